@@ -1,0 +1,96 @@
+#pragma once
+// A database connection and its one transaction, over the isc API.
+// Detaching ends the transaction with its default end action, commit
+// (rollback if that commit fails), so pending work is never dropped silently.
+
+#include <QString>
+#include <ibase.h>
+#include <vector>
+
+namespace db {
+
+class Transaction;
+
+// Everything that holds a statement handle on a connection: it must let go of
+// it before the connection detaches.
+class ConnectionUser {
+public:
+    virtual void connectionClosing() noexcept = 0;
+
+protected:
+    ~ConnectionUser() = default;
+};
+
+struct ConnectionParams {
+    QString user = QStringLiteral("sysdba");
+    QString password;
+};
+
+class Connection {
+public:
+    // `name` is the component name (db1, db2), used in messages.
+    Connection(QString name, ConnectionParams params);
+    ~Connection();
+    Connection(const Connection&) = delete;
+    Connection& operator=(const Connection&) = delete;
+
+    const QString& name() const { return name_; }
+    const QString& databaseName() const { return databaseName_; }
+    // Only while detached.
+    void setDatabaseName(const QString& databaseName);
+    void setParams(ConnectionParams params) { params_ = std::move(params); }
+
+    bool isAttached() const { return handle_ != 0; }
+    // Attaches with user, password, dialect 3 and the UTF8 character set. A
+    // name without "server:" opens the file in-process.
+    void attach();
+    // Ends every active transaction with commit (rollback if the commit fails),
+    // then detaches. A failed commit is reported after the detach, as a DbError.
+    void detach();
+
+    isc_db_handle* handle() { return &handle_; }
+
+    void addUser(ConnectionUser* u);
+    void removeUser(ConnectionUser* u);
+    void addTransaction(Transaction* t) { transactions_.push_back(t); }
+    void removeTransaction(Transaction* t);
+
+private:
+    QString name_;
+    QString databaseName_;
+    ConnectionParams params_;
+    isc_db_handle handle_ = 0;
+    std::vector<ConnectionUser*> users_;
+    std::vector<Transaction*> transactions_;
+};
+
+class Transaction {
+public:
+    explicit Transaction(Connection& db, QString name);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+
+    const QString& name() const { return name_; }
+    Connection& connection() { return db_; }
+    bool isActive() const { return handle_ != 0; }
+
+    // Read committed, record versions, no wait, read-write.
+    void start();
+    void commitRetaining();
+    void rollbackRetaining();
+    // Hard ends, used at detach.
+    void commit();
+    void rollback();
+
+    isc_tr_handle* handle() { return &handle_; }
+    // Starts the transaction, attaching the connection first if needed.
+    void ensureActive();
+
+private:
+    Connection& db_;
+    QString name_;
+    isc_tr_handle handle_ = 0;
+};
+
+} // namespace db

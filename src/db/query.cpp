@@ -1,0 +1,491 @@
+#include "query.h"
+#include "error.h"
+
+#include <cmath>
+#include <cstring>
+
+namespace db {
+
+namespace {
+QString cutToChars(const QString& s, int maxChars)
+{
+    if (maxChars <= 0 || s.size() <= maxChars)
+        return s;
+    // Count characters, not UTF-16 units: a surrogate pair is one character.
+    qsizetype i = 0;
+    for (int chars = 0; i < s.size() && chars < maxChars; ++chars)
+        i += (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ? 2 : 1;
+    return s.left(i);
+}
+
+FieldType typeOfColumn(short sqlType, short scale)
+{
+    switch (sqlType) {
+    case SQL_SHORT: return scale ? FieldType::Float : FieldType::SmallInt;
+    case SQL_LONG: return scale ? FieldType::Float : FieldType::Integer;
+    case SQL_INT64: return scale ? FieldType::Float : FieldType::BigInt;
+    case SQL_FLOAT:
+    case SQL_DOUBLE:
+    case SQL_D_FLOAT: return FieldType::Float;
+    case SQL_TIMESTAMP:
+    case SQL_TYPE_TIME: return FieldType::DateTime;
+    case SQL_TYPE_DATE: return FieldType::Date;
+    case SQL_BLOB: return FieldType::Blob;
+    case SQL_BOOLEAN: return FieldType::SmallInt;
+    default: return FieldType::String;
+    }
+}
+
+// The key under which a field value is compared with a located value, built
+// so that two keys are equal exactly when the values match. False when the
+// field's value cannot be converted to the located value's type.
+bool locateKey(const Value& v, FieldType fieldType, Value::Kind given, QByteArray& key)
+{
+    key.clear();
+    if (v.isNull()) {
+        key = QByteArrayLiteral("N");
+        return true;
+    }
+    try {
+        const bool textCompare = fieldType == FieldType::String || fieldType == FieldType::Blob ||
+                                 given == Value::Kind::String;
+        if (textCompare) {
+            const QString s = v.toString();
+            key.reserve(1 + s.size() * 2);
+            key.append('T');
+            key.append(reinterpret_cast<const char*>(s.utf16()), s.size() * 2);
+        } else if (given == Value::Kind::DateTime) {
+            const std::int64_t t = v.toDateTime().ticks();
+            key.append('D');
+            key.append(reinterpret_cast<const char*>(&t), sizeof t);
+        } else {
+            double d = v.toDouble();
+            if (d == 0)
+                d = 0; // -0 and 0 are equal
+            key.append('F');
+            key.append(reinterpret_cast<const char*>(&d), sizeof d);
+        }
+    } catch (const DbError&) {
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+// First row of every key of one field, for one kind of located value. Covers
+// rows [0, covered); rows are never changed once read, so it only grows.
+struct Query::LocateIndex {
+    int field;
+    Value::Kind given;
+    QHash<QByteArray, int> first;
+    int covered = 0;
+};
+
+Query::Query(QString name, Connection& db, Transaction& tr)
+    : name_(std::move(name)), db_(db), tr_(tr), select_(db, tr), insert_(db, tr), generator_(db, tr)
+{
+    db_.addUser(this);
+}
+
+Query::~Query() { db_.removeUser(this); }
+
+void Query::connectionClosing() noexcept { close(); }
+
+void Query::setSelectSql(const QString& sql)
+{
+    if (sql != selectSql_)
+        close();
+    selectSql_ = sql;
+}
+
+void Query::setGenerator(const QString& field, const QString& generator, int increment)
+{
+    generatorField_ = field;
+    generatorName_ = generator;
+    generatorIncrement_ = increment;
+}
+
+void Query::addField(const FieldDef& f)
+{
+    if (isOpen())
+        throw DbError(QStringLiteral("%1: fields can only be declared while closed").arg(name_));
+    FieldInfo info;
+    info.def = f;
+    info.declared = true;
+    // Declared fields stay in front of those that only the select brings.
+    fields_.resize(std::size_t(declaredCount_));
+    fields_.push_back(info);
+    ++declaredCount_;
+    byName_.clear();
+    for (int i = 0; i < int(fields_.size()); ++i)
+        byName_.insert(fields_[i].def.name.toUpper(), i);
+}
+
+void Query::addFields(std::initializer_list<FieldDef> fs)
+{
+    for (const auto& f : fs)
+        addField(f);
+}
+
+void Query::setParam(const QString& name, const Value& v) { params_.insert(name.toUpper(), v); }
+
+int Query::fieldIndex(const QString& name) const
+{
+    const auto it = byName_.constFind(name.toUpper());
+    return it == byName_.cend() ? -1 : *it;
+}
+
+int Query::requireField(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0)
+        throw DbError(QStringLiteral("%1: Field '%2' not found").arg(name_, name));
+    return i;
+}
+
+Field Query::field(const QString& name) { return Field(*this, requireField(name)); }
+
+void Query::checkOpen() const
+{
+    if (state_ == State::Closed)
+        throw DbError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name_));
+}
+
+void Query::mapColumns()
+{
+    // Declared fields first, then every other column of the select. A name the
+    // select repeats (two joins of one table) gets 1, 2, ... appended.
+    fields_.resize(std::size_t(declaredCount_));
+    for (auto& f : fields_)
+        f.column = -1;
+    byName_.clear();
+    for (int i = 0; i < int(fields_.size()); ++i)
+        byName_.insert(fields_[i].def.name.toUpper(), i);
+    QHash<QString, bool> taken;
+    SqlDa& out = select_.out();
+    for (int c = 0; c < out.count(); ++c) {
+        QString name = out.name(c).toUpper();
+        if (taken.contains(name)) {
+            for (int n = 1;; ++n) {
+                const QString candidate = name + QString::number(n);
+                if (!taken.contains(candidate)) {
+                    name = candidate;
+                    break;
+                }
+            }
+        }
+        taken.insert(name, true);
+        const auto it = byName_.constFind(name);
+        if (it != byName_.cend()) {
+            if (fields_[*it].column < 0 && !fields_[*it].def.calculated)
+                fields_[*it].column = c;
+            continue;
+        }
+        FieldInfo info;
+        info.def.name = name;
+        info.def.type = typeOfColumn(out.baseType(c), out.scale(c));
+        info.def.size = out.charLength(c);
+        info.column = c;
+        byName_.insert(name, int(fields_.size()));
+        fields_.push_back(info);
+    }
+    for (const auto& f : fields_)
+        if (f.declared && !f.def.calculated && f.column < 0)
+            throw DbError(QStringLiteral("%1: Field '%2' not found").arg(name_, f.def.name), selectSql_);
+}
+
+void Query::open()
+{
+    close();
+    tr_.ensureActive();
+    if (beforeOpen_)
+        beforeOpen_(*this);
+    if (selectSql_.isEmpty())
+        throw DbError(QStringLiteral("%1: no select text").arg(name_));
+    const bool fresh = !select_.isPrepared() || select_.text() != selectSql_;
+    select_.prepare(selectSql_);
+    if (fresh)
+        mapColumns();
+    for (const QString& p : select_.paramNames())
+        select_.bind(p, params_.value(p));
+    select_.execute();
+    state_ = State::Browsing;
+    exhausted_ = false;
+    cur_ = 0;
+    fetchRow();
+    eof_ = rows_.empty();
+}
+
+void Query::close()
+{
+    select_.closeCursor();
+    rows_.clear();
+    newRow_.clear();
+    indexes_.clear();
+    cur_ = 0;
+    eof_ = true;
+    exhausted_ = true;
+    state_ = State::Closed;
+}
+
+void Query::calculate(Row& row)
+{
+    if (!calcFields_)
+        return;
+    calcRow_ = &row;
+    try {
+        calcFields_(*this);
+    } catch (...) {
+        calcRow_ = nullptr;
+        throw;
+    }
+    calcRow_ = nullptr;
+}
+
+bool Query::fetchRow()
+{
+    if (exhausted_)
+        return false;
+    if (!select_.fetch()) {
+        exhausted_ = true;
+        return false;
+    }
+    Row row(fields_.size());
+    SqlDa& out = select_.out();
+    const BlobContext ctx = select_.blobs();
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].column >= 0)
+            row[i] = out.read(fields_[i].column, ctx);
+    rows_.push_back(std::move(row));
+    calculate(rows_.back());
+    return true;
+}
+
+void Query::fetchAll()
+{
+    checkOpen();
+    while (fetchRow()) {
+    }
+}
+
+void Query::first()
+{
+    checkOpen();
+    cur_ = 0;
+    eof_ = rows_.empty();
+}
+
+void Query::next()
+{
+    checkOpen();
+    if (cur_ + 1 < int(rows_.size()) || fetchRow()) {
+        ++cur_;
+        eof_ = false;
+    } else {
+        eof_ = true;
+    }
+}
+
+void Query::prior()
+{
+    checkOpen();
+    if (cur_ > 0)
+        --cur_;
+    eof_ = rows_.empty();
+}
+
+void Query::last()
+{
+    fetchAll();
+    cur_ = rows_.empty() ? 0 : int(rows_.size()) - 1;
+    eof_ = rows_.empty();
+}
+
+bool Query::moveTo(int recNo)
+{
+    checkOpen();
+    if (recNo < 1)
+        return false;
+    while (int(rows_.size()) < recNo && fetchRow()) {
+    }
+    if (recNo > int(rows_.size()))
+        return false;
+    cur_ = recNo - 1;
+    eof_ = false;
+    return true;
+}
+
+bool Query::locate(const QString& fieldNames, const std::vector<Value>& values)
+{
+    checkOpen();
+    if (state_ == State::Appending)
+        throw DbError(QStringLiteral("%1: cannot locate while a row is being appended").arg(name_));
+    const QStringList names = fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+    if (names.isEmpty() || names.size() != qsizetype(values.size()))
+        throw DbError(QStringLiteral("%1: locate needs one value per field (%2)").arg(name_, fieldNames));
+
+    if (names.size() == 1) {
+        const int f = requireField(names[0].trimmed());
+        const Value::Kind given = values[0].kind();
+        LocateIndex* index = nullptr;
+        for (auto& ix : indexes_)
+            if (ix->field == f && ix->given == given)
+                index = ix.get();
+        if (!index) {
+            indexes_.push_back(std::make_unique<LocateIndex>(LocateIndex{f, given, {}, 0}));
+            index = indexes_.back().get();
+        }
+        QByteArray key;
+        if (!locateKey(values[0], fields_[f].def.type, given, key))
+            return false;
+        auto catchUp = [&] {
+            QByteArray k;
+            for (; index->covered < int(rows_.size()); ++index->covered)
+                if (locateKey(rows_[index->covered][f], fields_[f].def.type, given, k) && !index->first.contains(k))
+                    index->first.insert(k, index->covered);
+        };
+        catchUp();
+        auto it = index->first.constFind(key);
+        while (it == index->first.cend() && fetchRow()) {
+            catchUp();
+            it = index->first.constFind(key);
+        }
+        if (it == index->first.cend())
+            return false;
+        cur_ = *it;
+        eof_ = false;
+        return true;
+    }
+
+    // Several fields: a plain scan in row order.
+    std::vector<int> idx;
+    std::vector<QByteArray> keys(names.size());
+    for (int i = 0; i < int(names.size()); ++i) {
+        idx.push_back(requireField(names[i].trimmed()));
+        if (!locateKey(values[i], fields_[idx[i]].def.type, values[i].kind(), keys[i]))
+            return false;
+    }
+    QByteArray k;
+    for (int r = 0; r < int(rows_.size()) || fetchRow(); ++r) {
+        bool match = true;
+        for (int i = 0; i < int(idx.size()) && match; ++i)
+            match = locateKey(rows_[r][idx[i]], fields_[idx[i]].def.type, values[i].kind(), k) && k == keys[i];
+        if (match) {
+            cur_ = r;
+            eof_ = false;
+            return true;
+        }
+    }
+    return false;
+}
+
+void Query::append()
+{
+    checkOpen();
+    if (state_ == State::Appending)
+        throw DbError(QStringLiteral("%1: a row is already being appended; post it first").arg(name_));
+    newRow_.assign(fields_.size(), Value());
+    state_ = State::Appending;
+    if (!generatorField_.isEmpty()) {
+        const int f = requireField(generatorField_);
+        if (newRow_[f].isNull()) {
+            // The generator name is a quoted dialect-3 identifier.
+            QString quoted = generatorName_;
+            quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+            const QString sql = QStringLiteral("SELECT GEN_ID(\"%1\", %2) FROM RDB$DATABASE").arg(quoted).arg(generatorIncrement_);
+            try {
+                generator_.prepare(sql);
+                generator_.execute();
+                if (!generator_.fetch())
+                    throw DbError(QStringLiteral("%1: the generator returned no value").arg(name_), sql);
+                newRow_[f] = coerce(fields_[f], generator_.out().read(0, generator_.blobs()));
+                generator_.closeCursor();
+            } catch (...) {
+                newRow_.clear();
+                state_ = State::Browsing;
+                throw;
+            }
+        }
+    }
+}
+
+void Query::post()
+{
+    if (state_ != State::Appending)
+        throw DbError(QStringLiteral("Not in edit mode"));
+    for (std::size_t i = 0; i < fields_.size(); ++i)
+        if (fields_[i].def.required && !fields_[i].def.calculated && newRow_[i].isNull())
+            throw DbError(QStringLiteral("Field '%1' must have a value").arg(fields_[i].def.name));
+    if (insertSql_.isEmpty())
+        throw DbError(QStringLiteral("%1: no insert text, rows cannot be added").arg(name_));
+    insert_.prepare(insertSql_);
+    static const QString Old = QStringLiteral("OLD_");
+    for (const QString& p : insert_.paramNames()) {
+        const int f = p.startsWith(Old) ? -1 : fieldIndex(p);
+        insert_.bind(p, f >= 0 ? newRow_[f] : Value());
+    }
+    insert_.execute();
+    rows_.push_back(std::move(newRow_));
+    newRow_.clear();
+    state_ = State::Browsing;
+    cur_ = int(rows_.size()) - 1;
+    eof_ = false;
+    calculate(rows_.back());
+}
+
+const Query::Row* Query::currentRow() const
+{
+    if (calcRow_)
+        return calcRow_;
+    if (state_ == State::Appending)
+        return &newRow_;
+    if (cur_ < int(rows_.size()))
+        return &rows_[cur_];
+    return nullptr;
+}
+
+Value Query::coerce(const FieldInfo& f, const Value& v) const
+{
+    if (v.isNull())
+        return v;
+    switch (f.def.type) {
+    case FieldType::Integer:
+    case FieldType::SmallInt:
+    case FieldType::BigInt: return Value(v.toInt());
+    case FieldType::Float: return Value(v.toDouble());
+    case FieldType::DateTime: return Value(v.toDateTime());
+    case FieldType::Date: return Value(v.toDateTime().dateOnly());
+    case FieldType::String:
+    case FieldType::Blob: {
+        const QString s = cutToChars(v.toString(), f.def.type == FieldType::String ? f.def.size : 0);
+        return s.isEmpty() ? Value() : Value(s);
+    }
+    }
+    return v;
+}
+
+void Query::writeField(int index, const Value& v)
+{
+    const FieldInfo& f = fields_[index];
+    if (calcRow_ && f.def.calculated) {
+        (*calcRow_)[index] = v.isNull() ? v : coerce(f, v);
+        return;
+    }
+    if (state_ != State::Appending || calcRow_)
+        throw DbError(QStringLiteral("Not in edit mode"));
+    newRow_[index] = coerce(f, v);
+}
+
+const FieldDef& Field::def() const { return q_->fields_[index_].def; }
+
+Value Field::value() const
+{
+    const Query::Row* row = q_->currentRow();
+    if (!row || index_ >= int(row->size()))
+        return {};
+    return (*row)[index_];
+}
+
+void Field::setValue(const Value& v) { q_->writeField(index_, v); }
+
+} // namespace db

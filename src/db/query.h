@@ -1,0 +1,167 @@
+#pragma once
+// A query definition: a named select with named parameters, optionally an
+// insert text and a generator field, and typed fields. It keeps the rows read
+// so far and its current row between commands. Rows are read from the server
+// as the cursor moves; a row posted here while the cursor is still open may
+// be delivered by it once more when the select walks an index.
+
+#include "prepared.h"
+#include "value.h"
+
+#include <QHash>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+enum class FieldType { Integer, SmallInt, BigInt, Float, String, DateTime, Date, Blob };
+
+struct FieldDef {
+    QString name;
+    FieldType type = FieldType::String;
+    int size = 0;           // maximum length in characters of a string field
+    bool required = false;  // must not be null when a row is posted
+    bool calculated = false;
+};
+
+class Query;
+
+// One field of a query definition, read and written on the current row.
+class Field {
+public:
+    Field(Query& q, int index) : q_(&q), index_(index) {}
+
+    const FieldDef& def() const;
+    bool isNull() const { return value().isNull(); }
+    Value value() const;
+    std::int64_t asInteger() const { return value().toInt(); }
+    double asFloat() const { return value().toDouble(); }
+    QString asString() const { return value().toString(); }
+    DateTime asDateTime() const { return value().toDateTime(); }
+
+    // Only while a row is being appended ("Not in edit mode" otherwise), or
+    // for a calculated field while its row is calculated.
+    void setValue(const Value& v);
+    void setAsInteger(std::int64_t v) { setValue(Value(v)); }
+    void setAsFloat(double v) { setValue(Value(v)); }
+    void setAsString(const QString& v) { setValue(Value(v)); }
+    void setAsDateTime(DateTime v) { setValue(Value(v)); }
+    void setNull() { setValue(Value()); }
+
+private:
+    Query* q_;
+    int index_;
+};
+
+class Query : private ConnectionUser {
+public:
+    enum class State { Closed, Browsing, Appending };
+    using Row = std::vector<Value>;
+
+    Query(QString name, Connection& db, Transaction& tr);
+    ~Query();
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
+    const QString& name() const { return name_; }
+    Connection& connection() { return db_; }
+    Transaction& transaction() { return tr_; }
+
+    // Declaration.
+    void setSelectSql(const QString& sql);
+    const QString& selectSql() const { return selectSql_; }
+    void setInsertSql(const QString& sql) { insertSql_ = sql; }
+    void setGenerator(const QString& field, const QString& generator, int increment = 1);
+    void addField(const FieldDef& f);
+    void addFields(std::initializer_list<FieldDef> fs);
+    // Run for every row as it is read into the definition; may write the calculated fields.
+    void setCalcFields(std::function<void(Query&)> f) { calcFields_ = std::move(f); }
+    // Run at the start of every open, after the close.
+    void setBeforeOpen(std::function<void(Query&)> f) { beforeOpen_ = std::move(f); }
+
+    // Parameters of the select, kept until set again.
+    void setParam(const QString& name, const Value& v);
+
+    void open();
+    void close();
+    void fetchAll();
+    void first();
+    void next();
+    void prior();
+    void last();
+    // Moves to the 1-based row number, reading rows as needed; false if there is no such row.
+    bool moveTo(int recNo);
+    bool atEnd() const { return eof_; }
+    bool isOpen() const { return state_ != State::Closed; }
+    State state() const { return state_; }
+    int recordCount() const { return int(rows_.size()); }
+    int recNo() const { return rows_.empty() ? 0 : cur_ + 1; }
+    bool isEmpty() const { return rows_.empty(); }
+
+    // Field names separated by ";", one value each. Exact compare; null matches null.
+    bool locate(const QString& fieldNames, const std::vector<Value>& values);
+    bool locate(const QString& fieldName, const Value& value) { return locate(fieldName, std::vector<Value>{value}); }
+
+    void append();
+    void post();
+
+    Field field(const QString& name);
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    int fieldCount() const { return int(fields_.size()); }
+    const FieldDef& fieldDef(int i) const { return fields_[i].def; }
+    // The value of field `i` in row `row` (0-based), for views such as grids.
+    const Value& cell(int row, int i) const { return rows_[row][i]; }
+
+private:
+    friend class Field;
+    struct FieldInfo {
+        FieldDef def;
+        int column = -1; // result column, -1 if the select has none
+        bool declared = false;
+    };
+    struct LocateIndex;
+
+    void connectionClosing() noexcept override;
+    int fieldIndex(const QString& name) const;
+    int requireField(const QString& name) const;
+    void mapColumns();
+    bool fetchRow();
+    void calculate(Row& row);
+    const Row* currentRow() const;
+    void checkOpen() const;
+    Value coerce(const FieldInfo& f, const Value& v) const;
+    void writeField(int index, const Value& v);
+
+    QString name_;
+    Connection& db_;
+    Transaction& tr_;
+    QString selectSql_;
+    QString insertSql_;
+    QString generatorField_;
+    QString generatorName_;
+    int generatorIncrement_ = 1;
+    std::function<void(Query&)> calcFields_;
+    std::function<void(Query&)> beforeOpen_;
+    QHash<QString, Value> params_;
+
+    std::vector<FieldInfo> fields_;
+    int declaredCount_ = 0;
+    QHash<QString, int> byName_; // upper-cased name -> index
+
+    Prepared select_;
+    Prepared insert_;
+    Prepared generator_;
+
+    State state_ = State::Closed;
+    std::vector<Row> rows_;
+    int cur_ = 0;
+    bool eof_ = true;
+    bool exhausted_ = true; // the cursor has delivered its last row
+    Row newRow_;
+    Row* calcRow_ = nullptr;
+    std::vector<std::unique_ptr<LocateIndex>> indexes_;
+};
+
+} // namespace db

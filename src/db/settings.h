@@ -1,0 +1,29 @@
+#pragma once
+// Where the program finds its databases and how it logs in. Kept with
+// QSettings; ISC_USER and ISC_PASSWORD, as the Firebird tools use them,
+// override the stored user and password. The password is never shown or logged.
+
+#include "connection.h"
+
+#include <QString>
+
+namespace db {
+
+struct ConnectionSettings {
+    static const QString DefaultDatabaseName;
+
+    QString sourceName;
+    QString destinationName;
+    QString user;
+    QString password;
+
+    ConnectionParams params() const { return {user, password}; }
+
+    // The stored settings with their defaults, then the environment.
+    static ConnectionSettings load();
+    // Writes the database names and the user to the settings file, readable by
+    // its owner only. The password is never written.
+    void save() const;
+};
+
+} // namespace db

@@ -1,0 +1,34 @@
+#pragma once
+// A one-off statement (work, work1, work2, Del): its text is replaced before
+// each use, it runs once and returns no rows.
+
+#include "prepared.h"
+
+#include <QHash>
+
+namespace db {
+
+class Statement {
+public:
+    Statement(QString name, Connection& db, Transaction& tr);
+
+    const QString& name() const { return name_; }
+    void close();
+    // Clears the text, then adds one line.
+    void setText(const QString& sql);
+    void addLine(const QString& line);
+    const QString& text() const { return text_; }
+    void setParam(const QString& name, const Value& v) { params_.insert(name.toUpper(), v); }
+    // Prepares the text if it changed since the last run, binds the parameters
+    // set so far (null for the others) and runs it in the statement's transaction.
+    void execute();
+
+private:
+    QString name_;
+    Transaction& tr_;
+    QString text_;
+    QHash<QString, Value> params_;
+    Prepared prepared_;
+};
+
+} // namespace db

@@ -1,0 +1,366 @@
+#include "db/error.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+
+using namespace db;
+using testdb::Session;
+using testdb::TempDb;
+
+namespace {
+// A definition over the code rows as the transfers declare theirs.
+struct SifreTest : ::testing::Test {
+    TempDb file;
+    Session s{file.path()};
+    Query sif{QStringLiteral("sif"), s.db, s.tr};
+
+    SifreTest()
+    {
+        sif.setSelectSql(QStringLiteral("select * from SIFRE order by SIF_BAZA, SIF_ID"));
+        sif.setInsertSql(QStringLiteral(
+            "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV, SIF_AKTIVNA) values (:SIF_BAZA, :SIF_ID, :SIF_SIFRA, :SIF_NAZIV, :SIF_AKTIVNA)"));
+        sif.setGenerator(QStringLiteral("SIF_ID"), QStringLiteral("IDGEN"));
+        sif.addFields({{QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, true},
+                       {QStringLiteral("SIF_ID"), FieldType::Integer, 0, true},
+                       {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, true},
+                       {QStringLiteral("SIF_NAZIV"), FieldType::String, 64, false},
+                       {QStringLiteral("SIF_AKTIVNA"), FieldType::SmallInt, 0, false}});
+    }
+
+    void insert(int id, const char* code, const char* name, const char* aktivna = "null")
+    {
+        s.exec(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV, SIF_AKTIVNA) values (1, %1, '%2', '%3', %4)")
+                   .arg(id)
+                   .arg(QString::fromUtf8(code), QString::fromUtf8(name), QString::fromUtf8(aktivna)));
+    }
+    std::int64_t generator() { return s.scalar(QStringLiteral("select gen_id(IDGEN, 0) from rdb$database")).toInt(); }
+};
+} // namespace
+
+TEST_F(SifreTest, NullFieldsReadAsZeroAndEmptyText)
+{
+    insert(1, "A", "x");
+    sif.open();
+    EXPECT_TRUE(sif.field(QStringLiteral("SIF_AKTIVNA")).isNull());
+    EXPECT_EQ(sif.field(QStringLiteral("SIF_AKTIVNA")).asInteger(), 0);
+    EXPECT_EQ(sif.field(QStringLiteral("SIF_AKTIVNA")).asString(), QString());
+    EXPECT_EQ(sif.field(QStringLiteral("SIF_OLD_SIFRA")).asString(), QString()); // undeclared column
+    // Stored text comes back unchanged, trailing blanks too.
+    sif.close();
+    insert(2, "B2 ", "  y  ");
+    sif.open();
+    sif.next();
+    EXPECT_EQ(sif.field(QStringLiteral("SIF_SIFRA")).asString(), QStringLiteral("B2 "));
+    EXPECT_EQ(sif.field(QStringLiteral("SIF_NAZIV")).asString(), QStringLiteral("  y  "));
+}
+
+TEST_F(SifreTest, EmptyTextIsWrittenAsNullAndRequiredFieldsAreChecked)
+{
+    sif.open();
+    sif.append();
+    sif.field(QStringLiteral("SIF_BAZA")).setAsInteger(1);
+    sif.field(QStringLiteral("SIF_SIFRA")).setAsString(QStringLiteral("C"));
+    sif.field(QStringLiteral("SIF_NAZIV")).setAsString(QString());
+    EXPECT_TRUE(sif.field(QStringLiteral("SIF_NAZIV")).isNull());
+    // SIF_NAZIV is NOT NULL in the database but not required here: the server refuses it.
+    EXPECT_THROW(sif.post(), DbError);
+    EXPECT_EQ(sif.state(), Query::State::Appending);
+
+    sif.field(QStringLiteral("SIF_SIFRA")).setAsString(QString());
+    try {
+        sif.post();
+        FAIL() << "posted without a required field";
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Field 'SIF_SIFRA' must have a value"));
+    }
+    EXPECT_EQ(sif.state(), Query::State::Appending);
+    EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from SIFRE")).toInt(), 0);
+}
+
+TEST_F(SifreTest, LongTextIsCutToTheFieldLengthInCharacters)
+{
+    sif.open();
+    sif.append();
+    sif.field(QStringLiteral("SIF_BAZA")).setAsInteger(1);
+    // 20 characters into a 16-character field; "šđčćž" are five characters of two bytes each.
+    sif.field(QStringLiteral("SIF_SIFRA")).setAsString(QStringLiteral("šđčćžABCDEFGHIJKLMNO"));
+    sif.field(QStringLiteral("SIF_NAZIV")).setAsString(QStringLiteral("n"));
+    EXPECT_EQ(sif.field(QStringLiteral("SIF_SIFRA")).asString(), QStringLiteral("šđčćžABCDEFGHIJK"));
+    sif.post();
+    EXPECT_EQ(s.scalar(QStringLiteral("select SIF_SIFRA from SIFRE")).toString(), QStringLiteral("šđčćžABCDEFGHIJK"));
+}
+
+TEST_F(SifreTest, WritingOutsideAnAppendIsRefused)
+{
+    insert(1, "A", "x");
+    sif.open();
+    try {
+        sif.field(QStringLiteral("SIF_SIFRA")).setAsString(QStringLiteral("Z"));
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Not in edit mode"));
+    }
+    EXPECT_THROW(sif.post(), DbError);
+    EXPECT_THROW(sif.field(QStringLiteral("NO_SUCH")), DbError);
+}
+
+TEST_F(SifreTest, LocateComparesExactlyAndKeepsTheRowWhenNotFound)
+{
+    insert(1, "AB", "x", "1");
+    insert(2, "ab", "y");
+    insert(3, "abc", "z", "1");
+    insert(4, "ab ", "w", "2");
+    sif.open();
+    sif.next(); // on row 2
+    struct Case {
+        const char* field;
+        Value value;
+        bool found;
+        int recNo;
+    } cases[] = {
+        {"SIF_SIFRA", Value("ab"), true, 2},
+        {"SIF_SIFRA", Value("ab "), true, 4}, // trailing blanks count, unlike in SQL
+        {"SIF_SIFRA", Value("AB"), true, 1},
+        {"SIF_SIFRA", Value("a"), false, 0},
+        {"SIF_SIFRA", Value("Ab"), false, 0},
+        {"SIF_AKTIVNA", Value(), true, 2},    // null finds the first null
+        {"SIF_AKTIVNA", Value(1), true, 1},
+        {"SIF_AKTIVNA", Value(2.0), true, 4}, // compared by value
+        {"SIF_AKTIVNA", Value("2"), true, 4},
+        {"SIF_ID", Value(9), false, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.field) + " " + c.value.toString().toStdString());
+        sif.first();
+        sif.next();
+        sif.next(); // on row 3
+        EXPECT_EQ(sif.locate(QString::fromUtf8(c.field), c.value), c.found);
+        EXPECT_EQ(sif.recNo(), c.found ? c.recNo : 3);
+    }
+    EXPECT_TRUE(sif.locate(QStringLiteral("SIF_SIFRA;SIF_AKTIVNA"), {Value("abc"), Value(1)}));
+    EXPECT_EQ(sif.recNo(), 3);
+}
+
+TEST_F(SifreTest, LocateReadsFurtherRowsAndFindsPostedOnes)
+{
+    for (int i = 1; i <= 50; ++i)
+        insert(i, qPrintable(QStringLiteral("K%1").arg(i)), "n");
+    sif.open();
+    EXPECT_EQ(sif.recordCount(), 1);
+    EXPECT_TRUE(sif.locate(QStringLiteral("SIF_SIFRA"), Value("K30")));
+    EXPECT_EQ(sif.recNo(), 30);
+    EXPECT_EQ(sif.recordCount(), 30);
+    EXPECT_TRUE(sif.locate(QStringLiteral("SIF_SIFRA"), Value("K2")));
+    EXPECT_EQ(sif.recNo(), 2);
+    sif.append();
+    sif.field(QStringLiteral("SIF_BAZA")).setAsInteger(2);
+    sif.field(QStringLiteral("SIF_SIFRA")).setAsString(QStringLiteral("NEW"));
+    sif.field(QStringLiteral("SIF_NAZIV")).setAsString(QStringLiteral("n"));
+    sif.post();
+    EXPECT_TRUE(sif.locate(QStringLiteral("SIF_SIFRA"), Value("NEW")));
+    EXPECT_FALSE(sif.locate(QStringLiteral("SIF_SIFRA"), Value("K51")));
+    EXPECT_TRUE(sif.locate(QStringLiteral("SIF_SIFRA"), Value("K50")));
+}
+
+TEST_F(SifreTest, RecordCountGrowsAsRowsAreRead)
+{
+    for (int i = 1; i <= 5; ++i)
+        insert(i, "C", "n");
+    sif.open();
+    EXPECT_EQ(sif.recordCount(), 1);
+    EXPECT_FALSE(sif.atEnd());
+    sif.next();
+    EXPECT_EQ(sif.recordCount(), 2);
+    sif.fetchAll();
+    EXPECT_EQ(sif.recordCount(), 5);
+    EXPECT_EQ(sif.recNo(), 2); // fetch all keeps the current row
+    for (int i = 0; i < 3; ++i)
+        sif.next();
+    EXPECT_FALSE(sif.atEnd());
+    sif.next();
+    EXPECT_TRUE(sif.atEnd());
+    EXPECT_EQ(sif.field(QStringLiteral("SIF_ID")).asInteger(), 5);
+
+    s.exec(QStringLiteral("delete from SIFRE"));
+    sif.open();
+    EXPECT_TRUE(sif.atEnd());
+    EXPECT_TRUE(sif.isEmpty());
+    EXPECT_EQ(sif.field(QStringLiteral("SIF_ID")).asInteger(), 0);
+}
+
+TEST_F(SifreTest, EveryAppendDrawsOneGeneratorValueEvenWhenOverwritten)
+{
+    sif.open();
+    const std::int64_t before = generator();
+    for (int id : {7001, 7002}) {
+        sif.append();
+        EXPECT_EQ(sif.field(QStringLiteral("SIF_ID")).asInteger(), generator());
+        sif.field(QStringLiteral("SIF_BAZA")).setAsInteger(3);
+        sif.field(QStringLiteral("SIF_ID")).setAsInteger(id);
+        sif.field(QStringLiteral("SIF_SIFRA")).setAsString(QStringLiteral("G"));
+        sif.field(QStringLiteral("SIF_NAZIV")).setAsString(QStringLiteral("n"));
+        sif.post();
+        EXPECT_EQ(sif.field(QStringLiteral("SIF_ID")).asInteger(), id);
+    }
+    EXPECT_EQ(generator(), before + 2);
+    EXPECT_EQ(sif.recordCount(), 2);
+}
+
+TEST_F(SifreTest, DuplicateKeyReportsTheServerAndKeepsTheRowAppending)
+{
+    insert(1, "A", "x");
+    sif.open();
+    sif.append();
+    sif.field(QStringLiteral("SIF_BAZA")).setAsInteger(1);
+    sif.field(QStringLiteral("SIF_ID")).setAsInteger(1);
+    sif.field(QStringLiteral("SIF_SIFRA")).setAsString(QStringLiteral("A"));
+    sif.field(QStringLiteral("SIF_NAZIV")).setAsString(QStringLiteral("again"));
+    try {
+        sif.post();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY"))) << e.message().toStdString();
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("insert into SIFRE")));
+    }
+    EXPECT_EQ(sif.state(), Query::State::Appending);
+    sif.field(QStringLiteral("SIF_ID")).setAsInteger(2);
+    sif.post();
+    EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from SIFRE")).toInt(), 2);
+    // Close discards a row being appended.
+    sif.append();
+    sif.close();
+    EXPECT_EQ(sif.state(), Query::State::Closed);
+}
+
+TEST_F(SifreTest, CommitRetainingKeepsOpenDefinitionsWhereTheyStand)
+{
+    for (int i = 1; i <= 4; ++i)
+        insert(i, "C", "n");
+    sif.open();
+    sif.next();
+    sif.next();
+    s.tr.commitRetaining();
+    EXPECT_TRUE(sif.isOpen());
+    EXPECT_EQ(sif.recNo(), 3);
+    sif.next();
+    EXPECT_EQ(sif.field(QStringLiteral("SIF_ID")).asInteger(), 4);
+}
+
+TEST_F(SifreTest, ParametersBindEveryPlaceAndPersistAcrossOpens)
+{
+    insert(1, "A", "x");
+    insert(2, "B", "y");
+    insert(3, "A", "z");
+    Query q(QStringLiteral("q"), s.db, s.tr);
+    q.setSelectSql(QStringLiteral("select * from SIFRE where SIF_SIFRA = :code or SIF_NAZIV = :code /* :ignored */ or SIF_NAZIV = ':no' order by SIF_ID"));
+    q.setParam(QStringLiteral("code"), QStringLiteral("A"));
+    q.open();
+    q.fetchAll();
+    EXPECT_EQ(q.recordCount(), 2);
+    q.close();
+    q.open(); // the value stays until set again
+    q.fetchAll();
+    EXPECT_EQ(q.recordCount(), 2);
+    q.setParam(QStringLiteral("CODE"), QStringLiteral("y"));
+    q.open();
+    EXPECT_EQ(q.field(QStringLiteral("SIF_ID")).asInteger(), 2);
+}
+
+TEST_F(SifreTest, RepeatedColumnNamesAreNumbered)
+{
+    insert(1, "A", "x");
+    Query q(QStringLiteral("q"), s.db, s.tr);
+    q.setSelectSql(QStringLiteral("select a.SIF_SIFRA, b.SIF_SIFRA, b.SIF_NAZIV from SIFRE a join SIFRE b on b.SIF_ID = a.SIF_ID"));
+    q.open();
+    EXPECT_EQ(q.field(QStringLiteral("SIF_SIFRA1")).asString(), QStringLiteral("A"));
+    EXPECT_EQ(q.field(QStringLiteral("sif_naziv")).asString(), QStringLiteral("x"));
+}
+
+TEST_F(SifreTest, CalculatedFieldsAndBeforeOpen)
+{
+    insert(1, "A", "x", "3");
+    insert(2, "B", "y", "4");
+    Query q(QStringLiteral("q"), s.db, s.tr);
+    q.setSelectSql(QStringLiteral("select * from SIFRE where SIF_ID <= :top order by SIF_ID"));
+    q.addField({QStringLiteral("DOUBLE"), FieldType::Integer, 0, false, true});
+    q.setBeforeOpen([](Query& self) { self.setParam(QStringLiteral("top"), 2); });
+    q.setCalcFields([](Query& self) {
+        self.field(QStringLiteral("DOUBLE")).setAsInteger(2 * self.field(QStringLiteral("SIF_AKTIVNA")).asInteger());
+    });
+    q.open();
+    EXPECT_EQ(q.field(QStringLiteral("DOUBLE")).asInteger(), 6);
+    q.next();
+    EXPECT_EQ(q.field(QStringLiteral("DOUBLE")).asInteger(), 8);
+}
+
+TEST(QueryValues, DatesFractionsAndBlobsRoundTrip)
+{
+    TempDb file;
+    Session s(file.path());
+    s.exec(QStringLiteral("create table T (T_ID integer not null primary key, T_TS timestamp, T_D date, T_F double precision, "
+                          "T_N numeric(15,2), T_B blob sub_type text, T_C char(3))"));
+    s.tr.commitRetaining();
+    Query t(QStringLiteral("t"), s.db, s.tr);
+    t.setSelectSql(QStringLiteral("select * from T"));
+    t.setInsertSql(QStringLiteral("insert into T values (:T_ID, :T_TS, :T_D, :T_F, :T_N, :T_B, :T_C)"));
+    t.open();
+    const DateTime ts = DateTime::fromTicks(DateTime::fromDate({2021, 12, 31}, 23, 59, 59).ticks() + 5000);
+    const QString longText = QString(70000, QLatin1Char('x')) + QStringLiteral("ž");
+    t.append();
+    t.field(QStringLiteral("T_ID")).setAsInteger(1);
+    t.field(QStringLiteral("T_TS")).setAsDateTime(ts);
+    t.field(QStringLiteral("T_D")).setAsString(QStringLiteral("31.12.2021 12:00:00")); // a date keeps the day only
+    t.field(QStringLiteral("T_F")).setAsFloat(0.1);
+    t.field(QStringLiteral("T_N")).setAsFloat(12.345);
+    t.field(QStringLiteral("T_B")).setAsString(longText);
+    t.field(QStringLiteral("T_C")).setAsString(QStringLiteral("ž"));
+    t.post();
+    t.open();
+    EXPECT_EQ(t.field(QStringLiteral("T_TS")).asDateTime(), ts);
+    EXPECT_GT(t.field(QStringLiteral("T_TS")).asDateTime(), DateTime::fromDate({2021, 12, 31}, 23, 59, 59));
+    EXPECT_EQ(t.field(QStringLiteral("T_D")).asDateTime(), DateTime::fromDate({2021, 12, 31}));
+    EXPECT_EQ(t.field(QStringLiteral("T_F")).asFloat(), 0.1);
+    EXPECT_DOUBLE_EQ(t.field(QStringLiteral("T_N")).asFloat(), 12.34); // halves to even on the way in
+    EXPECT_EQ(t.field(QStringLiteral("T_B")).asString(), longText);
+    EXPECT_EQ(t.field(QStringLiteral("T_C")).asString(), QStringLiteral("ž  ")); // char(3) keeps its padding
+    EXPECT_TRUE(t.locate(QStringLiteral("T_TS"), Value(ts)));
+}
+
+TEST(Statement, RunsOnceWithParametersAndReportsTheStatement)
+{
+    TempDb file;
+    Session s(file.path());
+    Statement work2(QStringLiteral("work2"), s.db, s.tr);
+    work2.setText(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, :id, :code, :code)"));
+    work2.setParam(QStringLiteral("id"), 5);
+    work2.setParam(QStringLiteral("code"), QStringLiteral("Ž1"));
+    work2.execute();
+    EXPECT_EQ(s.scalar(QStringLiteral("select SIF_NAZIV from SIFRE where SIF_ID = 5")).toString(), QStringLiteral("Ž1"));
+    work2.setText(QStringLiteral("update NOSUCHTABLE set X = 1"));
+    try {
+        work2.execute();
+        FAIL();
+    } catch (const DbError& e) {
+        EXPECT_TRUE(e.message().contains(QStringLiteral("NOSUCHTABLE"))) << e.message().toStdString();
+        EXPECT_EQ(e.sql(), QStringLiteral("update NOSUCHTABLE set X = 1"));
+    }
+}
+
+TEST(Query, OpenAttachesAndStartsWhatIsNeeded)
+{
+    TempDb file;
+    Connection db(QStringLiteral("db2"), testdb::params());
+    Transaction tr(db, QStringLiteral("tr2"));
+    db.setDatabaseName(file.path());
+    Query q(QStringLiteral("q"), db, tr);
+    q.setSelectSql(QStringLiteral("select count(*) N from SIFRE"));
+    q.open();
+    EXPECT_TRUE(db.isAttached());
+    EXPECT_TRUE(tr.isActive());
+    EXPECT_EQ(q.field(QStringLiteral("N")).asInteger(), 0);
+    // A detach closes the definition; the next open prepares again.
+    db.detach();
+    EXPECT_FALSE(q.isOpen());
+    q.open();
+    EXPECT_EQ(q.recordCount(), 1);
+}
