@@ -124,6 +124,7 @@ void Prepared::prepare(const QString& text)
         type_ = int(isc_vax_integer(info + 3, len));
     }
     text_ = text;
+    ++generation_;
 }
 
 void Prepared::bind(const QString& name, const Value& v)

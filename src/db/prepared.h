@@ -39,6 +39,10 @@ public:
     // Binds the value to every place of the name; throws if the text has no such parameter.
     void bind(const QString& name, const Value& v);
     void bindNulls();
+    // Binds the value to the i-th parameter place of the text (0-based).
+    void bindPlace(int place, const Value& v) { in_.write(place, v, blobs()); }
+    // Changes with every successful prepare, so callers can cache what they derived from it.
+    int generation() const { return generation_; }
 
     // Runs the statement; a select opens its cursor.
     void execute();
@@ -64,6 +68,7 @@ private:
     SqlDa in_;
     SqlDa out_;
     bool cursorOpen_ = false;
+    int generation_ = 0;
 };
 
 } // namespace db

@@ -102,7 +102,11 @@ void Query::setGenerator(const QString& field, const QString& generator, int inc
 {
     generatorField_ = field;
     generatorName_ = generator;
-    generatorIncrement_ = increment;
+    generatorIndex_ = -1;
+    // The generator name is a quoted dialect-3 identifier.
+    QString quoted = generator;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    generatorSql_ = QStringLiteral("SELECT GEN_ID(\"%1\", %2) FROM RDB$DATABASE").arg(quoted).arg(increment);
 }
 
 void Query::addField(const FieldDef& f)
@@ -116,6 +120,8 @@ void Query::addField(const FieldDef& f)
     fields_.resize(std::size_t(declaredCount_));
     fields_.push_back(info);
     ++declaredCount_;
+    generatorIndex_ = -1;
+    insertGeneration_ = -1;
     byName_.clear();
     for (int i = 0; i < int(fields_.size()); ++i)
         byName_.insert(fields_[i].def.name.toUpper(), i);
@@ -153,6 +159,8 @@ void Query::checkOpen() const
 
 void Query::mapColumns()
 {
+    generatorIndex_ = -1;
+    insertGeneration_ = -1;
     // Declared fields first, then every other column of the select. A name the
     // select repeats (two joins of one table) gets 1, 2, ... appended.
     fields_.resize(std::size_t(declaredCount_));
@@ -387,17 +395,15 @@ void Query::append()
     newRow_.assign(fields_.size(), Value());
     state_ = State::Appending;
     if (!generatorField_.isEmpty()) {
-        const int f = requireField(generatorField_);
+        if (generatorIndex_ < 0)
+            generatorIndex_ = requireField(generatorField_);
+        const int f = generatorIndex_;
         if (newRow_[f].isNull()) {
-            // The generator name is a quoted dialect-3 identifier.
-            QString quoted = generatorName_;
-            quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
-            const QString sql = QStringLiteral("SELECT GEN_ID(\"%1\", %2) FROM RDB$DATABASE").arg(quoted).arg(generatorIncrement_);
             try {
-                generator_.prepare(sql);
+                generator_.prepare(generatorSql_);
                 generator_.execute();
                 if (!generator_.fetch())
-                    throw DbError(QStringLiteral("%1: the generator returned no value").arg(name_), sql);
+                    throw DbError(QStringLiteral("%1: the generator returned no value").arg(name_), generatorSql_);
                 newRow_[f] = coerce(fields_[f], generator_.out().read(0, generator_.blobs()));
                 generator_.closeCursor();
             } catch (...) {
@@ -419,11 +425,17 @@ void Query::post()
     if (insertSql_.isEmpty())
         throw DbError(QStringLiteral("%1: no insert text, rows cannot be added").arg(name_));
     insert_.prepare(insertSql_);
-    static const QString Old = QStringLiteral("OLD_");
-    for (const QString& p : insert_.paramNames()) {
-        const int f = p.startsWith(Old) ? -1 : fieldIndex(p);
-        insert_.bind(p, f >= 0 ? newRow_[f] : Value());
+    if (insertGeneration_ != insert_.generation()) {
+        // Each place takes the field of its name; OLD_ names and unknown ones take null.
+        static const QString Old = QStringLiteral("OLD_");
+        insertFields_.clear();
+        for (const QString& p : insert_.paramNames())
+            insertFields_.push_back(p.startsWith(Old) ? -1 : fieldIndex(p));
+        insertGeneration_ = insert_.generation();
     }
+    static const Value Null;
+    for (int place = 0; place < int(insertFields_.size()); ++place)
+        insert_.bindPlace(place, insertFields_[place] >= 0 ? newRow_[insertFields_[place]] : Null);
     insert_.execute();
     rows_.push_back(std::move(newRow_));
     newRow_.clear();

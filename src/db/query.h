@@ -141,7 +141,10 @@ private:
     QString insertSql_;
     QString generatorField_;
     QString generatorName_;
-    int generatorIncrement_ = 1;
+    QString generatorSql_;
+    int generatorIndex_ = -1; // field index of the generator field, -1 until resolved
+    int insertGeneration_ = -1;
+    std::vector<int> insertFields_; // field index for each parameter place of the insert, -1 for null
     std::function<void(Query&)> calcFields_;
     std::function<void(Query&)> beforeOpen_;
     QHash<QString, Value> params_;
