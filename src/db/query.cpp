@@ -133,6 +133,25 @@ void Query::addFields(std::initializer_list<FieldDef> fs)
         addField(f);
 }
 
+int Query::subscribe(Observer o)
+{
+    observers_.emplace_back(nextObserver_, std::move(o));
+    return nextObserver_++;
+}
+
+void Query::unsubscribe(int id)
+{
+    std::erase_if(observers_, [id](const auto& p) { return p.first == id; });
+}
+
+void Query::notify(Change c)
+{
+    if (observers_.empty())
+        return;
+    for (const auto& o : std::vector<std::pair<int, Observer>>(observers_))
+        o.second(c);
+}
+
 void Query::setParam(const QString& name, const Value& v) { params_.insert(name.toUpper(), v); }
 
 int Query::fieldIndex(const QString& name) const
@@ -222,6 +241,7 @@ void Query::open()
     cur_ = 0;
     fetchRow();
     eof_ = rows_.empty();
+    notify(Change::Reset);
 }
 
 void Query::close()
@@ -233,7 +253,10 @@ void Query::close()
     cur_ = 0;
     eof_ = true;
     exhausted_ = true;
+    const bool wasOpen = state_ != State::Closed;
     state_ = State::Closed;
+    if (wasOpen)
+        notify(Change::Reset);
 }
 
 void Query::calculate(Row& row)
@@ -266,6 +289,7 @@ bool Query::fetchRow()
             row[i] = out.read(fields_[i].column, ctx);
     rows_.push_back(std::move(row));
     calculate(rows_.back());
+    notify(Change::RowsAdded);
     return true;
 }
 
@@ -281,6 +305,7 @@ void Query::first()
     checkOpen();
     cur_ = 0;
     eof_ = rows_.empty();
+    notify(Change::Current);
 }
 
 void Query::next()
@@ -289,6 +314,7 @@ void Query::next()
     if (cur_ + 1 < int(rows_.size()) || fetchRow()) {
         ++cur_;
         eof_ = false;
+        notify(Change::Current);
     } else {
         eof_ = true;
     }
@@ -300,6 +326,7 @@ void Query::prior()
     if (cur_ > 0)
         --cur_;
     eof_ = rows_.empty();
+    notify(Change::Current);
 }
 
 void Query::last()
@@ -307,6 +334,7 @@ void Query::last()
     fetchAll();
     cur_ = rows_.empty() ? 0 : int(rows_.size()) - 1;
     eof_ = rows_.empty();
+    notify(Change::Current);
 }
 
 bool Query::moveTo(int recNo)
@@ -320,6 +348,7 @@ bool Query::moveTo(int recNo)
         return false;
     cur_ = recNo - 1;
     eof_ = false;
+    notify(Change::Current);
     return true;
 }
 
@@ -362,6 +391,7 @@ bool Query::locate(const QString& fieldNames, const std::vector<Value>& values)
             return false;
         cur_ = *it;
         eof_ = false;
+        notify(Change::Current);
         return true;
     }
 
@@ -381,6 +411,7 @@ bool Query::locate(const QString& fieldNames, const std::vector<Value>& values)
         if (match) {
             cur_ = r;
             eof_ = false;
+            notify(Change::Current);
             return true;
         }
     }
@@ -443,6 +474,8 @@ void Query::post()
     cur_ = int(rows_.size()) - 1;
     eof_ = false;
     calculate(rows_.back());
+    notify(Change::RowsAdded);
+    notify(Change::Current);
 }
 
 const Query::Row* Query::currentRow() const

@@ -81,6 +81,12 @@ public:
     // Run at the start of every open, after the close.
     void setBeforeOpen(std::function<void(Query&)> f) { beforeOpen_ = std::move(f); }
 
+    // Views (grids) follow the definition through these notifications.
+    enum class Change { Reset, RowsAdded, Current };
+    using Observer = std::function<void(Change)>;
+    int subscribe(Observer o);
+    void unsubscribe(int id);
+
     // Parameters of the select, kept until set again.
     void setParam(const QString& name, const Value& v);
 
@@ -165,6 +171,9 @@ private:
     Row newRow_;
     Row* calcRow_ = nullptr;
     std::vector<std::unique_ptr<LocateIndex>> indexes_;
+    std::vector<std::pair<int, Observer>> observers_;
+    int nextObserver_ = 1;
+    void notify(Change c);
 };
 
 } // namespace db
