@@ -1515,7 +1515,7 @@ begin
     from PROMENEZALIHA P
     inner join DOKUMENTI D on (D.DOK_ID = P.PZL_DOK_ID and D.DOK_BAZA = P.PZL_DOK_BAZA)
     where P.PZL_ROBA_ID = :ROBID and P.PZL_ROBA_BAZA = :ROBBAZA
-      and P.PZL_MAG_ID = :MAGID and P.PZL_MAG_BAZA = :MAGBAZA
+      and P.PZL_MAG_ID = :MAGID and (:MAGBAZA = 0 or P.PZL_MAG_BAZA = :MAGBAZA)
       and D.DOK_DATUM < :DODANA
     into :ULAZ, :IZLAZ;
   LAGER = ULAZ - IZLAZ;

@@ -15,7 +15,11 @@ db::ConnectionParams params() { return {QStringLiteral("SYSDBA"), serverPassword
 
 TempDb::TempDb(bool stock)
 {
-    const QString source = qEnvironmentVariable(stock ? "PS_TEST_STOCK_TEMPLATE" : "PS_TEST_TEMPLATE");
+    // PS_TEST_DIR holds the templates the ctest fixture made; PS_TEST_TEMPLATE names one by hand.
+    const QString dir = qEnvironmentVariable("PS_TEST_DIR");
+    QString source = dir.isEmpty() ? QString() : dir + (stock ? QStringLiteral("/customer_stock.fdb") : QStringLiteral("/template.fdb"));
+    if (source.isEmpty() && !stock)
+        source = qEnvironmentVariable("PS_TEST_TEMPLATE");
     if (source.isEmpty() || !QFile::exists(source))
         throw std::runtime_error("template database missing: run the tests through ctest");
     if (!dir_.isValid())

@@ -1,0 +1,45 @@
+#pragma once
+// The console of psbatch: the log pane, messages, errors and other windows'
+// memos as lines on standard output; progress on standard error when that is
+// a terminal; controls as stored texts with the main window's defaults.
+
+#include "console.h"
+
+#include <QHash>
+#include <cstdio>
+
+namespace console {
+
+class BatchConsole : public Console {
+public:
+    explicit BatchConsole(std::FILE* out = stdout, std::FILE* err = stderr);
+
+    // How later modal windows and dialogs close.
+    void setAnswer(ModalResult r) { answer_ = r; }
+
+    void log(const QString& line) override;
+    void message(const QString& text) override;
+    void error(const QString& text) override;
+    void showDone(const QString& marker) override;
+    void progressReset(const QString& bar) override;
+    void progressMaximum(const QString& bar, int maximum) override;
+    void progressStep(const QString& bar, const QString& counter, int row, int count) override;
+    QString text(const QString& control) const override;
+    void setText(const QString& control, const QString& value) override;
+    ModalResult showModal(const QString& window) override;
+    void newDebugWindow() override {}
+    void debug(const QString& line) override;
+    void windowLog(const QString& window, const QString& line) override;
+    void processEvents() override {}
+
+private:
+    void line(const QString& text);
+
+    std::FILE* out_;
+    std::FILE* err_;
+    bool progressShown_;
+    ModalResult answer_ = ModalResult::Ok;
+    QHash<QString, QString> values_;
+};
+
+} // namespace console

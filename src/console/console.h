@@ -1,0 +1,52 @@
+#pragma once
+// The operator console: everything a command may do to the operator. The
+// main window implements it with widgets, psbatch on standard output; the
+// commands know nothing else of either.
+
+#include <QString>
+
+namespace console {
+
+// The result a modal window or dialog closed with.
+enum class ModalResult { Ok, Cancel };
+
+class Console {
+public:
+    virtual ~Console() = default;
+
+    // One whole line at the end of the log pane (Memo1).
+    virtual void log(const QString& line) = 0;
+    // A modal information box captioned "PS"; returns when the operator closes it.
+    virtual void message(const QString& text) = 0;
+    // The modal error box captioned "PS".
+    virtual void error(const QString& text) = 0;
+    // Makes a command's done marker (Panel1 ...) visible.
+    virtual void showDone(const QString& marker) = 0;
+
+    // Progress bars (ProgressBar1 ...) with their counter labels (Label11 ...).
+    virtual void progressReset(const QString& bar) = 0;
+    virtual void progressMaximum(const QString& bar, int maximum) = 0;
+    // Counter text "row/count", one step, and a chance for the window to repaint.
+    virtual void progressStep(const QString& bar, const QString& counter, int row, int count) = 0;
+
+    // Controls by name ("Edit3", "CheckBox7", "dokform.Edit1"): an edit's text,
+    // a check or radio button as "1"/"0". Unknown names throw.
+    virtual QString text(const QString& control) const = 0;
+    virtual void setText(const QString& control, const QString& value) = 0;
+    bool checked(const QString& control) const { return text(control) == QLatin1String("1"); }
+
+    // Shows a secondary window (Form4, dokform, ...) modally.
+    virtual ModalResult showModal(const QString& window) = 0;
+
+    // A new debug window, which becomes the current one, shown modelessly.
+    virtual void newDebugWindow() = 0;
+    // One line at the end of the current debug window.
+    virtual void debug(const QString& line) = 0;
+    // One line at the end of another window's memo ("Form4", "PS_IOSfixForm").
+    virtual void windowLog(const QString& window, const QString& line) = 0;
+
+    // Lets the window repaint inside a long loop.
+    virtual void processEvents() = 0;
+};
+
+} // namespace console

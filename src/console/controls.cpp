@@ -1,0 +1,70 @@
+#include "controls.h"
+
+#include <QHash>
+
+namespace console {
+
+namespace {
+std::vector<ControlInfo> makeControls()
+{
+    using K = ControlKind;
+    std::vector<ControlInfo> c = {
+        {QStringLiteral("Edit13"), K::Edit, QStringLiteral("127.0.0.1"), {}},
+        {QStringLiteral("Edit1"), K::Edit, QStringLiteral("... putanja"), {}},
+        {QStringLiteral("Edit12"), K::Edit, QStringLiteral("127.0.0.1"), {}},
+        {QStringLiteral("Edit2"), K::Edit, QStringLiteral("... putanja"), {}},
+        {QStringLiteral("MaskEdit1"), K::MaskEdit, QStringLiteral("01.01.2021"), {}},
+        {QStringLiteral("MaskEdit2"), K::MaskEdit, QStringLiteral("31.12.2021"), {}},
+        {QStringLiteral("CheckBox1"), K::Check, QStringLiteral("0"), {}},
+        {QStringLiteral("CheckBox2"), K::Check, QStringLiteral("0"), {}},
+        {QStringLiteral("CheckBox3"), K::Check, QStringLiteral("0"), {}},
+        {QStringLiteral("CheckBox4"), K::Check, QStringLiteral("0"), {}},
+        {QStringLiteral("CheckBox5"), K::Check, QStringLiteral("1"), {}},
+        {QStringLiteral("CheckBox6"), K::Check, QStringLiteral("0"), {}},
+        {QStringLiteral("CheckBox7"), K::Check, QStringLiteral("0"), {}},
+        {QStringLiteral("CheckBoxLirsaRoba"), K::Check, QStringLiteral("0"), {}},
+        {QStringLiteral("RadioButton1"), K::Radio, QStringLiteral("1"), QStringLiteral("ios")},
+        {QStringLiteral("RadioButton2"), K::Radio, QStringLiteral("0"), QStringLiteral("ios")},
+        {QStringLiteral("Edit3"), K::Edit, {}, {}},
+        {QStringLiteral("Edit4"), K::Edit, {}, {}},
+        {QStringLiteral("Edit5"), K::Edit, {}, {}},
+        {QStringLiteral("Edit6"), K::Edit, {}, {}},
+        {QStringLiteral("Edit7"), K::Edit, {}, {}},
+        {QStringLiteral("Edit8"), K::Edit, {}, {}},
+        {QStringLiteral("Edit9"), K::Edit, QStringLiteral("Edit9"), {}},
+        {QStringLiteral("Edit10"), K::Edit, {}, {}},
+        {QStringLiteral("Edit11"), K::Edit, {}, {}},
+        {QStringLiteral("Edit14"), K::Edit, {}, {}},
+        {QStringLiteral("Edit15"), K::Edit, {}, {}},
+        {QStringLiteral("Edit16"), K::Edit, QStringLiteral("EUR"), {}},
+        {QStringLiteral("Edit17"), K::Edit, {}, {}},
+        {QStringLiteral("Edit18"), K::Edit, {}, {}},
+        {QStringLiteral("Edit19"), K::Edit, {}, {}},
+        {QStringLiteral("Edit20"), K::Edit, {}, {}},
+        {QStringLiteral("ZeltaDBGrid1"), K::Grid, QStringLiteral("0"), QStringLiteral("Subana")},
+        {QStringLiteral("ZeltaDBGrid2"), K::Grid, QStringLiteral("0"), QStringLiteral("nzr")},
+    };
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 22})
+        c.push_back({QStringLiteral("Panel%1").arg(i), K::Marker, QStringLiteral("0"), {}});
+    return c;
+}
+} // namespace
+
+const std::vector<ControlInfo>& controls()
+{
+    static const std::vector<ControlInfo> all = makeControls();
+    return all;
+}
+
+const ControlInfo* findControl(const QString& name)
+{
+    static const QHash<QString, const ControlInfo*> index = [] {
+        QHash<QString, const ControlInfo*> h;
+        for (const auto& c : controls())
+            h.insert(c.name, &c);
+        return h;
+    }();
+    return index.value(name, nullptr);
+}
+
+} // namespace console

@@ -1,0 +1,54 @@
+#include "session.h"
+#include "error.h"
+
+namespace db {
+
+Session::Session(const ConnectionSettings& settings)
+    : db1(QStringLiteral("db1"), settings.params()),
+      tr1(db1, QStringLiteral("tr1")),
+      db2(QStringLiteral("db2"), settings.params()),
+      tr2(db2, QStringLiteral("tr2")),
+      work1(QStringLiteral("work1"), db2, tr2),
+      work2(QStringLiteral("work2"), db2, tr2)
+{
+}
+
+Session::~Session()
+{
+    // Definitions first: they hold statements on the connections.
+    definitions_.clear();
+}
+
+Query& Session::definition(const QString& name, Side side, const std::function<void(Query&)>& declare)
+{
+    auto it = definitions_.find(name);
+    if (it != definitions_.end())
+        return **it;
+    auto q = std::make_shared<Query>(name, connection(side), transaction(side));
+    if (declare)
+        declare(*q);
+    return *definitions_.insert(name, q).value();
+}
+
+Query* Session::findDefinition(const QString& name)
+{
+    auto it = definitions_.find(name);
+    return it == definitions_.end() ? nullptr : it->get();
+}
+
+void Session::attachDefaults(const ConnectionSettings& settings)
+{
+    const std::pair<Side, QString> both[] = {{Side::Source, settings.sourceName}, {Side::Destination, settings.destinationName}};
+    for (const auto& [side, name] : both) {
+        Connection& c = connection(side);
+        try {
+            c.setDatabaseName(name);
+            c.attach();
+            transaction(side).start();
+        } catch (const DbError&) {
+            // Start-up attach is silent: the operator connects by hand.
+        }
+    }
+}
+
+} // namespace db
