@@ -31,6 +31,11 @@ public:
     void debug(const QString& line) override;
     void windowLog(const QString& window, const QString& line) override;
     void processEvents() override {}
+    // No dialog here: browsing is always cancelled.
+    QString chooseDatabaseFile() override { return {}; }
+    void connectionMark(const QString&, bool, const QString&) override {}
+    void requestClose() override { closeRequested_ = true; }
+    bool closeRequested() const { return closeRequested_; }
 
 private:
     void line(const QString& text);
@@ -39,6 +44,7 @@ private:
     std::FILE* err_;
     bool progressShown_;
     ModalResult answer_ = ModalResult::Ok;
+    bool closeRequested_ = false;
     QHash<QString, QString> values_;
 };
 

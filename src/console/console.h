@@ -47,6 +47,14 @@ public:
 
     // Lets the window repaint inside a long loop.
     virtual void processEvents() = 0;
+
+    // A file chosen in the open dialog (filter "gdb|*.gdb"); empty when cancelled.
+    virtual QString chooseDatabaseFile() = 0;
+    // The connected / not-connected mark of a connection row ("P1", "P2");
+    // `reason` is why it is not connected (shown as a tooltip, never logged).
+    virtual void connectionMark(const QString& row, bool connected, const QString& reason = {}) = 0;
+    // Asks the main window to close, as its close button does.
+    virtual void requestClose() = 0;
 };
 
 } // namespace console

@@ -1,0 +1,29 @@
+#pragma once
+// The command table: every command once, under its handler name, with the
+// control that starts it and its caption. The main window connects its
+// buttons through it and psbatch looks handlers up in it.
+
+#include "console/console.h"
+#include "db/session.h"
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+namespace app {
+
+struct Command {
+    QString handler;  // "Button7Click", "Form4.Button4Click"
+    QString control;  // "Button7", "Form4.Button4"
+    QString caption;  // as stored: "&&" for a literal ampersand
+    std::function<void(db::Session&, console::Console&)> run;
+};
+
+const std::vector<Command>& commands();
+const Command* findCommand(const QString& handler);
+
+// Runs a command as a click does: an error ends it with the error box, and
+// whatever it already wrote stays pending. True when it ran to its end.
+bool runCommand(const Command& c, db::Session& s, console::Console& out);
+
+} // namespace app

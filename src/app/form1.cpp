@@ -1,0 +1,339 @@
+#include "form1.h"
+#include "commands.h"
+#include "shell.h"
+#include "ui_form1.h"
+
+#include "console/controls.h"
+#include "controls/zeltabutton.h"
+#include "controls/zeltadbgrid.h"
+#include "review/debugform.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDialog>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPainter>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTimer>
+
+namespace app {
+
+namespace {
+const QString Title = QStringLiteral("PS");
+
+struct WindowInfo {
+    const char* name;
+    const char* caption;
+    int w, h;
+};
+// Created hidden at start, in this order, after the main window.
+const WindowInfo SecondaryWindows[] = {
+    {"nalform", "Nalog pocetnog stanja", 320, 200},
+    {"dokform", "DOKUMENT POCETNOG STANJA", 320, 200},
+    {"debugform", "debug form", 459, 319},
+    {"Form2", "Form2", 711, 352},
+    {"PS_IOSfixForm", "Provera stanja analitickih kartica po IOS-u", 600, 400},
+    {"Form4", "Brisanje prethodne godine", 700, 500},
+};
+} // namespace
+
+QPixmap doneMarkerPixmap()
+{
+    // A red smiling face on white, as the symbol font would show it.
+    QPixmap p(15, 15);
+    p.fill(Qt::white);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(Qt::red, 1.2));
+    g.drawEllipse(QRectF(1, 1, 13, 13));
+    g.setBrush(Qt::red);
+    g.drawEllipse(QPointF(5.2, 5.5), 1, 1.2);
+    g.drawEllipse(QPointF(9.8, 5.5), 1, 1.2);
+    g.setBrush(Qt::NoBrush);
+    g.drawArc(QRectF(4, 5, 7, 5.5), 200 * 16, 140 * 16);
+    return p;
+}
+
+QPixmap connectedPixmap(bool connected)
+{
+    QPixmap p(16, 16);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(Qt::NoPen);
+    g.setBrush(connected ? QColor(0, 150, 0) : QColor(200, 0, 0));
+    g.drawEllipse(QRectF(1, 1, 14, 14));
+    g.setPen(QPen(Qt::white, 2));
+    if (connected) {
+        g.drawPolyline(QPolygonF({QPointF(4.5, 8), QPointF(7, 10.5), QPointF(11.5, 5)}));
+    } else {
+        g.drawLine(QPointF(5, 5), QPointF(11, 11));
+        g.drawLine(QPointF(11, 5), QPointF(5, 11));
+    }
+    return p;
+}
+
+Form1::Form1(const db::ConnectionSettings& settings, QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::Form1>()), session_(std::make_unique<db::Session>(settings))
+{
+    ui_->setupUi(this);
+    // Both connections try their default database once; a failure stays silent.
+    session_->attachDefaults(settings);
+
+    QFont mono = ui_->Memo1->font();
+    mono.setStyleHint(QFont::TypeWriter);
+    ui_->Memo1->setFont(mono);
+    ui_->SpeedButton1->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    ui_->SpeedButton2->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    for (auto* mark : {ui_->P1_NO, ui_->P2_NO})
+        mark->setPixmap(connectedPixmap(false));
+    for (auto* mark : {ui_->P1_YES, ui_->P2_YES}) {
+        mark->setPixmap(connectedPixmap(true));
+        mark->hide();
+    }
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    for (const auto& c : console::controls()) {
+        if (c.kind != console::ControlKind::Marker)
+            continue;
+        auto* marker = findChild<QLabel*>(c.name);
+        marker->setPalette(white);
+        marker->setPixmap(doneMarkerPixmap());
+        marker->hide();
+    }
+    ui_->Label9->hide();
+    ui_->ZeltaDBGrid2->setColumns({{QStringLiteral("NZR_RACUN"), QStringLiteral("Raeun"), 80},
+                                   {QStringLiteral("SIF_NAZIV"), QStringLiteral("Naziv"), 0}});
+    ui_->ZeltaDBGrid1->setColumns({{QStringLiteral("KONTO"), QStringLiteral("Konta sa subanalitikom"), 0}});
+    ui_->ZeltaDBGrid1->setFocusPolicy(Qt::ClickFocus);
+
+    createSecondaryWindows();
+    wireCommands();
+
+    // What the window does once it is made.
+    for (int i = 3; i <= 8; ++i)
+        findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i))->clear();
+    move(screen()->availableGeometry().center() - rect().center());
+}
+
+Form1::~Form1()
+{
+    if (!ended_) {
+        try {
+            endSession(*session_);
+        } catch (...) {
+        }
+    }
+}
+
+void Form1::createSecondaryWindows()
+{
+    for (const auto& w : SecondaryWindows) {
+        const QString name = QString::fromLatin1(w.name);
+        QWidget* window;
+        if (name == QLatin1String("debugform")) {
+            window = new review::DebugForm(this);
+            debugWindow_ = window;
+        } else {
+            auto* dialog = new QDialog(this);
+            dialog->setModal(true);
+            window = dialog;
+        }
+        window->setObjectName(name);
+        window->setWindowTitle(QString::fromUtf8(w.caption));
+        window->resize(w.w, w.h);
+        window->hide();
+        windows_.insert(name, window);
+    }
+}
+
+void Form1::wireCommands()
+{
+    for (const auto& c : commands()) {
+        if (c.control.contains(QLatin1Char('.')))
+            continue; // wired by its own window
+        auto* button = findChild<QAbstractButton*>(c.control);
+        if (!button)
+            continue;
+        const QString handler = c.handler;
+        connect(button, &QAbstractButton::clicked, this, [this, handler] { click(handler); });
+    }
+}
+
+bool Form1::click(const QString& handler)
+{
+    const Command* c = findCommand(handler);
+    if (!c || busy_)
+        return false; // commands never run nested
+    busy_ = true;
+    const bool ok = runCommand(*c, *session_, *this);
+    busy_ = false;
+    return ok;
+}
+
+QWidget* Form1::window(const QString& name) const { return windows_.value(name, nullptr); }
+
+QPlainTextEdit* Form1::debugMemo() const
+{
+    auto* d = qobject_cast<review::DebugForm*>(debugWindow_.data());
+    return d ? d->memo() : nullptr;
+}
+
+QWidget* Form1::control(const QString& name) const
+{
+    const qsizetype dot = name.indexOf(QLatin1Char('.'));
+    QWidget* w = nullptr;
+    if (dot < 0) {
+        w = findChild<QWidget*>(name);
+    } else if (QWidget* owner = window(name.left(dot))) {
+        w = owner->findChild<QWidget*>(name.mid(dot + 1));
+    }
+    if (!w)
+        throw db::DbError(QStringLiteral("Unknown control %1").arg(name));
+    return w;
+}
+
+void Form1::log(const QString& line) { ui_->Memo1->appendPlainText(line); }
+
+void Form1::message(const QString& text) { QMessageBox::information(this, Title, text); }
+
+void Form1::error(const QString& text) { QMessageBox::critical(this, Title, text); }
+
+void Form1::showDone(const QString& marker) { control(marker)->show(); }
+
+void Form1::progressReset(const QString& bar) { static_cast<QProgressBar*>(control(bar))->setValue(0); }
+
+void Form1::progressMaximum(const QString& bar, int maximum)
+{
+    static_cast<QProgressBar*>(control(bar))->setMaximum(std::max(maximum, 0));
+}
+
+void Form1::progressStep(const QString& bar, const QString& counter, int row, int count)
+{
+    static_cast<QLabel*>(control(counter))->setText(QStringLiteral("%1/%2").arg(row).arg(count));
+    auto* b = static_cast<QProgressBar*>(control(bar));
+    b->setValue(std::min(b->value() + 1, b->maximum()));
+    processEvents();
+}
+
+QString Form1::text(const QString& name) const
+{
+    QWidget* w = control(name);
+    if (const auto* info = console::findControl(name)) {
+        if (info->kind == console::ControlKind::Marker)
+            return w->isHidden() ? QStringLiteral("0") : QStringLiteral("1");
+        if (info->kind == console::ControlKind::Grid) {
+            const db::Query* q = static_cast<ZeltaDBGrid*>(w)->query();
+            return QString::number(q && q->isOpen() ? q->recNo() : 0);
+        }
+    }
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        return e->text();
+    if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+        return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
+    if (auto* l = qobject_cast<QLabel*>(w))
+        return l->text();
+    throw db::DbError(QStringLiteral("Control %1 has no text").arg(name));
+}
+
+void Form1::setText(const QString& name, const QString& value)
+{
+    QWidget* w = control(name);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->setText(value);
+    else if (auto* b = qobject_cast<QAbstractButton*>(w); b && b->isCheckable())
+        b->setChecked(value == QLatin1String("1"));
+    else if (auto* l = qobject_cast<QLabel*>(w))
+        l->setText(value);
+    else
+        throw db::DbError(QStringLiteral("Control %1 takes no text").arg(name));
+}
+
+console::ModalResult Form1::showModal(const QString& name)
+{
+    auto* dialog = qobject_cast<QDialog*>(window(name));
+    if (!dialog)
+        throw db::DbError(QStringLiteral("Unknown window %1").arg(name));
+    return dialog->exec() == QDialog::Accepted ? console::ModalResult::Ok : console::ModalResult::Cancel;
+}
+
+void Form1::newDebugWindow()
+{
+    auto* d = new review::DebugForm(this);
+    d->setObjectName(QStringLiteral("debugform"));
+    debugWindow_ = d;
+    d->show();
+}
+
+void Form1::debug(const QString& line)
+{
+    // Lines for a window the operator closed meanwhile are dropped with it.
+    if (auto* d = qobject_cast<review::DebugForm*>(debugWindow_.data()))
+        d->append(line);
+}
+
+void Form1::windowLog(const QString& name, const QString& line)
+{
+    QWidget* w = window(name);
+    auto* memo = w ? w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")) : nullptr;
+    if (!memo)
+        throw db::DbError(QStringLiteral("Window %1 has no memo").arg(name));
+    memo->appendPlainText(line);
+}
+
+void Form1::processEvents() { QApplication::processEvents(); }
+
+QString Form1::chooseDatabaseFile()
+{
+    QFileDialog od1(this);
+    od1.setObjectName(QStringLiteral("od1"));
+    od1.setDefaultSuffix(QStringLiteral("gdb"));
+    od1.setNameFilter(QStringLiteral("gdb (*.gdb)"));
+    od1.setFileMode(QFileDialog::ExistingFile);
+    if (od1.exec() != QDialog::Accepted || od1.selectedFiles().isEmpty())
+        return {};
+    return od1.selectedFiles().first();
+}
+
+void Form1::connectionMark(const QString& row, bool connected, const QString& reason)
+{
+    QWidget* yes = control(row + QStringLiteral("_YES"));
+    QWidget* no = control(row + QStringLiteral("_NO"));
+    yes->setVisible(connected);
+    no->setVisible(!connected);
+    no->setToolTip(reason);
+}
+
+void Form1::requestClose()
+{
+    QTimer::singleShot(0, this, &QWidget::close);
+}
+
+void Form1::closeEvent(QCloseEvent* e)
+{
+    if (busy_) {
+        e->ignore(); // a command is still running
+        return;
+    }
+    if (!ended_) {
+        ended_ = true;
+        try {
+            endSession(*session_);
+        } catch (const std::exception& ex) {
+            error(QString::fromUtf8(ex.what()));
+        }
+    }
+    QMainWindow::closeEvent(e);
+}
+
+void Form1::resizeEvent(QResizeEvent* e)
+{
+    QMainWindow::resizeEvent(e);
+    // The log pane grows with the window on every side.
+    const QWidget* c = centralWidget();
+    ui_->Memo1->setGeometry(4, 452, std::max(100, c->width() - 8), std::max(60, c->height() - 456));
+}
+
+} // namespace app

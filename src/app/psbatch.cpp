@@ -1,0 +1,191 @@
+// psbatch: the commands of the main window without windows.
+//
+//   psbatch [--source NAME] [--destination NAME] STEP...
+//
+// A step is a handler name (Button7Click, Form4.Button4Click), CONTROL=VALUE,
+// ?CONTROL, or --answer=ok|cancel. Output: the log lines, messages as
+// "[PS] text", errors as "[PS error] text", other windows' lines prefixed
+// with the window's name. Exit 0; 1 at the first error box (the destination's
+// uncommitted work is rolled back); 2 for a malformed command line.
+
+#include "app/commands.h"
+#include "app/shell.h"
+#include "console/batchconsole.h"
+#include "console/controls.h"
+#include "db/error.h"
+#include "db/settings.h"
+
+#include <QCoreApplication>
+#include <QStringList>
+#include <cstdio>
+#include <optional>
+
+namespace {
+
+struct Step {
+    enum Kind { Run, Set, Show, Answer } kind;
+    QString name;
+    QString value;
+};
+
+struct Options {
+    std::optional<QString> source, destination;
+    std::vector<Step> steps;
+};
+
+const char* const Usage =
+    "usage: psbatch [--source NAME] [--destination NAME] STEP...\n"
+    "  NAME        server:path, or a path opened without a server\n"
+    "  HANDLER     runs a command as a click would (Button7Click, BitBtn3Click, Form4.Button4Click)\n"
+    "  CONTROL=V   sets a control before later steps (Edit10=M01, CheckBox5=0, ZeltaDBGrid1=2)\n"
+    "  ?CONTROL    prints CONTROL=VALUE\n"
+    "  --answer=ok|cancel  how later modal windows close (default ok)\n";
+
+[[noreturn]] void usage(const QString& why)
+{
+    std::fprintf(stderr, "psbatch: %s\n%s", why.toUtf8().constData(), Usage);
+    std::exit(2);
+}
+
+bool validValue(const console::ControlInfo& c, const QString& v)
+{
+    switch (c.kind) {
+    case console::ControlKind::Check:
+    case console::ControlKind::Radio: return v == QLatin1String("0") || v == QLatin1String("1");
+    case console::ControlKind::Grid: {
+        bool ok = false;
+        return v.toInt(&ok) >= 1 && ok;
+    }
+    case console::ControlKind::Marker: return false; // shown by commands only
+    default: return true;
+    }
+}
+
+Options parse(const QStringList& args)
+{
+    Options o;
+    for (qsizetype i = 0; i < args.size(); ++i) {
+        const QString& a = args[i];
+        if (a == QLatin1String("--source") || a == QLatin1String("--destination")) {
+            if (i + 1 >= args.size())
+                usage(a + QStringLiteral(" needs a database name"));
+            (a == QLatin1String("--source") ? o.source : o.destination) = args[++i];
+        } else if (a.startsWith(QLatin1String("--source="))) {
+            o.source = a.mid(9);
+        } else if (a.startsWith(QLatin1String("--destination="))) {
+            o.destination = a.mid(14);
+        } else if (a.startsWith(QLatin1String("--answer="))) {
+            const QString v = a.mid(9);
+            if (v != QLatin1String("ok") && v != QLatin1String("cancel"))
+                usage(QStringLiteral("--answer takes ok or cancel"));
+            o.steps.push_back({Step::Answer, {}, v});
+        } else if (a.startsWith(QLatin1Char('?'))) {
+            if (!console::findControl(a.mid(1)))
+                usage(QStringLiteral("unknown control %1").arg(a.mid(1)));
+            o.steps.push_back({Step::Show, a.mid(1), {}});
+        } else if (const qsizetype eq = a.indexOf(QLatin1Char('=')); eq > 0) {
+            const QString name = a.left(eq), value = a.mid(eq + 1);
+            const console::ControlInfo* c = console::findControl(name);
+            if (!c)
+                usage(QStringLiteral("unknown control %1").arg(name));
+            if (!validValue(*c, value))
+                usage(QStringLiteral("%1 does not take %2").arg(name, value));
+            o.steps.push_back({Step::Set, name, value});
+        } else if (app::findCommand(a)) {
+            o.steps.push_back({Step::Run, a, {}});
+        } else {
+            usage(QStringLiteral("unknown handler or malformed step: %1").arg(a));
+        }
+    }
+    return o;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication qapp(argc, argv);
+    QStringList args = QCoreApplication::arguments();
+    args.removeFirst();
+    const Options opt = parse(args);
+
+    const db::ConnectionSettings settings = db::ConnectionSettings::load();
+    db::Session session(settings);
+    console::BatchConsole out;
+
+    auto fail = [&]() {
+        // The first error box ends the run; the destination's pending work is undone.
+        try {
+            if (session.tr2.isActive())
+                session.tr2.rollbackRetaining();
+            app::endSession(session);
+        } catch (const std::exception& e) {
+            out.error(QString::fromUtf8(e.what()));
+        }
+        return 1;
+    };
+
+    // Named databases must attach; defaults attach silently or stay detached.
+    db::ConnectionSettings names = settings;
+    if (opt.source)
+        names.sourceName = *opt.source;
+    if (opt.destination)
+        names.destinationName = *opt.destination;
+    session.attachDefaults(names);
+    for (const auto& [given, conn] : {std::pair{opt.source, &session.db1}, std::pair{opt.destination, &session.db2}}) {
+        if (given && !conn->isAttached()) {
+            try {
+                conn->attach();
+            } catch (const db::DbError& e) {
+                out.error(e.message());
+                return fail();
+            }
+        }
+    }
+
+    for (const Step& step : opt.steps) {
+        switch (step.kind) {
+        case Step::Answer:
+            out.setAnswer(step.value == QLatin1String("ok") ? console::ModalResult::Ok : console::ModalResult::Cancel);
+            break;
+        case Step::Set: {
+            const console::ControlInfo* c = console::findControl(step.name);
+            if (c->kind == console::ControlKind::Grid) {
+                db::Query* q = session.findDefinition(c->group);
+                if (!q || !q->isOpen() || !q->moveTo(step.value.toInt())) {
+                    out.error(QStringLiteral("%1 has no row %2").arg(step.name, step.value));
+                    return fail();
+                }
+            } else {
+                out.setText(step.name, step.value);
+            }
+            break;
+        }
+        case Step::Show: {
+            const console::ControlInfo* c = console::findControl(step.name);
+            QString value = out.text(step.name);
+            if (c->kind == console::ControlKind::Grid) {
+                db::Query* q = session.findDefinition(c->group);
+                value = QString::number(q && q->isOpen() ? q->recNo() : 0);
+            }
+            std::printf("%s=%s\n", step.name.toUtf8().constData(), value.toUtf8().constData());
+            std::fflush(stdout);
+            break;
+        }
+        case Step::Run:
+            if (!app::runCommand(*app::findCommand(step.name), session, out))
+                return fail();
+            break;
+        }
+        if (out.closeRequested())
+            break;
+    }
+
+    try {
+        app::endSession(session);
+    } catch (const std::exception& e) {
+        out.error(QString::fromUtf8(e.what()));
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,92 @@
+#include "shell.h"
+#include "db/error.h"
+#include "db/generator.h"
+
+namespace app {
+
+namespace {
+struct Row {
+    QString server, path, mark, connected, failed;
+    db::Side side;
+};
+const Row SourceRow{QStringLiteral("Edit13"), QStringLiteral("Edit1"), QStringLiteral("P1"),
+                    QStringLiteral("Source DB is now successfully connected."),
+                    QStringLiteral("Source DB is not successfully connected!"), db::Side::Source};
+const Row DestinationRow{QStringLiteral("Edit12"), QStringLiteral("Edit2"), QStringLiteral("P2"),
+                         QStringLiteral("Destination DB is now successfully connected."),
+                         QStringLiteral("Destination DB is not successfully connected!"), db::Side::Destination};
+
+void browse(const Row& row, console::Console& c)
+{
+    const QString file = c.chooseDatabaseFile();
+    if (!file.isEmpty())
+        c.setText(row.path, file);
+}
+
+void connectRow(const Row& row, db::Session& s, console::Console& c)
+{
+    c.connectionMark(row.mark, false);
+    db::Connection& conn = s.connection(row.side);
+    try {
+        // Detaching commits this connection's pending work first.
+        conn.detach();
+        conn.setDatabaseName(databaseName(c.text(row.server), c.text(row.path)));
+        conn.attach();
+        s.transaction(row.side).start();
+    } catch (const db::DbError& e) {
+        c.connectionMark(row.mark, false, e.message());
+        c.log(row.failed);
+        return;
+    }
+    c.connectionMark(row.mark, true);
+    c.log(row.connected);
+}
+
+db::Query& maxID(db::Session& s) { return s.definition(QStringLiteral("maxID"), db::Side::Destination, db::declareMaxId); }
+} // namespace
+
+QString databaseName(const QString& server, const QString& path)
+{
+    return server.isEmpty() ? path : server + QLatin1Char(':') + path;
+}
+
+void browseSource(db::Session&, console::Console& c) { browse(SourceRow, c); }
+void browseDestination(db::Session&, console::Console& c) { browse(DestinationRow, c); }
+void connectSource(db::Session& s, console::Console& c) { connectRow(SourceRow, s, c); }
+void connectDestination(db::Session& s, console::Console& c) { connectRow(DestinationRow, s, c); }
+
+void commitWork(db::Session& s, console::Console&) { db::commitAndResyncGenerator(s.tr2, maxID(s), s.work2); }
+
+void setGenerator(db::Session& s, console::Console& c)
+{
+    db::commitAndResyncGenerator(s.tr2, maxID(s), s.work2);
+    c.showDone(QStringLiteral("Panel8"));
+}
+
+void rollbackWork(db::Session& s, console::Console&) { s.tr2.rollbackRetaining(); }
+
+void openIdentifierTable(db::Session&, console::Console& c) { c.log(QStringLiteral("otvaram tabelu identifikatora>")); }
+
+void openDeletionWindow(db::Session&, console::Console& c)
+{
+    if (c.showModal(QStringLiteral("Form4")) == console::ModalResult::Ok)
+        c.message(QStringLiteral("Godine su uspesno razdvojene u destination DB."));
+}
+
+void closeProgram(db::Session&, console::Console& c) { c.requestClose(); }
+
+void endSession(db::Session& s)
+{
+    QString failures;
+    for (db::Connection* conn : {&s.db2, &s.db1}) {
+        try {
+            conn->detach();
+        } catch (const db::DbError& e) {
+            failures += (failures.isEmpty() ? QString() : QStringLiteral("\n")) + e.message();
+        }
+    }
+    if (!failures.isEmpty())
+        throw db::DbError(failures);
+}
+
+} // namespace app
