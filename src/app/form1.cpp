@@ -4,6 +4,7 @@
 #include "ui_form1.h"
 
 #include "console/controls.h"
+#include "db/error.h"
 #include "controls/zeltabutton.h"
 #include "controls/zeltadbgrid.h"
 #include "review/debugform.h"
