@@ -139,6 +139,7 @@ ZeltaDBGrid::ZeltaDBGrid(QWidget* parent) : QTableView(parent), model_(new Query
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     verticalHeader()->hide();
+    horizontalHeader()->setStretchLastSection(true);
     connect(model_, &QueryModel::currentMoved, this, &ZeltaDBGrid::follow);
     connect(model_, &QAbstractItemModel::modelReset, this, &ZeltaDBGrid::applyWidths);
 }
