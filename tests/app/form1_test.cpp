@@ -1,0 +1,190 @@
+// The main window as the operator meets it, offscreen, against real databases.
+#include "app/form1.h"
+#include "db/generator.h"
+#include "support/testdb.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QTimer>
+#include <QtTest>
+
+using testdb::Session;
+using testdb::TempDb;
+
+namespace {
+// Closes every modal window that opens while it lives and remembers what each said.
+struct ModalCatcher {
+    QStringList titles, texts;
+    QTimer timer;
+    explicit ModalCatcher(bool accept = true)
+    {
+        timer.setInterval(20);
+        QObject::connect(&timer, &QTimer::timeout, [this, accept] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            titles << w->windowTitle();
+            auto* box = qobject_cast<QMessageBox*>(w);
+            texts << (box ? box->text() : QString());
+            if (auto* d = qobject_cast<QDialog*>(w))
+                accept ? d->accept() : d->reject();
+        });
+        timer.start();
+    }
+    int seen() const { return int(titles.size()); }
+};
+
+db::ConnectionSettings settings(const QString& source, const QString& destination)
+{
+    db::ConnectionSettings s;
+    s.sourceName = source;
+    s.destinationName = destination;
+    s.user = QStringLiteral("SYSDBA");
+    s.password = testdb::serverPassword();
+    return s;
+}
+
+const QString Nowhere = QStringLiteral("127.0.0.1/1:/nowhere/year.gdb"); // nothing listens on port 1
+} // namespace
+
+class Form1Test : public QObject {
+    Q_OBJECT
+private slots:
+    void startsQuietlyWithNothingReachable()
+    {
+        app::Form1 f(settings(Nowhere, Nowhere));
+        QCOMPARE(f.windowTitle(), QStringLiteral("d[ o_0 ]b     <~ PS 2020 ~>     c[_]"));
+        QCOMPARE(f.size(), QSize(894, 625));
+        QVERIFY(!f.findChild<QLabel*>(QStringLiteral("P1_NO"))->isHidden());
+        QVERIFY(f.findChild<QLabel*>(QStringLiteral("P2_YES"))->isHidden());
+        QVERIFY(f.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().isEmpty());
+        QCOMPARE(f.text(QStringLiteral("Edit9")), QStringLiteral("Edit9"));
+        QCOMPARE(f.text(QStringLiteral("Edit3")), QString());
+        QCOMPARE(f.text(QStringLiteral("CheckBox5")), QStringLiteral("1"));
+        QCOMPARE(f.text(QStringLiteral("RadioButton1")), QStringLiteral("1"));
+        QVERIFY(!f.findChild<QAbstractButton*>(QStringLiteral("Button15"))->isEnabled());
+        QCOMPARE(f.text(QStringLiteral("Panel8")), QStringLiteral("0"));
+        // The secondary windows exist, hidden, with their captions.
+        QCOMPARE(f.window(QStringLiteral("Form4"))->windowTitle(), QStringLiteral("Brisanje prethodne godine"));
+        QVERIFY(f.window(QStringLiteral("debugform"))->isHidden());
+        QVERIFY(!f.session().db1.isAttached());
+    }
+
+    void defaultsAttachSilentlyAndCommandsWorkAtOnce()
+    {
+        TempDb src, dst;
+        {
+            Session s(dst.path());
+            s.exec(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 900, 'K', 'n')"));
+        }
+        app::Form1 f(settings(src.path(), dst.path()));
+        QVERIFY(f.session().db1.isAttached());
+        QVERIFY(f.session().tr2.isActive());
+        QVERIFY(!f.findChild<QLabel*>(QStringLiteral("P2_NO"))->isHidden()); // marks change only by connecting
+        QVERIFY(f.click(QStringLiteral("Button22Click")));
+        QCOMPARE(f.text(QStringLiteral("Panel8")), QStringLiteral("1"));
+        QVERIFY(f.click(QStringLiteral("BitBtn3Click")));
+        Session check(dst.path());
+        QCOMPARE(check.scalar(QStringLiteral("select gen_id(IDGEN, 0) from rdb$database")).toInt(), 900);
+    }
+
+    void connectRowsReportTheirOutcome()
+    {
+        TempDb dst;
+        app::Form1 f(settings(Nowhere, Nowhere));
+        auto* memo = f.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        // The path field still reads "... putanja".
+        QVERIFY(f.click(QStringLiteral("Button3Click")));
+        QCOMPARE(memo->toPlainText(), QStringLiteral("Source DB is not successfully connected!"));
+        QVERIFY(!f.findChild<QLabel*>(QStringLiteral("P1_NO"))->toolTip().isEmpty());
+        QVERIFY(f.findChild<QLabel*>(QStringLiteral("P1_YES"))->isHidden());
+
+        // An empty server field opens the file without a server.
+        f.setText(QStringLiteral("Edit12"), QString());
+        f.setText(QStringLiteral("Edit2"), dst.path());
+        QVERIFY(f.click(QStringLiteral("Button4Click")));
+        QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')).last(), QStringLiteral("Destination DB is now successfully connected."));
+        QVERIFY(!f.findChild<QLabel*>(QStringLiteral("P2_YES"))->isHidden());
+        QVERIFY(f.findChild<QLabel*>(QStringLiteral("P2_NO"))->isHidden());
+
+        // Reconnecting commits what was written before.
+        f.session().work2.setText(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 5, 'A', 'a')"));
+        f.session().work2.execute();
+        QVERIFY(f.click(QStringLiteral("Button4Click")));
+        f.session().tr2.rollbackRetaining();
+        Session check(dst.path());
+        QCOMPARE(check.scalar(QStringLiteral("select count(*) from SIFRE")).toInt(), 1);
+
+        // Through the server as well (a file the server can have to itself).
+        TempDb src;
+        f.setText(QStringLiteral("Edit13"), QStringLiteral("127.0.0.1"));
+        f.setText(QStringLiteral("Edit1"), src.path());
+        QVERIFY(f.click(QStringLiteral("Button3Click")));
+        QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')).last(), QStringLiteral("Source DB is now successfully connected."));
+        QCOMPARE(f.session().db1.databaseName(), src.serverName());
+    }
+
+    void browseCancelledKeepsThePath()
+    {
+        app::Form1 f(settings(Nowhere, Nowhere));
+        ModalCatcher cancel(false);
+        QVERIFY(f.click(QStringLiteral("Button2Click")));
+        QCOMPARE(cancel.seen(), 1);
+        QCOMPARE(f.text(QStringLiteral("Edit2")), QStringLiteral("... putanja"));
+    }
+
+    void failingCommandShowsTheErrorBoxAndNoMarker()
+    {
+        app::Form1 f(settings(Nowhere, Nowhere));
+        ModalCatcher box;
+        QVERIFY(!f.click(QStringLiteral("Button22Click"))); // no destination attached
+        QCOMPARE(box.titles, QStringList{QStringLiteral("PS")});
+        QVERIFY(!box.texts.first().isEmpty());
+        QCOMPARE(f.text(QStringLiteral("Panel8")), QStringLiteral("0"));
+        QVERIFY(!f.isBusy());
+    }
+
+    void closingCommitsAndDeletionWindowReportsOk()
+    {
+        TempDb dst;
+        {
+            app::Form1 f(settings(Nowhere, dst.path()));
+            f.session().work2.setText(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 6, 'B', 'b')"));
+            f.session().work2.execute();
+            {
+                ModalCatcher ok; // the deletion window, closed with OK
+                QVERIFY(f.click(QStringLiteral("SpeedButton2Click")));
+                QCOMPARE(ok.titles, (QStringList{QStringLiteral("Brisanje prethodne godine"), QStringLiteral("PS")}));
+                QCOMPARE(ok.texts.last(), QStringLiteral("Godine su uspesno razdvojene u destination DB."));
+            }
+            f.findChild<QAbstractButton*>(QStringLiteral("Button37"))->click();
+            QCOMPARE(f.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().split(QLatin1Char('\n')).last(),
+                     QStringLiteral("otvaram tabelu identifikatora>"));
+            f.show();
+            QVERIFY(f.close());
+            QVERIFY(!f.session().db2.isAttached());
+        }
+        Session check(dst.path());
+        QCOMPARE(check.scalar(QStringLiteral("select count(*) from SIFRE where SIF_ID = 6")).toInt(), 1);
+    }
+
+    void screenshot()
+    {
+        app::Form1 f(settings(Nowhere, Nowhere));
+        f.log(QStringLiteral("Source DB is not successfully connected!"));
+        f.showDone(QStringLiteral("Panel1"));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QString dir = qEnvironmentVariable("PS_SCREENSHOT_DIR", QDir::tempPath());
+        QDir().mkpath(dir);
+        QVERIFY(f.grab().save(dir + QStringLiteral("/form1.png")));
+    }
+};
+
+QTEST_MAIN(Form1Test)
+#include "form1_test.moc"

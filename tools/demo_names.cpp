@@ -1,0 +1,100 @@
+#include "demo_names.h"
+
+namespace mkdemo {
+
+namespace {
+const char* const CompanyHeads[] = {"Agro",  "Elektro", "Metal",  "Tehno", "Auto",   "Grad",    "Drvo",  "Plast",   "Mlin",
+                                    "Eko",   "Info",    "Trans",  "Medi",  "Hemo",   "Stil",    "Dunav", "Morava",  "Sava",
+                                    "Tisa",  "Zlatibor", "Kopaonik", "Jugo", "Balkan", "Panon",   "Srem",  "Banat",   "Bačka",
+                                    "Šumadija", "Posavina", "Lim"};
+const char* const CompanyTails[] = {"promet", "servis", "trade", "komerc", "plast", "gradnja", "tehna", "line", "market",
+                                    "centar", "export", "mont",  "lab",    "sistem", "dizajn", "pak",   "food", "farm"};
+const char* const LegalForms[] = {"d.o.o.", "d.o.o.", "d.o.o.", "a.d.", "STR", "SZR", "PR", "DOO"};
+const char* const FirstNames[] = {"Marko", "Jovan", "Ana",    "Milica", "Nikola", "Stefan", "Jelena", "Dragan", "Zoran", "Ivana",
+                                  "Milan", "Dušan", "Snežana", "Vesna", "Goran",  "Petar",  "Marija", "Nenad",  "Tijana", "Bojan"};
+const char* const Surnames[] = {"Petrović", "Jovanović", "Nikolić", "Marković", "Đorđević", "Stojanović", "Ilić",
+                                "Stanković", "Pavlović", "Milošević", "Popović", "Kostić",   "Lazić",      "Živković",
+                                "Mitrović", "Savić",     "Tomić",    "Todorović", "Ristić",  "Lukić"};
+const char* const Cities[] = {"Beograd", "Novi Sad", "Niš",     "Kragujevac", "Subotica", "Zrenjanin", "Pančevo",
+                              "Čačak",   "Kraljevo", "Smederevo", "Valjevo",  "Šabac",    "Užice",     "Sombor",
+                              "Leskovac", "Vranje",  "Kruševac", "Požarevac", "Jagodina", "Loznica"};
+const char* const Streets[] = {"Kralja Petra", "Njegoševa",     "Bulevar oslobođenja", "Cara Dušana",  "Vojvode Stepe",
+                               "Karađorđeva",  "Nemanjina",     "Svetog Save",         "Kneza Miloša", "Zmaj Jovina",
+                               "Gundulićeva",  "Vuka Karadžića"};
+
+struct Kind {
+    const char* name;
+    const char* unit;
+    bool fractional;
+    int group;
+};
+const Kind Kinds[] = {
+    {"Brašno", "kg", true, 0},       {"Šećer", "kg", true, 0},          {"Ulje", "l", true, 0},
+    {"Mleko", "l", true, 0},         {"Sok", "l", true, 1},             {"Voda", "l", true, 1},
+    {"Kafa", "kg", true, 0},         {"Čokolada", "kom", false, 0},     {"Keks", "kom", false, 0},
+    {"Testenina", "kg", true, 0},    {"Pirinač", "kg", true, 0},        {"Deterdžent", "kom", false, 3},
+    {"Sapun", "kom", false, 2},      {"Šampon", "kom", false, 2},       {"Papir", "pak", false, 8},
+    {"Kabl", "m", true, 4},          {"Cev", "m", true, 5},             {"Vijak", "kom", false, 7},
+    {"Boja", "l", true, 6},          {"Lepak", "kom", false, 6},        {"Sijalica", "kom", false, 4},
+    {"Baterija", "kom", false, 4},   {"Crep", "kom", false, 6},         {"Cement", "kg", true, 6},
+    {"Pločice", "m2", true, 6},      {"Daska", "m", true, 6},           {"Čekić", "kom", false, 7},
+    {"Odvijač", "kom", false, 7},    {"Ključ", "kom", false, 7},        {"Rukavice", "par", false, 7},
+    {"Kutija", "kom", false, 9},     {"Folija", "m", true, 9},
+};
+const char* const Grades[] = {"Extra", "Premium", "Classic", "Bio", "Mini", "Maxi", "Standard", "Profi", "Eco", "Gold", "Plus", "Lux"};
+const char* const Groups[] = {"Prehrana",          "Piće",   "Kozmetika", "Hemija",      "Elektro materijal",
+                              "Vodovod i grejanje", "Građevinski materijal", "Alat i okov", "Kancelarija", "Ambalaža"};
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+} // namespace
+
+// Every draw is a statement of its own: the operands of + are not sequenced.
+QString companyName(Rng& r)
+{
+    const QString head = u(r.pick(CompanyHeads));
+    const QString tail = u(r.pick(CompanyTails));
+    const QString form = u(r.pick(LegalForms));
+    return head + tail + QLatin1Char(' ') + form;
+}
+QString firstName(Rng& r) { return u(r.pick(FirstNames)); }
+QString surname(Rng& r) { return u(r.pick(Surnames)); }
+QString city(Rng& r) { return u(r.pick(Cities)); }
+QString street(Rng& r)
+{
+    const QString name = u(r.pick(Streets));
+    return name + QLatin1Char(' ') + QString::number(r.range(1, 180));
+}
+
+QString digits(Rng& r, int n)
+{
+    QString s;
+    s.reserve(n);
+    s += QChar(u'1' + char16_t(r.below(9)));
+    while (s.size() < n)
+        s += QChar(u'0' + char16_t(r.below(10)));
+    return s;
+}
+
+Article article(Rng& r)
+{
+    const Kind& k = r.pick(Kinds);
+    const QString kind = u(k.name);
+    QString size;
+    const QString unit = u(k.unit);
+    if (unit == QLatin1String("kg"))
+        size = r.chance(500) ? QStringLiteral("1kg") : QStringLiteral("%1g").arg(r.range(1, 9) * 100);
+    else if (unit == QLatin1String("l"))
+        size = r.chance(500) ? QStringLiteral("1l") : QStringLiteral("%1ml").arg(r.range(1, 15) * 100);
+    else if (unit == QLatin1String("m"))
+        size = QStringLiteral("%1mm").arg(r.range(2, 60));
+    else
+        size = QStringLiteral("%1").arg(r.range(1, 999));
+    const QString grade = u(r.pick(Grades));
+    const QString name = kind + QLatin1Char(' ') + grade + QLatin1Char(' ') + size;
+    return {name, name.left(20), unit, k.fractional, k.group};
+}
+
+int groupCount() { return int(std::size(Groups)); }
+QString groupName(int g) { return u(Groups[g % groupCount()]); }
+
+} // namespace mkdemo
