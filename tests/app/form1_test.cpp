@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPlainTextEdit>
 #include <QTimer>
 #include <QtTest>
@@ -171,6 +172,29 @@ private slots:
         }
         Session check(dst.path());
         QCOMPARE(check.scalar(QStringLiteral("select count(*) from SIFRE where SIF_ID = 6")).toInt(), 1);
+    }
+
+    void debugWindowsKeepTheirOwnLinesAndGoWhenClosed()
+    {
+        app::Form1 f(settings(Nowhere, Nowhere));
+        f.newDebugWindow();
+        f.debug(QStringLiteral("first run"));
+        QPointer<QWidget> first = f.debugMemo()->window();
+        f.newDebugWindow();
+        f.debug(QStringLiteral("second run"));
+        QPointer<QWidget> second = f.debugMemo()->window();
+        QVERIFY(first != second);
+        QCOMPARE(first->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText(), QStringLiteral("first run"));
+        QCOMPARE(f.debugMemo()->toPlainText(), QStringLiteral("second run"));
+        QCOMPARE(second->windowTitle(), QStringLiteral("debug form"));
+        QVERIFY(second->isVisible());
+        first->close();
+        second->close();
+        QTRY_VERIFY(first.isNull() && second.isNull()); // closing releases the window
+        f.debug(QStringLiteral("after close")); // dropped, nothing to write to
+        QVERIFY(f.debugMemo() == nullptr);
+        f.newDebugWindow();
+        QVERIFY(f.debugMemo()->toPlainText().isEmpty());
     }
 
     void screenshot()
