@@ -11,6 +11,8 @@
 #include <QHash>
 #include <functional>
 #include <memory>
+#include <typeindex>
+#include <unordered_map>
 
 namespace db {
 
@@ -38,12 +40,23 @@ public:
     // An existing definition, or null.
     Query* findDefinition(const QString& name);
 
+    // State the commands keep for the program's life beside the definitions
+    // (the identifier maps): one object of each type, made on first use.
+    template <class T> T& state()
+    {
+        std::shared_ptr<void>& p = states_[std::type_index(typeid(T))];
+        if (!p)
+            p = std::make_shared<T>();
+        return *static_cast<T*>(p.get());
+    }
+
     // Attaches both databases with their default names and starts their
     // transactions; a failure leaves that connection detached, silently.
     void attachDefaults(const ConnectionSettings& settings);
 
 private:
     QHash<QString, std::shared_ptr<Query>> definitions_;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> states_;
 };
 
 } // namespace db
