@@ -198,6 +198,8 @@ QWidget* Form1::control(const QString& name) const
 
 void Form1::log(const QString& line) { ui_->Memo1->appendPlainText(line); }
 
+void Form1::clearLog() { ui_->Memo1->clear(); }
+
 void Form1::message(const QString& text) { QMessageBox::information(this, Title, text); }
 
 void Form1::error(const QString& text) { QMessageBox::critical(this, Title, text); }

@@ -34,6 +34,7 @@ public:
 
     // Console
     void log(const QString& line) override;
+    void clearLog() override;
     void message(const QString& text) override;
     void error(const QString& text) override;
     void showDone(const QString& marker) override;

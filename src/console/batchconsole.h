@@ -18,6 +18,8 @@ public:
     void setAnswer(ModalResult r) { answer_ = r; }
 
     void log(const QString& line) override;
+    // Printed lines stay printed: the listing simply follows them.
+    void clearLog() override {}
     void message(const QString& text) override;
     void error(const QString& text) override;
     void showDone(const QString& marker) override;

@@ -16,6 +16,8 @@ public:
 
     // One whole line at the end of the log pane (Memo1).
     virtual void log(const QString& line) = 0;
+    // Empties the log pane (only the document listing does).
+    virtual void clearLog() = 0;
     // A modal information box captioned "PS"; returns when the operator closes it.
     virtual void message(const QString& text) = 0;
     // The modal error box captioned "PS".

@@ -24,6 +24,7 @@ public:
     QStringList modals;      // windows shown modally, in order
 
     void log(const QString& l) override { lines << l; }
+    void clearLog() override { lines.clear(); }
     void message(const QString& t) override { messages << t; }
     void error(const QString& t) override { errors << t; }
     void debug(const QString& l) override { debugLines << l; }
