@@ -29,7 +29,13 @@ void connectRow(const Row& row, db::Session& s, console::Console& c)
     db::Connection& conn = s.connection(row.side);
     try {
         // Detaching commits this connection's pending work first.
-        conn.detach();
+        try {
+            conn.detach();
+        } catch (const db::DbError& e) {
+            // The pending work could not be committed and is gone: say so, not only in a tooltip.
+            c.error(e.message());
+            throw;
+        }
         conn.setDatabaseName(databaseName(c.text(row.server), c.text(row.path)));
         conn.attach();
         s.transaction(row.side).start();
