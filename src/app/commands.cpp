@@ -1,5 +1,8 @@
 #include "commands.h"
 #include "shell.h"
+#include "transfer/ownaccounts.h"
+#include "transfer/partners.h"
+#include "transfer/warehouses.h"
 
 #include <QHash>
 #include <exception>
@@ -19,6 +22,9 @@ std::vector<Command> makeCommands()
         cmd("Button2", "browse", browseDestination),
         cmd("Button4", "Connect Destination", connectDestination),
         cmd("SpeedButton2", "", openDeletionWindow),
+        cmd("Button7", "Komitenti", transfer::transferPartners),
+        cmd("Button8", "NZR", transfer::transferOwnAccounts),
+        cmd("Button9", "Magacini", transfer::transferWarehouses),
         cmd("Button22", "Set generator", setGenerator),
         cmd("Button37", "del IDE", openIdentifierTable),
         cmd("BitBtn3", "commit", commitWork),

@@ -8,6 +8,7 @@
 #include "controls/zeltabutton.h"
 #include "controls/zeltadbgrid.h"
 #include "review/debugform.h"
+#include "transfer/definitions.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -108,6 +109,7 @@ Form1::Form1(const db::ConnectionSettings& settings, QWidget* parent)
     ui_->ZeltaDBGrid2->setColumns({{QStringLiteral("NZR_RACUN"), QStringLiteral("Raeun"), 80},
                                    {QStringLiteral("SIF_NAZIV"), QStringLiteral("Naziv"), 0}});
     ui_->ZeltaDBGrid1->setColumns({{QStringLiteral("KONTO"), QStringLiteral("Konta sa subanalitikom"), 0}});
+    ui_->ZeltaDBGrid2->setQuery(&session_->definition(QStringLiteral("nzr"), db::Side::Source, transfer::declareNzr));
     ui_->ZeltaDBGrid1->setFocusPolicy(Qt::ClickFocus);
 
     createSecondaryWindows();

@@ -1,0 +1,36 @@
+#include "ownaccounts.h"
+#include "definitions.h"
+#include "pattern.h"
+
+namespace transfer {
+
+using db::FieldType;
+
+namespace {
+void declareNzr2(db::Query& q)
+{
+    q.setSelectSql(QStringLiteral("select * from NASIZIRORACUNI"));
+    q.setInsertSql(sqlLines({"insert into NASIZIRORACUNI", "  (NZR_BAZA, NZR_ID, NZR_RACUN, NZR_DEVIZNI)", "values",
+                             "  (:NZR_BAZA, :NZR_ID, :NZR_RACUN, :NZR_DEVIZNI)"}));
+    q.addFields({{QStringLiteral("NZR_BAZA"), FieldType::Integer, 0, true},
+                 {QStringLiteral("NZR_ID"), FieldType::Integer, 0, true},
+                 {QStringLiteral("NZR_RACUN"), FieldType::String, 32, true},
+                 {QStringLiteral("NZR_DEVIZNI"), FieldType::SmallInt, 0, true}});
+}
+} // namespace
+
+void transferOwnAccounts(db::Session& s, console::Console& c)
+{
+    db::Query& source = nzr(s);
+    db::Query& nzr2 = s.definition(QStringLiteral("nzr2"), db::Side::Destination, declareNzr2);
+    // Every account is written, codes and names as they are. The source is
+    // left on its last row: that is the account the grid then shows as current.
+    copyTable(source, {{sif(s), codeRowAsIs()},
+                       {nzr2,
+                        {asInteger(QStringLiteral("NZR_BAZA")), asInteger(QStringLiteral("NZR_ID")), copy(QStringLiteral("NZR_RACUN")),
+                         copy(QStringLiteral("NZR_DEVIZNI"))}}});
+    c.message(QStringLiteral("gotovi NZR"));
+    c.showDone(QStringLiteral("Panel1"));
+}
+
+} // namespace transfer

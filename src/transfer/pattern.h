@@ -1,0 +1,106 @@
+#pragma once
+// How a code-list transfer copies rows from the source into the destination.
+//
+// A transfer walks one source definition row by row. For each row it fills
+// one or more targets in order: append to the destination definition, set
+// its columns by their rules, post. A coded entity lists its code row (`sif`)
+// first and the entity row second, so the entity row is written only when
+// its code row was accepted, and may take the code row's key (`fromCurrent`).
+// Rows keep their source key pairs; where a destination definition has a
+// generator field, the value drawn on append is overwritten by the rule for
+// that column (or kept, `drawn`).
+//
+// Column rules, each naming the destination column and, where it differs,
+// the source column:
+//   copy        the source value as it is; null stays null
+//   asInteger   the source value read as an integer, null becomes 0 (required keys)
+//   asText      read and written as text, so null and the empty text end up null
+//   ifNotNull   written only when the source value is not null
+//   trimmed     leading and trailing blanks and control characters removed,
+//               "?" when nothing is left
+//   blankIfEmpty  the source text, a single blank when it is null or empty
+//   fixed       a constant
+//   drawn       not set: keeps the new identifier drawn from IDGEN on append
+//   fromCurrent another definition's current row, as an integer (for example
+//               SIF_ID of the code row just posted)
+//   computed    whatever the function returns for the current source row
+// Strings are cut to the destination field's length by the field itself.
+//
+// Nothing is caught: the first failing append, write or post stops the
+// transfer, and the rows posted before stay pending in the destination's
+// transaction.
+//
+//   transfer::copyTable(mag, {{sif, codeRowAsIs()},
+//                             {mag2, {asInteger("MAG_BAZA"), asInteger("MAG_ID"), copy("MAG_TIP")}}});
+
+#include "db/query.h"
+
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <vector>
+
+namespace transfer {
+
+class Column {
+public:
+    enum class Rule { Copy, Integer, Text, IfNotNull, Trimmed, BlankIfEmpty, Fixed, Drawn, FromCurrent, Computed };
+    using Compute = std::function<db::Value(db::Query& source)>;
+
+    Column(Rule rule, QString column, QString from = {});
+
+    Rule rule;
+    QString column;             // destination column
+    QString from;               // source column (or the field of `other`)
+    db::Value value;            // Fixed
+    db::Query* other = nullptr; // FromCurrent
+    Compute compute;            // Computed
+};
+
+Column copy(const QString& column, const QString& from = {});
+Column asInteger(const QString& column, const QString& from = {});
+Column asText(const QString& column, const QString& from = {});
+Column ifNotNull(const QString& column, const QString& from = {});
+Column trimmed(const QString& column, const QString& from = {});
+Column blankIfEmpty(const QString& column, const QString& from = {});
+Column fixed(const QString& column, const db::Value& value);
+Column drawn(const QString& column);
+Column fromCurrent(const QString& column, db::Query& other, const QString& field);
+Column computed(const QString& column, Column::Compute compute);
+
+// One step done for every source row: a destination definition filled by its
+// columns, or an action of the command's own (a statement it runs).
+struct Target {
+    Target(db::Query& destination, std::vector<Column> columns) : destination(&destination), columns(std::move(columns)) {}
+    explicit Target(std::function<void(db::Query& source)> action) : action(std::move(action)) {}
+
+    db::Query* destination = nullptr;
+    std::vector<Column> columns;
+    std::function<void(db::Query& source)> action;
+};
+
+// Opens a source definition, reads all its rows and stands on the first.
+void openAll(db::Query& source);
+
+// From the current row of `source` to its end: every row that `take` accepts
+// (all rows without it) goes into the targets, in their order. The source and
+// the destination definitions must be open. Fields are looked up once.
+void copyRows(db::Query& source, const std::vector<Target>& targets,
+              const std::function<bool(db::Query& source)>& take = {});
+
+// The whole table: openAll(source), open each destination definition, copyRows.
+void copyTable(db::Query& source, const std::vector<Target>& targets);
+
+// The code row of a coded entity copied as it is: SIF_BAZA and SIF_ID as
+// integers (replacing the drawn value), code and name as text, SIF_AKTIVNA copied.
+std::vector<Column> codeRowAsIs();
+
+// Leading and trailing blanks and control characters removed.
+QString trimBlanks(const QString& text);
+// The first `chars` characters (all of them when `chars` is 0 or more than there are).
+QString cutToChars(const QString& text, int chars);
+
+// A multi-line SQL text, its lines joined with line breaks.
+QString sqlLines(std::initializer_list<const char*> lines);
+
+} // namespace transfer

@@ -1,0 +1,150 @@
+// "Komitenti": partners, their bank accounts and units, as the button runs them.
+#include "support.h"
+
+#include <vector>
+
+using namespace transfertest;
+
+namespace {
+QString repeat(const char* s, int n) { return QString::fromUtf8(s).repeated(n); }
+} // namespace
+
+TEST(Partners, CodesAreLookedUpAsReadAndWrittenTrimmed)
+{
+    TwoDatabases t;
+    destination(t, {"insert into SIFRE values (5, 9001, 'D1', 'stari', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (5, 9001)",
+                    "insert into SIFRE values (5, 9002, 'B2', 'stari', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (5, 9002)",
+                    "insert into SIFRE values (5, 9003, 'b3', 'stari', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (5, 9003)"});
+    struct Case {
+        int id;
+        const char* code; // SQL expressions
+        const char* name;
+        const char* written; // "code|name", or null when the partner is skipped
+    };
+    const Case cases[] = {
+        {101, "'  K1  '", "' Ime '", "K1|Ime"},
+        {102, "'   '", "'Prazna šifra'", "?|Prazna šifra"},
+        {103, "'K3'", "''", "K3|?"},
+        {104, "ascii_char(9) || 'K4' || ascii_char(13) || ascii_char(10)", "ascii_char(1) || 'Naziv' || ascii_char(127)", "K4|Naziv"},
+        {105, "'D1'", "'vec postoji'", nullptr},
+        // Looked up with its blank, so not found; written without it.
+        {106, "'B2 '", "'sa razmakom'", "B2|sa razmakom"},
+        {107, "'B3'", "'veliko slovo'", "B3|veliko slovo"},
+        {108, "' čćšžđ '", "'Đorđe ČĆŠŽ'", "čćšžđ|Đorđe ČĆŠŽ"},
+        // The codes are read before the loop: the second DUP is not seen as present.
+        {109, "'DUP'", "'prvi'", "DUP|prvi"},
+        {110, "'DUP'", "'drugi'", "DUP|drugi"},
+    };
+    for (const Case& c : cases) {
+        t.source(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, %1, %2, %3)")
+                     .arg(c.id)
+                     .arg(QString::fromUtf8(c.code), QString::fromUtf8(c.name)));
+        t.source(QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, %1)").arg(c.id));
+    }
+    // The skipped partner's account and one whose partner is nowhere are copied too.
+    source(t, {"insert into ZIRORACUNI values (1, 201, 1, 105, '160-105')", "insert into ZIRORACUNI values (2, 202, 4, 777, '160-777')"});
+
+    ASSERT_TRUE(click(t, "Button7Click")) << t.out.errors.join(QLatin1Char('\n')).toStdString();
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        const QStringList code = rows(t, QStringLiteral("select SIF_SIFRA, SIF_NAZIV from SIFRE where SIF_BAZA=1 and SIF_ID=%1").arg(c.id));
+        const QStringList partner = rows(t, QStringLiteral("select KOM_BAZA, KOM_ID from KOMITENTI where KOM_BAZA=1 and KOM_ID=%1").arg(c.id));
+        if (c.written) {
+            EXPECT_EQ(code, QStringList{QString::fromUtf8(c.written)});
+            EXPECT_EQ(partner, QStringList{QStringLiteral("1|%1").arg(c.id)});
+        } else {
+            EXPECT_TRUE(code.isEmpty());
+            EXPECT_TRUE(partner.isEmpty());
+        }
+    }
+    EXPECT_EQ(rows(t, "select * from ZIRORACUNI order by ZIR_ID"),
+              (QStringList{QStringLiteral("1|201|1|105|160-105"), QStringLiteral("2|202|4|777|160-777")}));
+    EXPECT_EQ(t.out.messages, QStringList{QStringLiteral("Gotovi komitenti!")});
+    EXPECT_TRUE(t.out.lines.isEmpty());
+}
+
+TEST(Partners, ColumnsAreCopiedNullsStayNullAndTextsAreCutInCharacters)
+{
+    TwoDatabases t;
+    // A source year whose texts are longer than the destination's.
+    source(t, {"alter table SIFRE alter SIF_NAZIV type varchar(80)", "alter table KOMITENTI alter KOM_GRAD type varchar(40)"});
+    const QString longName = repeat("čćšžđ", 14);
+    const QString longCity = repeat("Šabac", 8);
+    t.source(QStringLiteral("insert into SIFRE values (7, 1234, 'A', '%1', 0, 'STARA')").arg(longName));
+    t.source(QStringLiteral("insert into KOMITENTI values (7, 1234, '%1', 'Kneza Miloša 1', '011/123', '100200300', "
+                            "'1234567890123', 'F', 'Drugi naziv đ', '5', '2', '0101990710001')")
+                 .arg(longCity));
+    source(t, {"insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (7, 1235, 'B', 'Bez podataka')",
+               "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (7, 1235)"});
+
+    ASSERT_TRUE(click(t, "Button7Click")) << t.out.errors.join(QLatin1Char('\n')).toStdString();
+
+    EXPECT_EQ(rows(t, "select * from SIFRE order by SIF_ID"),
+              (QStringList{QStringLiteral("7|1234|A|%1|0|<null>").arg(longName.left(64)),
+                           QStringLiteral("7|1235|B|Bez podataka|<null>|<null>")}));
+    EXPECT_EQ(rows(t, "select * from KOMITENTI order by KOM_ID"),
+              (QStringList{QStringLiteral("7|1234|%1|Kneza Miloša 1|011/123|100200300|1234567890123|F|Drugi naziv đ|5|2|0101990710001")
+                               .arg(longCity.left(32)),
+                           QStringLiteral("7|1235|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>|<null>")}));
+}
+
+TEST(Partners, EveryAccountIsCopiedWhateverThePartnersWere)
+{
+    // The account stage depends on nothing the partner stage left behind: not
+    // on the last partner's code, nor on there being partners at all.
+    struct Case {
+        const char* what;
+        std::vector<const char*> partners;
+    };
+    const Case cases[] = {
+        {"last partner's code padded", {"insert into SIFRE values (1, 100, ' P1 ', 'Partner', 1, null)"}},
+        {"last partner's code blank", {"insert into SIFRE values (1, 100, '  ', 'Partner', 1, null)"}},
+        {"last partner already in the destination", {"insert into SIFRE values (1, 100, 'D1', 'Partner', 1, null)"}},
+        {"no partners", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TwoDatabases t;
+        destination(t, {"insert into SIFRE values (5, 9001, 'D1', 'stari', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (5, 9001)"});
+        for (const char* sql : c.partners) {
+            t.source(QString::fromUtf8(sql));
+            t.source(QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, 100)"));
+        }
+        source(t, {"insert into ZIRORACUNI values (1, 200, 1, 100, '160-1')", "insert into ZIRORACUNI values (1, 201, 1, 100, '160-2')"});
+
+        ASSERT_TRUE(click(t, "Button7Click")) << t.out.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(rows(t, "select ZIR_ID, ZIR_RACUN from ZIRORACUNI order by ZIR_ID"),
+                  (QStringList{QStringLiteral("200|160-1"), QStringLiteral("201|160-2")}));
+        EXPECT_EQ(t.out.messages, QStringList{QStringLiteral("Gotovi komitenti!")});
+    }
+}
+
+TEST(Partners, UnitsOnlyWithTheirOptionUnderDatabaseNumberZero)
+{
+    for (const char* ticked : {"0", "1"}) {
+        SCOPED_TRACE(ticked);
+        TwoDatabases t;
+        // The unit's name is longer than the destination's code row takes.
+        source(t, {"alter table SIFRE alter SIF_NAZIV type varchar(80)",
+                   "insert into SIFRE values (1, 100, 'K1', 'Partner', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, 100)",
+                   "insert into SIFRE values (3, 500, 'J1', rpad('Jedinica Čačak ', 70, 'ž'), 0, null)",
+                   "insert into JEDINICEKOMITENATA values (3, 500, 1, 100)"});
+        t.out.setText(QStringLiteral("CheckBox3"), QString::fromLatin1(ticked));
+
+        ASSERT_TRUE(click(t, "Button7Click")) << t.out.errors.join(QLatin1Char('\n')).toStdString();
+
+        const QStringList unitCode = rows(t, "select * from SIFRE where SIF_ID=500");
+        const QStringList units = rows(t, "select * from JEDINICEKOMITENATA");
+        if (*ticked == '1') {
+            const QString name = QStringLiteral("Jedinica Čačak ").leftJustified(64, QChar(u'ž'));
+            EXPECT_EQ(unitCode, QStringList{QStringLiteral("0|500|J1|%1|1|<null>").arg(name)});
+            EXPECT_EQ(units, QStringList{QStringLiteral("0|500|0|100")});
+        } else {
+            EXPECT_TRUE(unitCode.isEmpty());
+            EXPECT_TRUE(units.isEmpty());
+        }
+        EXPECT_EQ(rows(t, "select KOM_BAZA, KOM_ID from KOMITENTI"), QStringList{QStringLiteral("1|100")});
+        EXPECT_EQ(t.out.messages, QStringList{QStringLiteral("Gotovi komitenti!")});
+    }
+}
