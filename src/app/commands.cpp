@@ -3,6 +3,7 @@
 #include "transfer/ownaccounts.h"
 #include "transfer/partners.h"
 #include "transfer/warehouses.h"
+#include "utilities/maintenance.h"
 
 #include <QHash>
 #include <exception>
@@ -25,6 +26,14 @@ std::vector<Command> makeCommands()
         cmd("Button7", "Komitenti", transfer::transferPartners),
         cmd("Button8", "NZR", transfer::transferOwnAccounts),
         cmd("Button9", "Magacini", transfer::transferWarehouses),
+        cmd("Button35", "vrste", utilities::updateGoodsTypes),
+        cmd("Button36", "Spec.sif. ROBA", utilities::createSpecialGoodsCodes),
+        cmd("Button39", "ns naziv", utilities::copyGoodsNames),
+        cmd("Button38", "kom_grad upd", utilities::updatePartnerCities),
+        cmd("Button33", "Branvik usluge", utilities::copyWorkOrderItemTypes),
+        cmd("Button32", "TK unos -> KEPU unos", utilities::copyRecordBookEntries),
+        cmd("Button34", "CSV Export", utilities::listDocumentsCsv),
+        cmd("Button29", "Radni nalozi TE", utilities::transferOffers),
         cmd("Button22", "Set generator", setGenerator),
         cmd("Button37", "del IDE", openIdentifierTable),
         cmd("BitBtn3", "commit", commitWork),

@@ -217,7 +217,8 @@ void Form1::progressMaximum(const QString& bar, int maximum)
 
 void Form1::progressStep(const QString& bar, const QString& counter, int row, int count)
 {
-    static_cast<QLabel*>(control(counter))->setText(QStringLiteral("%1/%2").arg(row).arg(count));
+    if (!counter.isEmpty())
+        static_cast<QLabel*>(control(counter))->setText(QStringLiteral("%1/%2").arg(row).arg(count));
     auto* b = static_cast<QProgressBar*>(control(bar));
     b->setValue(std::min(b->value() + 1, b->maximum()));
     processEvents();

@@ -28,7 +28,8 @@ public:
     // Progress bars (ProgressBar1 ...) with their counter labels (Label11 ...).
     virtual void progressReset(const QString& bar) = 0;
     virtual void progressMaximum(const QString& bar, int maximum) = 0;
-    // Counter text "row/count", one step, and a chance for the window to repaint.
+    // Counter text "row/count" (none when `counter` is empty), one step, and a
+    // chance for the window to repaint.
     virtual void progressStep(const QString& bar, const QString& counter, int row, int count) = 0;
 
     // Controls by name ("Edit3", "CheckBox7", "dokform.Edit1"): an edit's text,

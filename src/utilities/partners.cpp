@@ -1,0 +1,138 @@
+// Single columns and small side tables carried from the source after the main transfer.
+#include "common.h"
+#include "maintenance.h"
+
+namespace utilities {
+
+using db::FieldType;
+using db::Query;
+using db::Side;
+
+namespace {
+Query& tipoviStavkiRN(db::Session& s)
+{
+    return s.definition(QStringLiteral("TipovistavkiRN"), Side::Source,
+                        [](Query& q) { q.setSelectSql(QStringLiteral("select * from tipovistavki_rn")); });
+}
+
+Query& tipoviStavkiRN2(db::Session& s)
+{
+    return s.definition(QStringLiteral("TipovistavkiRN2"), Side::Destination, [](Query& q) {
+        q.setSelectSql(QStringLiteral("select * from tipovistavki_rn"));
+        q.setInsertSql(sqlLines({"insert into tipovistavki_rn", "(TSR_BAZA, TSR_ID, TSR_NAZIV)", "values",
+                                 "(:TSR_BAZA, :TSR_ID, :TSR_NAZIV)"}));
+        q.setGenerator(QStringLiteral("TSR_ID"), QStringLiteral("IDGEN"));
+        q.addFields({{QStringLiteral("TSR_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("TSR_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("TSR_NAZIV"), FieldType::String, 128, true}});
+    });
+}
+
+Query& tk(db::Session& s)
+{
+    return s.definition(QStringLiteral("TK"), Side::Source, [](Query& q) { q.setSelectSql(QStringLiteral("select * from tkunos")); });
+}
+
+Query& kepu(db::Session& s)
+{
+    return s.definition(QStringLiteral("KEpu"), Side::Destination, [](Query& q) {
+        q.setSelectSql(QStringLiteral("select * from kepuunos"));
+        q.setInsertSql(sqlLines({"insert into kepuunos", "(KEP_BAZA, KEP_ID, KEP_MAG_BAZA, KEP_MAG_ID, KEP_DATUM, KEP_OPIS,",
+                                 "KEP_ZADUZENJE,", "KEP_RAZDUZENJE, KEP_UPLATA, KEP_TIP)", "values",
+                                 "(:KEP_BAZA, :KEP_ID, :KEP_MAG_BAZA, :KEP_MAG_ID, :KEP_DATUM,", ":KEP_OPIS,",
+                                 ":KEP_ZADUZENJE, :KEP_RAZDUZENJE, :KEP_UPLATA, :KEP_TIP)"}));
+        q.setGenerator(QStringLiteral("KEP_ID"), QStringLiteral("IDGEN"));
+        q.addFields({{QStringLiteral("KEP_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("KEP_ID"), FieldType::Integer, 0, true}});
+    });
+}
+} // namespace
+
+void updatePartnerCities(db::Session& s, console::Console& c)
+{
+    Query& source = kom(s);
+    Query& destination = koms(s);
+    source.open();
+    source.fetchAll();
+    source.first();
+    destination.open();
+    s.work2.setText(QStringLiteral("update komitenti set kom_grad=:grad where kom_id=:id"));
+
+    db::Field code = source.field(QStringLiteral("SIF_SIFRA"));
+    db::Field city = source.field(QStringLiteral("KOM_GRAD"));
+    db::Field id = destination.field(QStringLiteral("SIF_ID"));
+    while (!source.atEnd()) {
+        if (destination.locate(QStringLiteral("SIF_SIFRA"), code.value())) {
+            s.work2.setParam(QStringLiteral("grad"), city.asString());
+            s.work2.setParam(QStringLiteral("id"), id.asInteger());
+            s.work2.execute();
+        } else {
+            c.log(QStringLiteral("nije lociran ") + code.asString());
+        }
+        source.next();
+    }
+    s.tr2.commitRetaining();
+}
+
+void copyWorkOrderItemTypes(db::Session& s, console::Console& c)
+{
+    Query& source = tipoviStavkiRN(s);
+    Query& destination = tipoviStavkiRN2(s);
+    source.open();
+    source.fetchAll();
+    source.first();
+    destination.close();
+    destination.open();
+
+    db::Field base = source.field(QStringLiteral("TSR_BAZA"));
+    db::Field name = source.field(QStringLiteral("TSR_NAZIV"));
+    db::Field newBase = destination.field(QStringLiteral("TSR_BAZA"));
+    db::Field newName = destination.field(QStringLiteral("TSR_NAZIV"));
+    while (!source.atEnd()) {
+        destination.append(); // TSR_ID: a new identifier
+        newBase.setValue(base.value());
+        newName.setAsString(trimBlanks(name.asString()));
+        destination.post();
+        source.next();
+    }
+    c.showDone(QStringLiteral("Panel22"));
+}
+
+void copyRecordBookEntries(db::Session& s, console::Console&)
+{
+    Query& source = tk(s);
+    Query& destination = kepu(s);
+    source.open();
+    source.fetchAll();
+    source.first();
+    destination.close();
+    destination.open();
+
+    auto from = [&](const char* n) { return source.field(QString::fromLatin1(n)); };
+    auto to = [&](const char* n) { return destination.field(QString::fromLatin1(n)); };
+    db::Field magBase = from("TRK_MAG_BAZA"), magId = from("TRK_MAG_ID"), date = from("TRK_DATUM"),
+              text = from("TRK_OPIS"), debit = from("TRK_ZADUZENJE"), credit = from("TRK_RAZDUZENJE"),
+              paid = from("TRK_UPLATA"), kind = from("TRK_TIP");
+    db::Field toBase = to("KEP_BAZA"), toMagBase = to("KEP_MAG_BAZA"), toMagId = to("KEP_MAG_ID"),
+              toDate = to("KEP_DATUM"), toText = to("KEP_OPIS"), toDebit = to("KEP_ZADUZENJE"),
+              toCredit = to("KEP_RAZDUZENJE"), toPaid = to("KEP_UPLATA"), toKind = to("KEP_TIP");
+    while (!source.atEnd()) {
+        destination.append(); // KEP_ID: a new identifier
+        toBase.setAsInteger(0);
+        // Numbers are carried as read, a missing one as 0.
+        toMagBase.setAsInteger(magBase.asInteger());
+        toMagId.setAsInteger(magId.asInteger());
+        // A missing date stays missing rather than becoming day 0 (30.12.1899).
+        if (!date.isNull())
+            toDate.setAsDateTime(date.asDateTime());
+        toText.setAsString(text.asString());
+        toDebit.setAsFloat(debit.asFloat());
+        toCredit.setAsFloat(credit.asFloat());
+        toPaid.setAsFloat(paid.asFloat());
+        toKind.setAsInteger(kind.asInteger());
+        destination.post();
+        source.next();
+    }
+}
+
+} // namespace utilities
