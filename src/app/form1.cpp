@@ -123,6 +123,9 @@ Form1::Form1(const db::ConnectionSettings& settings, QWidget* parent)
 
 Form1::~Form1()
 {
+    // The grids let go of their definitions before the session goes.
+    ui_->ZeltaDBGrid1->setQuery(nullptr);
+    ui_->ZeltaDBGrid2->setQuery(nullptr);
     if (!ended_) {
         try {
             endSession(*session_);
