@@ -1,5 +1,6 @@
 #include "commands.h"
 #include "shell.h"
+#include "prepare/preparation.h"
 #include "transfer/ownaccounts.h"
 #include "transfer/partners.h"
 #include "transfer/warehouses.h"
@@ -26,6 +27,9 @@ std::vector<Command> makeCommands()
         cmd("Button7", "Komitenti", transfer::transferPartners),
         cmd("Button8", "NZR", transfer::transferOwnAccounts),
         cmd("Button9", "Magacini", transfer::transferWarehouses),
+        cmd("prepana", "Pripremi ANALITIKU", prepare::prepareAnalyticAccounts),
+        cmd("Button23", "Pripremi KOMITENTE", prepare::preparePartners),
+        cmd("Button27", "Pripremi ROBU", prepare::prepareGoods),
         cmd("Button35", "vrste", utilities::updateGoodsTypes),
         cmd("Button36", "Spec.sif. ROBA", utilities::createSpecialGoodsCodes),
         cmd("Button39", "ns naziv", utilities::copyGoodsNames),

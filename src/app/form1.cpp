@@ -7,6 +7,7 @@
 #include "db/error.h"
 #include "controls/zeltabutton.h"
 #include "controls/zeltadbgrid.h"
+#include "prepare/accountlist.h"
 #include "review/debugform.h"
 #include "transfer/definitions.h"
 
@@ -110,6 +111,7 @@ Form1::Form1(const db::ConnectionSettings& settings, QWidget* parent)
                                    {QStringLiteral("SIF_NAZIV"), QStringLiteral("Naziv"), 0}});
     ui_->ZeltaDBGrid1->setColumns({{QStringLiteral("KONTO"), QStringLiteral("Konta sa subanalitikom"), 0}});
     ui_->ZeltaDBGrid2->setQuery(&session_->definition(QStringLiteral("nzr"), db::Side::Source, transfer::declareNzr));
+    ui_->ZeltaDBGrid1->setQuery(&prepare::subana(*session_));
     ui_->ZeltaDBGrid1->setFocusPolicy(Qt::ClickFocus);
 
     createSecondaryWindows();

@@ -1,0 +1,108 @@
+#include "accountlist.h"
+#include "console/format.h"
+#include "definitions.h"
+
+namespace prepare {
+
+using db::FieldType;
+
+db::Query& subana(db::Session& s)
+{
+    return s.definition(QStringLiteral("Subana"), db::Side::Source, [](db::Query& q) {
+        q.setSelectSql(lines(
+            {QStringLiteral("select distinct sin_konto||ana_konto||' '||ana_opis konto, ana_id, sin_konto, ana_konto"),
+             QStringLiteral("from dnevnik"),
+             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"),
+             QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"),
+             QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
+             QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :od and :do)"),
+             QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
+             QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"),
+             QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
+             QStringLiteral("where ana_subanalitika=1"),
+             QStringLiteral("order by sin_konto, ana_konto, sif_sifra")}));
+        q.addFields({{QStringLiteral("KONTO"), FieldType::String, 77, true},
+                     {QStringLiteral("ANA_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("SIN_KONTO"), FieldType::String, 4, false},
+                     {QStringLiteral("ANA_KONTO"), FieldType::String, 8, false}});
+    });
+}
+
+void SubanaBeforeOpen(db::Query& subana, const QString& firstDay, const QString& lastDay)
+{
+    subana.setParam(QStringLiteral("od"), format::parseDateTime(firstDay + QStringLiteral(" 0:00:00")));
+    subana.setParam(QStringLiteral("do"), format::parseDateTime(lastDay + QStringLiteral(" 23:59:59")));
+}
+
+void openSubana(db::Session& s, const console::Console& c)
+{
+    db::Query& q = subana(s);
+    // The period as the fields read now; the action keeps its own copy of the texts.
+    q.setBeforeOpen([first = c.text(QStringLiteral("MaskEdit1")), last = c.text(QStringLiteral("MaskEdit2"))](db::Query& self) {
+        SubanaBeforeOpen(self, first, last);
+    });
+    q.open();
+    q.fetchAll();
+    q.first();
+}
+
+SubanalyticAccount selectedAccount(db::Session& s)
+{
+    db::Query& q = subana(s);
+    // A closed or empty list has no current row: its fields read as 0 and empty texts.
+    return {q.field(QStringLiteral("ANA_ID")).asInteger(), q.field(QStringLiteral("SIN_KONTO")).asString(),
+            q.field(QStringLiteral("ANA_KONTO")).asString()};
+}
+
+bool iosForSelectedOnly(const console::Console& c) { return c.checked(QStringLiteral("RadioButton2")); }
+
+bool journalOpensAccount(db::Session& s, const console::Console& c, std::int64_t anaId)
+{
+    return !iosForSelectedOnly(c) || anaId != selectedAccount(s).anaId;
+}
+
+bool openItemsCoverAccount(db::Session& s, const console::Console& c, std::int64_t anaId)
+{
+    return !iosForSelectedOnly(c) || anaId == selectedAccount(s).anaId;
+}
+
+void KomsaldoCalcFields(db::Query& komsaldo)
+{
+    komsaldo.field(QStringLiteral("SALDO"))
+        .setAsFloat(komsaldo.field(QStringLiteral("SUM_DUGUJE")).asFloat() - komsaldo.field(QStringLiteral("SUM_POTRAZUJE")).asFloat());
+}
+
+db::Query& komsaldo(db::Session& s)
+{
+    return s.definition(QStringLiteral("Komsaldo"), db::Side::Source, [](db::Query& q) {
+        q.setSelectSql(lines(
+            {QStringLiteral("select sum(dne_duguje) SUM_DUGUJE, sum(dne_potrazuje) SUM_POTRAZUJE"),
+             QStringLiteral("from dnevnik"),
+             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"),
+             QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"),
+             QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
+             QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"),
+             QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
+             QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza and sif_sifra=:sifra)"),
+             QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
+             QStringLiteral("where sin_konto||ana_konto=:konto"),
+             QString()}));
+        q.addFields({{QStringLiteral("SUM_DUGUJE"), FieldType::Float, 0, false},
+                     {QStringLiteral("SUM_POTRAZUJE"), FieldType::Float, 0, false},
+                     {QStringLiteral("SALDO"), FieldType::Float, 0, false, true}});
+        q.setCalcFields(KomsaldoCalcFields);
+    });
+}
+
+void openKomsaldo(db::Session& s, const console::Console& c, const QString& sifra, const QString& konto)
+{
+    db::Query& q = komsaldo(s);
+    q.close();
+    q.setParam(QStringLiteral("d1"), format::parseDateTime(c.text(QStringLiteral("MaskEdit1")) + QStringLiteral(" 00:00:00")));
+    q.setParam(QStringLiteral("d2"), format::parseDateTime(c.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59")));
+    q.setParam(QStringLiteral("sifra"), sifra);
+    q.setParam(QStringLiteral("konto"), konto);
+    q.open();
+}
+
+} // namespace prepare

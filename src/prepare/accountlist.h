@@ -1,0 +1,50 @@
+#pragma once
+// The account list Subana (the subanalytic accounts with partner rows in the
+// period; its current row, moved by ZeltaDBGrid1, is the selected account),
+// the "IOS za sva" / "IOS za odabrani" choice under it, and the card balance
+// query Komsaldo. All of it reads the source database.
+
+#include "console/console.h"
+#include "db/session.h"
+
+#include <cstdint>
+
+namespace prepare {
+
+// The list, declared on first use; closed until the analytic preparation opens it.
+db::Query& subana(db::Session& s);
+// Binds `od` and `do` from the period texts: the first day at 0:00:00, the
+// last at 23:59:59. A text that is not a date stops the open.
+void SubanaBeforeOpen(db::Query& subana, const QString& firstDay, const QString& lastDay);
+// Opens the list for the period fields as they are now (MaskEdit1,
+// MaskEdit2), reads it completely and stands on its first row.
+void openSubana(db::Session& s, const console::Console& c);
+
+struct SubanalyticAccount {
+    std::int64_t anaId = 0; // the source ANA_ID
+    QString sinKonto;
+    QString anaKonto;
+};
+// The current row of Subana; 0 and empty texts while it has never been opened.
+SubanalyticAccount selectedAccount(db::Session& s);
+
+// "IOS za odabrani" (RadioButton2) is selected rather than "IOS za sva".
+bool iosForSelectedOnly(const console::Console& c);
+// Whether the subanalytic journal opening writes this account's balances:
+// every account, except the selected one under "IOS za odabrani".
+bool journalOpensAccount(db::Session& s, const console::Console& c, std::int64_t anaId);
+// Whether the open-item transfer covers this account: every account, or
+// under "IOS za odabrani" only the selected one.
+bool openItemsCoverAccount(db::Session& s, const console::Console& c, std::int64_t anaId);
+
+// A partner's card on one account: parameters `d1`, `d2`, `sifra` (partner
+// code) and `konto` (synthetic number followed by the analytic suffix);
+// SUM_DUGUJE, SUM_POTRAZUJE and the calculated SALDO.
+db::Query& komsaldo(db::Session& s);
+// SALDO = SUM_DUGUJE - SUM_POTRAZUJE, a null sum counting as 0.
+void KomsaldoCalcFields(db::Query& komsaldo);
+// Binds the card of `sifra` on `konto` for the period fields (first day at
+// 00:00:00, last at 23:59:59) and opens it.
+void openKomsaldo(db::Session& s, const console::Console& c, const QString& sifra, const QString& konto);
+
+} // namespace prepare

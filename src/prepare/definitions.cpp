@@ -1,0 +1,113 @@
+#include "definitions.h"
+
+namespace prepare {
+
+using db::FieldType;
+using db::Side;
+
+db::Query& sif(db::Session& s)
+{
+    return s.definition(QStringLiteral("sif"), Side::Destination, [](db::Query& q) {
+        q.setSelectSql(QStringLiteral("select * from SIFRE"));
+        q.setInsertSql(lines({QStringLiteral("insert into SIFRE"),
+                              QStringLiteral("  (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV, SIF_AKTIVNA)"),
+                              QStringLiteral("values"),
+                              QStringLiteral("  (:SIF_BAZA, :SIF_ID, :SIF_SIFRA, :SIF_NAZIV, :SIF_AKTIVNA)")}));
+        q.setGenerator(QStringLiteral("SIF_ID"), QStringLiteral("IDGEN"));
+        q.addFields({{QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("SIF_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, true},
+                     {QStringLiteral("SIF_NAZIV"), FieldType::String, 64, true},
+                     {QStringLiteral("SIF_AKTIVNA"), FieldType::SmallInt, 0, false}});
+    });
+}
+
+db::Query& rob2(db::Session& s)
+{
+    return s.definition(QStringLiteral("rob2"), Side::Destination, [](db::Query& q) {
+        q.setSelectSql(QStringLiteral("select * from ROBA"));
+        q.setInsertSql(lines({QStringLiteral("insert into ROBA"),
+                              QStringLiteral("  (ROB_BAZA, ROB_ID, ROB_TAK_BAZA, ROB_TAK_ID, ROB_TAR_BAZA, ROB_TAR_ID, "),
+                              QStringLiteral("   ROB_BARKOD, ROB_KRATKI_NAZIV, ROB_JM, ROB_VRO_BAZA, ROB_VRO_ID, ROB_ANA_BAZA, "),
+                              QStringLiteral("   ROB_ANA_ID, ROB_IMA_PP, ROB_CARINA, ROB_RESENJE, ROB_PAKOVANJE, ROB_MPC, "),
+                              QStringLiteral("   ROB_MINIMALNE_ZALIHE)"),
+                              QStringLiteral("values"),
+                              QStringLiteral("  (:ROB_BAZA, :ROB_ID, :ROB_TAK_BAZA, :ROB_TAK_ID, :ROB_TAR_BAZA, :ROB_TAR_ID, "),
+                              QStringLiteral("   :ROB_BARKOD, :ROB_KRATKI_NAZIV, :ROB_JM, :ROB_VRO_BAZA, :ROB_VRO_ID, "),
+                              QStringLiteral("   :ROB_ANA_BAZA, :ROB_ANA_ID, :ROB_IMA_PP, :ROB_CARINA, :ROB_RESENJE, "),
+                              QStringLiteral("   :ROB_PAKOVANJE, :ROB_MPC, :ROB_MINIMALNE_ZALIHE)")}));
+        q.addFields({{QStringLiteral("ROB_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ROB_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ROB_TAK_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_TAK_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_TAR_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_TAR_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_BARKOD"), FieldType::String, 16, false},
+                     {QStringLiteral("ROB_KRATKI_NAZIV"), FieldType::String, 20, true},
+                     {QStringLiteral("ROB_JM"), FieldType::String, 4, true},
+                     {QStringLiteral("ROB_VRO_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_VRO_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_ANA_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_ANA_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_IMA_PP"), FieldType::SmallInt, 0, false},
+                     {QStringLiteral("ROB_PAKOVANJE"), FieldType::Float, 0, false},
+                     {QStringLiteral("ROB_CARINA"), FieldType::Float, 0, false},
+                     {QStringLiteral("ROB_RESENJE"), FieldType::String, 128, false},
+                     {QStringLiteral("ROB_MPC"), FieldType::Float, 0, false},
+                     {QStringLiteral("ROB_MINIMALNE_ZALIHE"), FieldType::Float, 0, false}});
+    });
+}
+
+db::Query& nzr(db::Session& s)
+{
+    return s.definition(QStringLiteral("nzr"), Side::Source, [](db::Query& q) {
+        q.setSelectSql(lines({QStringLiteral("select * from NASIZIRORACUNI"),
+                              QStringLiteral("inner join SIFRE on (SIF_BAZA=NZR_BAZA and SIF_ID=NZR_ID)")}));
+        q.addFields({{QStringLiteral("NZR_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("NZR_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("NZR_RACUN"), FieldType::String, 32, false},
+                     {QStringLiteral("NZR_DEVIZNI"), FieldType::SmallInt, 0, false},
+                     {QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("SIF_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, false},
+                     {QStringLiteral("SIF_NAZIV"), FieldType::String, 64, false},
+                     {QStringLiteral("SIF_AKTIVNA"), FieldType::SmallInt, 0, false}});
+    });
+}
+
+db::Query& novaRoba(db::Session& s)
+{
+    return s.definition(QStringLiteral("NovaRoba"), Side::Destination, [](db::Query& q) {
+        q.setSelectSql(lines({QStringLiteral("select * from sifre, roba"),
+                              QStringLiteral("where rob_id=sif_id and rob_baza=sif_baza"),
+                              QStringLiteral("order by Sif_sifra")}));
+        q.addFields({{QStringLiteral("SIF_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, true},
+                     {QStringLiteral("SIF_NAZIV"), FieldType::String, 64, true}});
+    });
+}
+
+db::Query& lirsaRoba(db::Session& s)
+{
+    return s.definition(QStringLiteral("LirsaRoba"), Side::Source, [](db::Query& q) {
+        q.setSelectSql(lines(
+            {QStringLiteral("select p.PZL_MPO_ID, mpo_sifra, mpo_naziv, mpo_jm, sum(p.PZL_ULAZ) ULAZ, sum(p.PZL_IZLAZ) IZLAZ, "
+                            "sum(p.PZL_ULAZ)-sum(p.PZL_IZLAZ) STANJE, "),
+             QStringLiteral("zal_cena, sum(p.pzl_ulaz*p.pzl_cena) ULAZ_VRED, sum(p.pzl_izlaz*p.pzl_cena) IZLAZ_VRED, "
+                            "SUM(p.PZL_ULAZ*ZAL_CENA) ULAZ_VRED_ZALCENA, SUM(p.PZL_IZLAZ*ZAL_CENA) IZLAZ_VRED_ZALCENA"),
+             QStringLiteral("from pzl_magacin p"),
+             QStringLiteral("inner join materijal_pojedinacno on (mpo_id=p.pzl_mpo_id)"),
+             QStringLiteral("inner join materijal_grupa on (mpo_mat_id=mat_id and mat_usluga in (0, 2))"),
+             QStringLiteral("inner join zalihe on (zal_mat_id=mpo_id)"),
+             QStringLiteral("where p.pzl_datum between :d1 and :d2 and (p.MAGACIN=:magsifra)"),
+             QStringLiteral("group by p.pzl_mpo_id, mpo_sifra, mpo_naziv, zal_cena, mpo_jm"),
+             QStringLiteral("having sum((p.PZL_ULAZ)-(p.PZL_IZLAZ))>0"),
+             QStringLiteral("order by mpo_naziv")}));
+        q.addFields({{QStringLiteral("PZL_MPO_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("MPO_SIFRA"), FieldType::String, 16, false},
+                     {QStringLiteral("MPO_NAZIV"), FieldType::String, 128, false},
+                     {QStringLiteral("STANJE"), FieldType::Float, 0, false}});
+    });
+}
+
+} // namespace prepare

@@ -1,0 +1,210 @@
+#include "console/format.h"
+#include "definitions.h"
+#include "maps.h"
+#include "preparation.h"
+
+#include <QSet>
+#include <optional>
+
+namespace prepare {
+
+namespace {
+using db::FieldType;
+using db::Side;
+
+const QString Stars = QStringLiteral("**********************************************");
+const QString EndLine = Stars + QStringLiteral("END.");
+
+db::Query& staraRoba(db::Session& s)
+{
+    return s.definition(QStringLiteral("StaraRoba"), Side::Source, [](db::Query& q) {
+        q.setSelectSql(lines({QStringLiteral("select * from sifre, roba"),
+                              QStringLiteral("where rob_id=sif_id and rob_baza=sif_baza"),
+                              QStringLiteral("order by Sif_sifra")}));
+        q.addFields({{QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("SIF_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, true}});
+    });
+}
+
+void saldorobeCalcFields(db::Query& q)
+{
+    q.field(QStringLiteral("SALDO")).setAsFloat(q.field(QStringLiteral("ULAZ")).asFloat() - q.field(QStringLiteral("IZLAZ")).asFloat());
+}
+
+db::Query& saldorobe(db::Session& s)
+{
+    return s.definition(QStringLiteral("saldorobe"), Side::Source, [](db::Query& q) {
+        q.setSelectSql(lines(
+            {QStringLiteral("select sum(PZL_ULAZ) ULAZ, sum(PZL_IZLAZ) IZLAZ, PZL_MAG_ID, m.SIF_SIFRA, r.SIF_SIFRA, r.SIF_NAZIV, "
+                            "r.SIF_BAZA, ROB_AMBALAZA, ROB_BARKOD, ROB_CARINA, ROB_IMA_PP, ROB_JM, ROB_KRATKI_NAZIV, "
+                            "ROB_MINIMALNE_ZALIHE, ROB_MPC, ROB_PAKOVANJE, ROB_RESENJE, ROB_TAK_BAZA, ROB_TAK_ID, ROB_TAR_BAZA, "
+                            "ROB_TAR_ID"),
+             QStringLiteral("from  promenezaliha"),
+             QStringLiteral("inner join dokumenti on (pzl_dok_id=dok_id and pzl_dok_baza=dok_baza and dok_datum between :d1 and :d2)"),
+             QStringLiteral("inner join sifre m on (PZL_MAG_ID=m.SIF_ID and PZL_MAG_BAZA=m.SIF_BAZA)"),
+             QStringLiteral("inner join sifre r on (r.sif_id=pzl_roba_id and r.sif_baza=pzl_roba_baza)"),
+             QStringLiteral("inner join roba on (rob_baza=r.sif_baza and rob_id=r.sif_id)"),
+             QStringLiteral("where pzl_roba_id=:robid and pzl_roba_baza=:robbaza"),
+             QStringLiteral("group by pzl_mag_id, m.sif_sifra, r.SIF_SIFRA, r.SIF_NAZIV, r.SIF_BAZA, ROB_AMBALAZA, ROB_BARKOD, "
+                            "ROB_CARINA, ROB_IMA_PP, ROB_JM, ROB_KRATKI_NAZIV, ROB_MINIMALNE_ZALIHE, ROB_MPC, ROB_PAKOVANJE, "
+                            "ROB_RESENJE, ROB_TAK_BAZA, ROB_TAK_ID, ROB_TAR_BAZA, ROB_TAR_ID")}));
+        q.addFields({{QStringLiteral("ULAZ"), FieldType::Float, 0, false},
+                     {QStringLiteral("IZLAZ"), FieldType::Float, 0, false},
+                     {QStringLiteral("PZL_MAG_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, false},  // the warehouse's code
+                     {QStringLiteral("SIF_SIFRA1"), FieldType::String, 16, false}, // the good's code
+                     {QStringLiteral("SIF_NAZIV"), FieldType::String, 64, false},
+                     {QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("SALDO"), FieldType::Float, 0, false, true}});
+        q.setCalcFields(saldorobeCalcFields);
+    });
+}
+
+// The period as the goods queries bind it: the first day from 00:00:00 to the last at 23:59:59.
+struct Period {
+    db::DateTime d1, d2;
+    explicit Period(const console::Console& c)
+        : d1(format::parseDateTime(c.text(QStringLiteral("MaskEdit1")) + QStringLiteral(" 00:00:00"))),
+          d2(format::parseDateTime(c.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59")))
+    {
+    }
+};
+
+// A new code row and good in the destination from the current saldorobe row.
+void createGood(db::Query& saldo, db::Query& code, db::Query& good)
+{
+    code.append();
+    code.field(QStringLiteral("SIF_BAZA")).setValue(saldo.field(QStringLiteral("SIF_BAZA")).value());
+    code.field(QStringLiteral("SIF_SIFRA")).setValue(saldo.field(QStringLiteral("SIF_SIFRA1")).value());
+    code.field(QStringLiteral("SIF_NAZIV")).setValue(saldo.field(QStringLiteral("SIF_NAZIV")).value());
+    code.post();
+
+    good.append();
+    good.field(QStringLiteral("ROB_BAZA")).setValue(saldo.field(QStringLiteral("SIF_BAZA")).value());
+    good.field(QStringLiteral("ROB_ID")).setValue(code.field(QStringLiteral("SIF_ID")).value());
+    // Copied as they are: a null stays null, as if the column were not set.
+    for (const char* copied : {"ROB_TAK_BAZA", "ROB_TAK_ID", "ROB_TAR_BAZA", "ROB_TAR_ID", "ROB_BARKOD", "ROB_JM", "ROB_IMA_PP",
+                               "ROB_PAKOVANJE", "ROB_CARINA", "ROB_RESENJE", "ROB_MPC", "ROB_MINIMALNE_ZALIHE"}) {
+        const QString name = QString::fromLatin1(copied);
+        good.field(name).setValue(saldo.field(name).value());
+    }
+    const QString shortName = saldo.field(QStringLiteral("ROB_KRATKI_NAZIV")).asString();
+    good.field(QStringLiteral("ROB_KRATKI_NAZIV")).setAsString(shortName.isEmpty() ? QStringLiteral(" ") : shortName);
+    good.post();
+}
+
+void prepareStandard(db::Session& s, console::Console& c)
+{
+    db::Query& stara = staraRoba(s);
+    db::Query& nova = novaRoba(s);
+    stara.open();
+    stara.fetchAll();
+    nova.open();
+    nova.fetchAll();
+    stara.first();
+    nova.first();
+    c.log(QStringLiteral("PRIPREMA ROBE") + Stars);
+
+    Maps& m = maps(s);
+    db::Query& saldo = saldorobe(s);
+    db::Query& code = sif(s);
+    db::Query& good = rob2(s);
+    const bool create = c.checked(QStringLiteral("CheckBox5"));
+    std::optional<Period> period; // read when the first missing good needs it
+    // Codes of the goods this run created: a good with stock in several
+    // warehouses is made once, not once per warehouse.
+    QSet<QString> createdCodes;
+    const QString Sifra = QStringLiteral("SIF_SIFRA");
+    const QString Id = QStringLiteral("SIF_ID");
+    while (!stara.atEnd()) {
+        const QString sourceCode = stara.field(Sifra).asString();
+        const auto sourceId = std::int32_t(stara.field(Id).asInteger());
+        if (nova.locate(Sifra, db::Value(sourceCode))) {
+            m.dodajRob(sourceCode, std::int32_t(nova.field(Id).asInteger()), sourceId);
+        } else {
+            if (!period)
+                period.emplace(c);
+            saldo.close();
+            saldo.setParam(QStringLiteral("d1"), period->d1);
+            saldo.setParam(QStringLiteral("d2"), period->d2);
+            // The good's own base: its movements carry the key pair of its code row.
+            saldo.setParam(QStringLiteral("robbaza"), stara.field(QStringLiteral("SIF_BAZA")).value());
+            saldo.setParam(QStringLiteral("robid"), sourceId);
+            saldo.open();
+            saldo.fetchAll();
+            saldo.first();
+            code.close();
+            code.open();
+            good.close();
+            good.open();
+            while (!saldo.atEnd()) {
+                const double balance = saldo.field(QStringLiteral("SALDO")).asFloat();
+                const QString goodCode = saldo.field(QStringLiteral("SIF_SIFRA1")).asString();
+                if (format::roundCents(balance) != 0 && create && !createdCodes.contains(goodCode)) {
+                    createGood(saldo, code, good);
+                    createdCodes.insert(goodCode);
+                }
+                c.log(QStringLiteral("STARIID:") + QString::number(sourceId) + QStringLiteral("        SIFRA:") + sourceCode +
+                      QStringLiteral("        MAGACIN: ") + saldo.field(Sifra).asString() + QStringLiteral("        SALDO: ") +
+                      format::amount(balance));
+                saldo.next();
+            }
+        }
+        stara.next();
+    }
+    c.log(EndLine);
+}
+
+void prepareCustomer(db::Session& s, console::Console& c)
+{
+    const QString warehouse = c.text(QStringLiteral("Edit10"));
+    if (warehouse.isEmpty()) {
+        c.log(QStringLiteral("NISTE UNELI SIFRU MAGACINA za LIRSA ") + Stars);
+        c.log(EndLine);
+        return;
+    }
+    db::Query& stock = lirsaRoba(s);
+    db::Query& nova = novaRoba(s);
+    stock.close();
+    const Period period(c);
+    stock.setParam(QStringLiteral("magsifra"), warehouse);
+    stock.setParam(QStringLiteral("d1"), period.d1);
+    stock.setParam(QStringLiteral("d2"), period.d2);
+    stock.open();
+    stock.fetchAll();
+    stock.first();
+    nova.open();
+    nova.fetchAll();
+    nova.first();
+    c.log(QStringLiteral("PRIPREMA ROBE - LIRSA ") + Stars);
+
+    Maps& m = maps(s);
+    const QString Sifra = QStringLiteral("SIF_SIFRA");
+    while (!stock.atEnd()) {
+        const QString material = stock.field(QStringLiteral("MPO_SIFRA")).asString();
+        const QString described = material + QLatin1Char(' ') + stock.field(QStringLiteral("MPO_NAZIV")).asString() +
+                                  QStringLiteral("   Stanje kolicine: ") + format::general(stock.field(QStringLiteral("STANJE")).asFloat());
+        if (nova.locate(Sifra, db::Value(material))) {
+            m.dodajRob(material, std::int32_t(nova.field(QStringLiteral("SIF_ID")).asInteger()),
+                       std::int32_t(stock.field(QStringLiteral("PZL_MPO_ID")).asInteger()));
+            c.log(QStringLiteral("OK roba u sifarniku - Lirsa: ") + described + QStringLiteral(" Zelta sifra: ") +
+                  nova.field(Sifra).asString() + QLatin1Char(' ') + nova.field(QStringLiteral("SIF_NAZIV")).asString());
+        } else {
+            c.log(QStringLiteral("fali roba u sifarniku: ") + described);
+        }
+        stock.next();
+    }
+    c.log(EndLine);
+}
+} // namespace
+
+void prepareGoods(db::Session& s, console::Console& c)
+{
+    if (c.checked(QStringLiteral("CheckBoxLirsaRoba")))
+        prepareCustomer(s, c);
+    else
+        prepareStandard(s, c);
+}
+
+} // namespace prepare
