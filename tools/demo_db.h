@@ -17,8 +17,9 @@ namespace mkdemo {
 
 // Creates an empty UTF8 database file (embedded, no server).
 void createDatabase(const QString& path);
-// Runs a schema script on the database with isql-fb; throws with isql's own output on failure.
-void runScript(const QString& path, const QString& script);
+// Runs schema scripts with isql-fb, each (database, script) pair in its own
+// process, all at once; throws with isql's own output on the first failure.
+void runScripts(const std::vector<std::pair<QString, QString>>& jobs);
 // Forced writes off while the file is filled, on again when it is done.
 void setForcedWrites(const QString& path, bool on);
 
@@ -39,15 +40,22 @@ private:
     int pending_ = 0;
 };
 
-// "insert into TABLE (columns) values (...)", prepared once, executed per row.
+// The rows written into one table.
 class Table {
 public:
-    Table(db::Connection& db, db::Transaction& tr, Batch& batch, QString name, const QStringList& columns);
-    const QString& name() const { return name_; }
-    qint64 rows() const { return rows_; }
+    virtual ~Table() = default;
     // One value per column, in the order of the columns; db::Value() is null.
-    void insert(std::initializer_list<db::Value> values);
+    virtual void insert(std::initializer_list<db::Value> values) = 0;
+    virtual qint64 rows() const = 0;
+};
+
+// "insert into TABLE (columns) values (...)", prepared once, executed per row.
+class DirectTable : public Table {
+public:
+    DirectTable(db::Connection& db, db::Transaction& tr, Batch& batch, QString name, const QStringList& columns);
+    void insert(std::initializer_list<db::Value> values) override;
     void insert(const std::vector<db::Value>& values);
+    qint64 rows() const override { return rows_; }
 
 private:
     void execute();
@@ -56,6 +64,28 @@ private:
     db::Prepared insert_;
     Batch& batch_;
     qint64 rows_ = 0;
+};
+
+// The same insert on a connection and thread of its own, fed in batches: the
+// big tables fill alongside the rest. Only for tables whose rows share no key
+// pair with another table's, since each connection registers its identifiers
+// in its own transaction.
+class BackgroundTable : public Table {
+public:
+    BackgroundTable(QString path, QString name, QStringList columns);
+    ~BackgroundTable() override;
+    void insert(std::initializer_list<db::Value> values) override;
+    qint64 rows() const override { return rows_; }
+    // Writes what is left, commits and detaches; throws what the writer met.
+    void finish();
+
+private:
+    struct Shared;
+    void hand();
+    std::unique_ptr<Shared> s_;
+    std::vector<std::vector<db::Value>> pending_;
+    qint64 rows_ = 0;
+    bool finished_ = false;
 };
 
 // A connection with its transaction, attached to one file.
@@ -67,10 +97,15 @@ struct Attachment {
     void commit() { tr.commitRetaining(); }
     // Commits and detaches.
     void close();
+    qint64 count(const QString& table);
 
     db::Connection db;
     db::Transaction tr;
     Batch batch;
 };
+
+// Switches the indexes that back no constraint off while a file is filled and
+// on again (rebuilt) at the end; the primary keys stay active throughout.
+void setSecondaryIndexes(Attachment& a, bool active);
 
 } // namespace mkdemo

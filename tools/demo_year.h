@@ -16,10 +16,16 @@ public:
     explicit Tables(Attachment& a) : a_(a) {}
     // The insert of `name`; the columns count only on the first call.
     Table& operator()(const QString& name, const QStringList& columns);
+    // Tables written on connections of their own.
+    void writeInBackground(const QStringList& names) { background_ = names; }
     qint64 rows(const QString& name) const;
+    // Writes and commits what the background tables hold, then lets go of
+    // every prepared insert (before DDL on the tables).
+    void finish();
 
 private:
     Attachment& a_;
+    QStringList background_;
     std::map<QString, std::unique_ptr<Table>> tables_;
 };
 
