@@ -1,5 +1,15 @@
 #include "commands.h"
 #include "shell.h"
+#include "cleanup/cleanup.h"
+#include "transfer/accountablepersons.h"
+#include "transfer/accounts.h"
+#include "transfer/cashordertypes.h"
+#include "transfer/exchangerates.h"
+#include "transfer/operators.h"
+#include "transfer/paymenttemplates.h"
+#include "transfer/smallinventory.h"
+#include "transfer/taxes.h"
+#include "transfer/workunits.h"
 #include "prepare/preparation.h"
 #include "transfer/ownaccounts.h"
 #include "transfer/partners.h"
@@ -27,6 +37,16 @@ std::vector<Command> makeCommands()
         cmd("Button7", "Komitenti", transfer::transferPartners),
         cmd("Button8", "NZR", transfer::transferOwnAccounts),
         cmd("Button9", "Magacini", transfer::transferWarehouses),
+        cmd("Button10", "ANA && SIN", transfer::transferAccounts),
+        cmd("Button5", "KDF", transfer::transferAccountDefinitions),
+        cmd("Button11", "TAKSE && TARIFE", transfer::transferTaxes),
+        cmd("Button13", "RJ !", transfer::transferWorkUnits),
+        cmd("Button14", "RP !", transfer::transferAccountablePersons),
+        cmd("Button30", "TNB", transfer::transferCashOrderTypes),
+        cmd("Button31", "Operateri", transfer::transferOperators),
+        cmd("Button26", "Virmani template", transfer::transferPaymentTemplates),
+        cmd("ZeltaButton1", "Prenesi kurs valute", transfer::transferExchangeRates),
+        cmd("Button21", "Sitan Inventar", transfer::transferSmallInventory),
         cmd("prepana", "Pripremi ANALITIKU", prepare::prepareAnalyticAccounts),
         cmd("Button23", "Pripremi KOMITENTE", prepare::preparePartners),
         cmd("Button27", "Pripremi ROBU", prepare::prepareGoods),
@@ -43,6 +63,15 @@ std::vector<Command> makeCommands()
         cmd("BitBtn3", "commit", commitWork),
         cmd("BitBtn2", "rollback", rollbackWork),
         cmd("BitBtn1", "&Close", closeProgram),
+        cmd("Form4.Button4", "Brisanje", cleanup::deletePreviousYear),
+        cmd("Form4.Button5", "Potvrdi", cleanup::confirmDeletion),
+        cmd("Form4.Button6", "Otkaži", cleanup::cancelDeletion),
+        cmd("Form4.Button1", "Kill doks only", cleanup::deleteDocumentsOnly),
+        cmd("Form4.Button2", "Prikaži", cleanup::showInvoicesWithoutLines),
+        cmd("Form4.Button3", "Obriši", cleanup::deleteInvoicesWithoutLines),
+        cmd("Form4.Button7", "Prikaži", cleanup::showUsedAdvances),
+        cmd("Form4.Button8", "Obriši", cleanup::deleteUsedAdvances),
+        cmd("Form4.Button9", "ident ins", cleanup::insertIdentifiers),
     };
 }
 } // namespace

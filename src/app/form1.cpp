@@ -8,6 +8,7 @@
 #include "controls/zeltabutton.h"
 #include "controls/zeltadbgrid.h"
 #include "prepare/accountlist.h"
+#include "cleanup/form4.h"
 #include "review/debugform.h"
 #include "transfer/definitions.h"
 
@@ -144,6 +145,24 @@ void Form1::createSecondaryWindows()
         if (name == QLatin1String("debugform")) {
             window = new review::DebugForm(this);
             debugWindow_ = window;
+        } else if (name == QLatin1String("Form4")) {
+            // Shown modally from SpeedButton2Click, whose run guards the main
+            // window's buttons: the window's own commands are guarded here, one
+            // at a time and never nested in each other.
+            auto running = std::make_shared<bool>(false);
+            auto* form4 = new cleanup::Form4(*session_, [this, running](const QString& handler) {
+                const Command* c = findCommand(handler);
+                if (!c || *running)
+                    return;
+                *running = true;
+                const bool wasBusy = std::exchange(busy_, true);
+                runCommand(*c, *session_, *this);
+                busy_ = wasBusy;
+                *running = false;
+            }, this);
+            form4->hide();
+            windows_.insert(name, form4); // sized and captioned by its own form
+            continue;
         } else {
             auto* dialog = new QDialog(this);
             dialog->setModal(true);

@@ -44,6 +44,21 @@ std::vector<ControlInfo> makeControls()
         {QStringLiteral("ZeltaDBGrid1"), K::Grid, QStringLiteral("0"), QStringLiteral("Subana")},
         {QStringLiteral("ZeltaDBGrid2"), K::Grid, QStringLiteral("0"), QStringLiteral("nzr")},
     };
+    // The deletion window. Its labels are written by the commands and kept like edits.
+    const std::vector<ControlInfo> form4 = {
+        {QStringLiteral("Form4.MaskEdit1"), K::MaskEdit, QStringLiteral("01.01.2022"), {}},
+        {QStringLiteral("Form4.Edit1"), K::Edit, QStringLiteral("-1"), {}},
+        {QStringLiteral("Form4.CheckBox1"), K::Check, QStringLiteral("1"), {}},
+        {QStringLiteral("Form4.RadioButton1"), K::Radio, QStringLiteral("1"), QStringLiteral("Form4.kind")},
+        {QStringLiteral("Form4.RadioButton2"), K::Radio, QStringLiteral("0"), QStringLiteral("Form4.kind")},
+        {QStringLiteral("Form4.Edit2"), K::Edit, {}, {}},
+        {QStringLiteral("Form4.Edit3"), K::Edit, {}, {}},
+        {QStringLiteral("Form4.Label3"), K::Edit, QStringLiteral("0%"), {}},
+        {QStringLiteral("Form4.Label5"), K::Edit, QStringLiteral("Tabela DNEVNIK u toku..."), {}},
+        {QStringLiteral("Form4.ZeltaDBGrid1"), K::Grid, QStringLiteral("0"), QStringLiteral("FakZaBrisanje")},
+        {QStringLiteral("Form4.ZeltaDBGrid2"), K::Grid, QStringLiteral("0"), QStringLiteral("AvansiZaBrisanje")},
+    };
+    c.insert(c.end(), form4.begin(), form4.end());
     for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 22})
         c.push_back({QStringLiteral("Panel%1").arg(i), K::Marker, QStringLiteral("0"), {}});
     return c;

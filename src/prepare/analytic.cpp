@@ -2,6 +2,7 @@
 #include "definitions.h"
 #include "maps.h"
 #include "preparation.h"
+#include "transfer/definitions.h"
 
 namespace prepare {
 
@@ -37,15 +38,9 @@ db::Query& novaana(db::Session& s)
     });
 }
 
-db::Query& sin2(db::Session& s)
-{
-    return s.definition(QStringLiteral("sin2"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(QStringLiteral("select * from SINTETIKA"));
-        q.addFields({{QStringLiteral("SIN_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("SIN_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("SIN_KONTO"), FieldType::String, 4, true}});
-    });
-}
+// The destination's synthetic accounts, declared once for the transfer of the
+// chart of accounts and this preparation alike.
+using transfer::sin2;
 
 db::Query& ana3(db::Session& s)
 {

@@ -46,4 +46,24 @@ void declareNzr(db::Query& q)
 
 db::Query& nzr(db::Session& s) { return s.definition(QStringLiteral("nzr"), db::Side::Source, declareNzr); }
 
+void declareSin2(db::Query& q)
+{
+    q.setSelectSql(QStringLiteral("select * from SINTETIKA"));
+    q.setInsertSql(sqlLines({"insert into SINTETIKA",
+                             "  (SIN_BAZA, SIN_ID, SIN_SINTETIKA_BAZA, SIN_SINTETIKA_ID, SIN_KONTO, SIN_OPIS, ",
+                             "   SIN_JE_KONTO)",
+                             "values",
+                             "  (:SIN_BAZA, :SIN_ID, :SIN_SINTETIKA_BAZA, :SIN_SINTETIKA_ID, :SIN_KONTO, ",
+                             "   :SIN_OPIS, :SIN_JE_KONTO)"}));
+    q.addFields({{QStringLiteral("SIN_BAZA"), FieldType::Integer, 0, true},
+                 {QStringLiteral("SIN_ID"), FieldType::Integer, 0, true},
+                 {QStringLiteral("SIN_SINTETIKA_BAZA"), FieldType::Integer, 0, false},
+                 {QStringLiteral("SIN_SINTETIKA_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("SIN_KONTO"), FieldType::String, 4, true},
+                 {QStringLiteral("SIN_OPIS"), FieldType::String, 64, true},
+                 {QStringLiteral("SIN_JE_KONTO"), FieldType::SmallInt, 0, true}});
+}
+
+db::Query& sin2(db::Session& s) { return s.definition(QStringLiteral("sin2"), db::Side::Destination, declareSin2); }
+
 } // namespace transfer

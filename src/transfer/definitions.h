@@ -22,4 +22,9 @@ db::Query& koms(db::Session& s);
 void declareNzr(db::Query& nzr);
 db::Query& nzr(db::Session& s);
 
+// The destination synthetic accounts: "ANA && SIN" appends to it, the
+// preparation of analytic accounts searches it by SIN_KONTO.
+void declareSin2(db::Query& sin2);
+db::Query& sin2(db::Session& s);
+
 } // namespace transfer

@@ -14,6 +14,13 @@ Column ifNotNull(const QString& column, const QString& from) { return {Column::R
 Column trimmed(const QString& column, const QString& from) { return {Column::Rule::Trimmed, column, from}; }
 Column blankIfEmpty(const QString& column, const QString& from) { return {Column::Rule::BlankIfEmpty, column, from}; }
 
+Column asIntegerIfSet(const QString& column, const QString& guard, const QString& from)
+{
+    Column c(Column::Rule::IntegerIfSet, column, from);
+    c.guard = guard;
+    return c;
+}
+
 Column fixed(const QString& column, const db::Value& value)
 {
     Column c(Column::Rule::Fixed, column);
@@ -43,6 +50,7 @@ struct BoundColumn {
     const Column* def;
     db::Field to;
     std::optional<db::Field> from;
+    std::optional<db::Field> guard;
 };
 
 struct BoundTarget {
@@ -58,12 +66,16 @@ std::vector<BoundTarget> bind(db::Query& source, const std::vector<Target>& targ
         BoundTarget b{&t, {}};
         if (t.destination) {
             for (const Column& c : t.columns) {
-                BoundColumn col{&c, t.destination->field(c.column), std::nullopt};
+                BoundColumn col{&c, t.destination->field(c.column), std::nullopt, std::nullopt};
                 switch (c.rule) {
                 case Column::Rule::Fixed:
                 case Column::Rule::Drawn:
                 case Column::Rule::Computed: break;
                 case Column::Rule::FromCurrent: col.from = c.other->field(c.from); break;
+                case Column::Rule::IntegerIfSet:
+                    col.from = source.field(c.from);
+                    col.guard = source.field(c.guard);
+                    break;
                 default: col.from = source.field(c.from); break;
                 }
                 b.columns.push_back(std::move(col));
@@ -85,6 +97,10 @@ void fill(BoundColumn& c, db::Query& source)
     case R::IfNotNull:
         if (!c.from->isNull())
             c.to.setValue(c.from->value());
+        break;
+    case R::IntegerIfSet:
+        if (!c.guard->isNull())
+            c.to.setAsInteger(c.from->asInteger());
         break;
     case R::Trimmed: {
         const QString t = trimBlanks(c.from->asString());

@@ -16,6 +16,9 @@
 //   asInteger   the source value read as an integer, null becomes 0 (required keys)
 //   asText      read and written as text, so null and the empty text end up null
 //   ifNotNull   written only when the source value is not null
+//   asIntegerIfSet  as an integer when another source column (the guard) is
+//               not null, left null otherwise: both halves of a reference
+//               pair follow its first half
 //   trimmed     leading and trailing blanks and control characters removed,
 //               "?" when nothing is left
 //   blankIfEmpty  the source text, a single blank when it is null or empty
@@ -44,7 +47,7 @@ namespace transfer {
 
 class Column {
 public:
-    enum class Rule { Copy, Integer, Text, IfNotNull, Trimmed, BlankIfEmpty, Fixed, Drawn, FromCurrent, Computed };
+    enum class Rule { Copy, Integer, Text, IfNotNull, IntegerIfSet, Trimmed, BlankIfEmpty, Fixed, Drawn, FromCurrent, Computed };
     using Compute = std::function<db::Value(db::Query& source)>;
 
     Column(Rule rule, QString column, QString from = {});
@@ -55,12 +58,14 @@ public:
     db::Value value;            // Fixed
     db::Query* other = nullptr; // FromCurrent
     Compute compute;            // Computed
+    QString guard;              // IntegerIfSet: the source column that must not be null
 };
 
 Column copy(const QString& column, const QString& from = {});
 Column asInteger(const QString& column, const QString& from = {});
 Column asText(const QString& column, const QString& from = {});
 Column ifNotNull(const QString& column, const QString& from = {});
+Column asIntegerIfSet(const QString& column, const QString& guard, const QString& from = {});
 Column trimmed(const QString& column, const QString& from = {});
 Column blankIfEmpty(const QString& column, const QString& from = {});
 Column fixed(const QString& column, const db::Value& value);

@@ -1,0 +1,184 @@
+// The deletion run on two sizes of a copied year: N documents of last year,
+// each with its order, link, journal rows, invoice details, stock, calculation,
+// bank statement, levelling and inventory rows, beside a quarter as many of
+// the new year's that survive. Prints the rows deleted and the time of each
+// size and, as its last line, the growth of the time over the growth of the
+// rows deleted: about 1 when the run's cost follows the rows it deletes.
+//
+//   bench_deletion TEMPLATE.fdb [DOCUMENTS] [FACTOR]
+
+#include "cleanup/cleanup.h"
+#include "console/batchconsole.h"
+#include "db/error.h"
+#include "db/session.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdio>
+#include <exception>
+#include <ibase.h>
+
+namespace {
+
+const char* const Tables[] = {
+    "DOKUMENTI", "FAKTURE", "STAVKEFAKTURE", "PODACINAFAKTURI", "UPLATEPOFAKTURI", "OTPREMNICEZAFAKTURU", "STAVKEOBRACUNAKAMATE",
+    "OBRACUNKAMATE", "PROMENESALDA", "NALOZI", "DOKUMENTINANALOGU", "DNEVNIK", "PROMENEZALIHA", "KALKULACIJE",
+    "STAVKEKALKULACIJE", "STOPEZASTK", "ZADUZENJEMAGACINA", "STAVKEZADUZENJA", "RAZDUZENJE", "STAVKERAZDUZENJA", "IZVODI",
+    "STAVKEIZVODA", "UPLATE", "KEPUUNOS", "NIVELACIJE", "STAVKENIVELACIJE", "POPISI", "STAVKEPOPISA", "OTPREMNICE"};
+
+void check(const ISC_STATUS* st)
+{
+    if (st[0] == 1 && st[1])
+        throw db::DbError(db::statusText(st));
+}
+
+// The PSQL block names its variables with ":", which our statements would
+// take for parameters: it goes to the server as it is.
+void execImmediate(db::Session& s, const QString& sql)
+{
+    ISC_STATUS_ARRAY st;
+    const QByteArray text = sql.toUtf8();
+    isc_dsql_execute_immediate(st, s.db2.handle(), s.tr2.handle(), 0, text.constData(), 3, nullptr);
+    check(st);
+}
+
+std::int64_t rows(db::Session& s)
+{
+    std::int64_t n = 0;
+    for (const char* t : Tables) {
+        db::Query q(QStringLiteral("count"), s.db2, s.tr2);
+        q.setSelectSql(QStringLiteral("select count(*) from %1").arg(QLatin1String(t)));
+        q.open();
+        n += q.cell(0, 0).toInt();
+    }
+    return n;
+}
+
+// Last year's documents 1..n (keys i*100 + k) and the new year's (keys 100000000 + i*100 + k).
+void build(db::Session& s, int n)
+{
+    cleanup::switchTriggers(s, true); // keys are given; nothing to draw or register
+    s.tr2.commitRetaining();
+    execImmediate(s, QStringLiteral(R"(execute block as
+declare i integer = 1;
+declare d integer;
+declare dt timestamp;
+begin
+  while (:i <= %1) do
+  begin
+    d = :i * 100;
+    dt = dateadd(mod(:i, 360) day to timestamp '2021-01-01 00:00:00');
+    insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) values (0, :d, 0, 15, 'F', :dt, 0);
+    insert into FAKTURE (FAK_BAZA, FAK_ID, FAK_KOM_BAZA, FAK_KOM_ID, FAK_IZNOS_FAKTURE, FAK_IZJAVA) values (0, :d, 0, 1, 10, 0);
+    insert into STAVKEFAKTURE (STF_BAZA, STF_ID, STF_FAK_BAZA, STF_FAK_ID) values (0, :d + 1, 0, :d);
+    insert into STAVKEFAKTURE (STF_BAZA, STF_ID, STF_FAK_BAZA, STF_FAK_ID) values (0, :d + 2, 0, :d);
+    insert into PODACINAFAKTURI (PNF_BAZA, PNF_ID, PNF_FAK_BAZA, PNF_FAK_ID) values (0, :d + 3, 0, :d);
+    insert into UPLATEPOFAKTURI (UPF_BAZA, UPF_ID, UPF_FAK_BAZA, UPF_FAK_ID) values (0, :d + 4, 0, :d);
+    insert into OTPREMNICEZAFAKTURU (OZF_BAZA, OZF_ID, OZF_FAK_BAZA, OZF_FAK_ID) values (0, :d + 5, 0, :d);
+    insert into STAVKEOBRACUNAKAMATE (SOK_BAZA, SOK_ID, SOK_FAK_BAZA, SOK_FAK_ID) values (0, :d + 6, 0, :d);
+    insert into OBRACUNKAMATE (OBK_BAZA, OBK_ID) values (0, :d);
+    insert into PROMENESALDA (PRS_BAZA, PRS_ID, PRS_DOK_BAZA, PRS_DOK_ID) values (0, :d + 7, 0, :d);
+    insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) values (0, :d + 8, 1, 'N', :dt, 'n');
+    insert into DOKUMENTINANALOGU (DNN_BAZA, DNN_ID, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, DNN_DOKUMENT_ID) values (0, :d + 9, 0, :d + 8, 0, :d);
+    insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_DUGUJE, DNE_OBRADJENO) values (0, :d + 10, 0, :d + 9, 0, 1, 10, 0);
+    insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_POTRAZUJE, DNE_OBRADJENO) values (0, :d + 11, 0, :d + 9, 0, 2, 10, 0);
+    insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_IZLAZ, PZL_CENA) values (0, :d + 12, 0, 1, 0, :d, 0, :i, 1, 10);
+    insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_IZLAZ, PZL_CENA) values (0, :d + 13, 0, 1, 0, :d, 0, :i + 1, 1, 10);
+    insert into KALKULACIJE (KAL_BAZA, KAL_ID) values (0, :d);
+    insert into STAVKEKALKULACIJE (STK_BAZA, STK_ID, STK_KAL_BAZA, STK_KAL_ID) values (0, :d + 14, 0, :d);
+    insert into STOPEZASTK (SZS_BAZA, SZS_ID, SZS_STK_BAZA, SZS_STK_ID) values (0, :d + 15, 0, :d + 14);
+    insert into ZADUZENJEMAGACINA (ZAD_BAZA, ZAD_ID) values (0, :d);
+    insert into STAVKEZADUZENJA (STZ_BAZA, STZ_ID, STZ_ZAD_BAZA, STZ_ZAD_ID) values (0, :d + 16, 0, :d);
+    insert into RAZDUZENJE (RAZ_BAZA, RAZ_ID) values (0, :d);
+    insert into STAVKERAZDUZENJA (STR_BAZA, STR_ID, STR_RAZ_BAZA, STR_RAZ_ID) values (0, :d + 17, 0, :d);
+    insert into IZVODI (IZV_BAZA, IZV_ID) values (0, :d);
+    insert into STAVKEIZVODA (STI_BAZA, STI_ID, STI_IZV_BAZA, STI_IZV_ID) values (0, :d + 18, 0, :d);
+    insert into UPLATE (UPL_BAZA, UPL_ID, UPL_STI_BAZA, UPL_STI_ID) values (0, :d + 19, 0, :d + 18);
+    insert into KEPUUNOS (KEP_BAZA, KEP_ID, KEP_DATUM) values (0, :d + 20, :dt);
+    insert into NIVELACIJE (NIV_BAZA, NIV_ID) values (0, :d);
+    insert into STAVKENIVELACIJE (STN_BAZA, STN_ID, STN_NIV_BAZA, STN_NIV_ID) values (0, :d + 21, 0, :d);
+    insert into POPISI (POP_BAZA, POP_ID) values (0, :d);
+    insert into STAVKEPOPISA (SPO_BAZA, SPO_ID, SPO_POP_BAZA, SPO_POP_ID) values (0, :d + 22, 0, :d);
+    insert into ZALIHE (ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID, ZAL_KOLICINA, ZAL_COUNTER, ZAL_CENA, ZAL_LAST_DOK_BAZA, ZAL_LAST_DOK_ID) values (0, :d + 23, 0, 1, 0, :i, 1, 1, 10, 0, :d);
+    insert into OTPREMNICE (OTP_BAZA, OTP_ID) values (0, :d + 24);
+    if (mod(:i, 4) = 0) then
+    begin
+      d = 100000000 + :i * 100;
+      dt = dateadd(mod(:i, 300) day to timestamp '2022-01-01 00:00:00');
+      insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) values (0, :d, 0, 15, 'F', :dt, 0);
+      insert into FAKTURE (FAK_BAZA, FAK_ID, FAK_KOM_BAZA, FAK_KOM_ID, FAK_IZNOS_FAKTURE, FAK_IZJAVA) values (0, :d, 0, 1, 10, 0);
+      insert into STAVKEFAKTURE (STF_BAZA, STF_ID, STF_FAK_BAZA, STF_FAK_ID) values (0, :d + 1, 0, :d);
+      insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) values (0, :d + 8, 1, 'N', :dt, 'n');
+      insert into DOKUMENTINANALOGU (DNN_BAZA, DNN_ID, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, DNN_DOKUMENT_ID) values (0, :d + 9, 0, :d + 8, 0, :d);
+      insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_DUGUJE, DNE_OBRADJENO) values (0, :d + 10, 0, :d + 9, 0, 1, 10, 0);
+      insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, :d + 12, 0, 1, 0, :d, 0, :i, 1, 10);
+      insert into KEPUUNOS (KEP_BAZA, KEP_ID, KEP_DATUM) values (0, :d + 20, :dt);
+    end
+    i = :i + 1;
+  end
+end)")
+                  .arg(n));
+    s.tr2.commitRetaining();
+    cleanup::switchTriggers(s, false);
+    s.tr2.commitRetaining();
+}
+
+struct Result {
+    std::int64_t deleted;
+    double seconds;
+};
+
+Result measure(const QString& templ, int n)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("copied.fdb"));
+    if (!QFile::copy(templ, path))
+        throw std::runtime_error("cannot copy the template");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    db::ConnectionSettings settings;
+    settings.user = QStringLiteral("SYSDBA");
+    db::Session s(settings);
+    s.db2.setDatabaseName(path);
+    s.db2.attach();
+    s.tr2.start();
+    build(s, n);
+    const std::int64_t before = rows(s);
+
+    std::FILE* sink = std::fopen("/dev/null", "w");
+    console::BatchConsole out(sink, nullptr);
+    const auto t0 = std::chrono::steady_clock::now();
+    cleanup::deletePreviousYear(s, out);
+    const auto t1 = std::chrono::steady_clock::now();
+    std::fclose(sink);
+    const Result r{before - rows(s), std::chrono::duration<double>(t1 - t0).count()};
+    s.db2.detach();
+    return r;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: bench_deletion TEMPLATE.fdb [DOCUMENTS] [FACTOR]\n");
+        return 2;
+    }
+    const QString templ = QString::fromLocal8Bit(argv[1]);
+    const int small = argc > 2 ? std::atoi(argv[2]) : 2000;
+    const int factor = argc > 3 ? std::atoi(argv[3]) : 4;
+    try {
+        const Result a = measure(templ, small);
+        std::printf("%7d documents: %8lld rows deleted in %7.3f s\n", small, static_cast<long long>(a.deleted), a.seconds);
+        const Result b = measure(templ, small * factor);
+        std::printf("%7d documents: %8lld rows deleted in %7.3f s\n", small * factor, static_cast<long long>(b.deleted), b.seconds);
+        const double rowsGrowth = double(b.deleted) / double(a.deleted);
+        const double timeGrowth = b.seconds / a.seconds;
+        std::printf("growth of time over growth of rows deleted: %.2f (time x%.2f, rows x%.2f)\n", timeGrowth / rowsGrowth, timeGrowth,
+                    rowsGrowth);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_deletion: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

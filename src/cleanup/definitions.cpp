@@ -1,0 +1,100 @@
+#include "definitions.h"
+#include "cleanup.h"
+
+#include <QStringList>
+
+namespace cleanup {
+
+namespace {
+const QString DocumentTypes = QStringLiteral("and d.dok_tip_id in (0,7,8,9,12,15,17,18,19, 20,21,22,25,33,42,43,47,89)");
+
+db::Query& declared(db::Session& s, const char* name, const QStringList& lines, std::initializer_list<const char*> fields)
+{
+    return s.definition(QString::fromLatin1(name), db::Side::Destination, [&](db::Query& q) {
+        q.setSelectSql(lines.join(QLatin1Char('\n')));
+        for (const char* f : fields)
+            q.addField({QString::fromLatin1(f), db::FieldType::Integer});
+    });
+}
+} // namespace
+
+namespace definitions {
+
+db::Query& zabrisanjeDNE(db::Session& s)
+{
+    return declared(s, "zabrisanjeDNE",
+                    {QStringLiteral("select * from dokumentinanalogu d where d.dnn_nalog_id<>:nal_id and exists (select * from "
+                                    "nalozi where nal_id=d.dnn_nalog_id and nal_baza=d.dnn_nalog_baza and nal_datum<:dat)")},
+                    {"DNN_ID"});
+}
+
+db::Query& zabrisanjeDOKS(db::Session& s)
+{
+    return declared(s, "zabrisanjeDOKS",
+                    {QStringLiteral("select * from dokumenti d where d.dok_datum<:par"), DocumentTypes,
+                     QStringLiteral("and not exists (select * from dokumentinanalogu where d.dok_id=dnn_dokument_id and "
+                                    "d.dok_baza=dnn_dokument_baza)"),
+                     QStringLiteral("order by d.dok_id")},
+                    {"DOK_ID"});
+}
+
+db::Query& uplate(db::Session& s)
+{
+    return declared(s, "Uplate",
+                    {QStringLiteral("select * from uplate d where exists ("),
+                     QStringLiteral("select * from stavkeizvoda inner join dokumenti on (dok_id=sti_izv_id and dok_baza=sti_izv_baza) "
+                                    "where d.upl_sti_id=sti_id and d.upl_sti_baza=sti_baza and dok_datum<:dat);")},
+                    {"UPL_ID"});
+}
+
+db::Query& sti(db::Session& s)
+{
+    return declared(s, "STI",
+                    {QStringLiteral("select * from stavkeizvoda s where exists "),
+                     QStringLiteral(" (select * from dokumenti where dok_datum<:dat and s.sti_izv_id=dok_id and s.sti_izv_baza=dok_baza)")},
+                    {"STI_ID"});
+}
+
+db::Query& izvodi(db::Session& s)
+{
+    return declared(s, "Izvodi",
+                    {QStringLiteral("select * from izvodi s where exists "),
+                     QStringLiteral("(select * from dokumenti where dok_datum<:dat and s.izv_id=dok_id and s.izv_baza=dok_baza)")},
+                    {"IZV_ID"});
+}
+
+db::Query& zaBrisanjeDoksKILL(db::Session& s)
+{
+    return declared(s, "ZaBrisanjeDoksKILL",
+                    {QStringLiteral("select * from dokumenti d where d.dok_datum<:par"), DocumentTypes,
+                     QStringLiteral("and d.dok_dokument_id is null "), QStringLiteral("order by d.dok_id")},
+                    {"DOK_ID"});
+}
+
+} // namespace definitions
+
+db::Query& invoicesToDelete(db::Session& s)
+{
+    return declared(s, "FakZaBrisanje",
+                    {QStringLiteral("select dok_id, dok_baza, dok_broj, dok_datum, dok_opis, f.fak_preostali_iznos, dok_zakljucen "
+                                    "from dokumenti, fakture f"),
+                     QStringLiteral("where dok_baza=f.fak_baza and dok_id=f.fak_id and dok_tip_id=:tip and dok_datum<:dat"),
+                     QStringLiteral("and not exists"), QStringLiteral("("),
+                     QStringLiteral("select * from stavkefakture where stf_fak_baza=f.fak_baza and stf_fak_id=f.fak_id"),
+                     QStringLiteral(")")},
+                    {"DOK_ID"});
+}
+
+db::Query& advancesToDelete(db::Session& s)
+{
+    return declared(s, "AvansiZaBrisanje",
+                    {QStringLiteral("select DOK_BROJ, DOK_DATUM, FAK_PREOSTALI_IZNOS, DOK_BAZA, DOK_ID, FAK_POREZ_URACUNAT"),
+                     QStringLiteral("from DOKUMENTI"),
+                     QStringLiteral("inner join TIPOVIDOKUMENATA on (TDO_BAZA=DOK_TIP_BAZA and TDO_ID=DOK_TIP_ID)"),
+                     QStringLiteral("inner join FAKTURE on (FAK_BAZA=DOK_BAZA and FAK_ID=DOK_ID)"),
+                     QStringLiteral("where TDO_BAZA=0 and TDO_ID=:tip and"),
+                     QStringLiteral("FAK_PREOSTALI_IZNOS < 0.005 and dok_datum<:dat")},
+                    {"DOK_ID"});
+}
+
+} // namespace cleanup

@@ -1,0 +1,265 @@
+// The deletion run: last year's journal rows, links, orders, calculations,
+// invoices with their detail rows, balance and stock movements, bank
+// statements, payments, retail book entries, levellings, inventory counts and
+// finally the documents, everything dated before the cut-off date. Phases
+// commit as they end, so a run that stops half-way keeps what it finished.
+
+#include "cleanup.h"
+#include "definitions.h"
+#include "window.h"
+
+#include "console/format.h"
+#include "db/error.h"
+
+namespace cleanup {
+
+namespace {
+using namespace window;
+
+const QString Par = QStringLiteral("par");
+
+// A phase that deletes by date alone: one two-line statement bound to the cut-off date.
+struct ByDate {
+    const char* phase;
+    int steps; // of prog
+    const char* line1;
+    const char* line2;
+};
+
+void deleteByDate(db::Session& s, console::Console& c, const ByDate& d, db::DateTime cutOff)
+{
+    beginPhase(s, c, QString::fromUtf8(d.phase), d.steps);
+    db::Statement& st = del(s);
+    st.setText(QString::fromUtf8(d.line1));
+    if (d.line2)
+        st.addLine(QString::fromUtf8(d.line2));
+    st.setParam(Par, cutOff);
+    st.execute();
+}
+
+const ByDate Calculations[] = {
+    {"Tabela STOPEZASTK u toku...", 1, "delete from stopezastk s where exists ",
+     "(select * from stavkekalkulacije inner join dokumenti on (stk_kal_id=dok_id and stk_kal_baza=dok_baza) where "
+     "dok_datum<:par and s.szs_stk_id=stk_id and s.szs_stk_baza=stk_baza)"},
+    {"Tabela STAVKEKALKULACIJE u toku...", 1, "delete from stavkekalkulacije s where exists ",
+     "(select * from dokumenti where dok_datum<:par and s.stk_kal_id=dok_id and s.stk_kal_baza=dok_baza)"},
+    {"Tabela KALKULACIJE u toku...", 1, "delete from kalkulacije s where exists ",
+     "(select * from dokumenti where dok_datum<:par and s.kal_id=dok_id and s.kal_baza=dok_baza)"},
+};
+
+const ByDate StockDocuments[] = {
+    {"promenezaliha...", 1, "delete from promenezaliha s where exists ",
+     "(select * from dokumenti where dok_datum<:par and s.pzl_dok_id=dok_id and s.pzl_dok_baza=dok_baza)"},
+    {"Stavkezaduzenja...", 1, "delete from stavkezaduzenja s where exists ",
+     "(select * from dokumenti where dok_datum<:par and s.stz_zad_id=dok_id and s.stz_zad_baza=dok_baza)"},
+    {"Stavkerazduzenja...", 1, "delete from stavkerazduzenja s where exists ",
+     "(select * from dokumenti where dok_datum<:par and s.str_raz_id=dok_id and s.str_raz_baza=dok_baza)"},
+    {"zaduzenje magacina...", 1, "delete from zaduzenjemagacina s where exists ",
+     "(select * from dokumenti where dok_datum<:par and s.zad_id=dok_id and s.zad_baza=dok_baza)"},
+    {"razduzenje magacina...", 1, "delete from razduzenje s where exists ",
+     "(select * from dokumenti where dok_datum<:par and s.raz_id=dok_id and s.raz_baza=dok_baza)"},
+};
+
+const ByDate BooksLevellingsCounts[] = {
+    {"Kepu unos...", 1, "delete from kepuunos where kep_datum<:par ", nullptr},
+    {"Stavke nivelacije...", 1, "delete from stavkenivelacije s where exists ",
+     "(select * from dokumenti where dok_datum<:par and s.stn_niv_id=dok_id and s.stn_niv_baza=dok_baza)"},
+    {"Nivelacije...", 1, "delete from nivelacije s where exists ",
+     "(select * from dokumenti where dok_datum<:par and s.niv_id=dok_id and s.niv_baza=dok_baza)"},
+    {"Stavke popisa...", 1, "delete from stavkepopisa s where exists ",
+     "(select * from dokumenti where dok_datum<:par and s.spo_pop_id=dok_id and s.spo_pop_baza=dok_baza)"},
+    {"Popisi...", 2, "delete from popisi s where exists ",
+     "(select * from dokumenti where dok_datum<:par and s.pop_id=dok_id and s.pop_baza=dok_baza)"},
+};
+
+// A phase over the document selection: one statement per document, bound to its DOK_ID.
+struct PerDocument {
+    const char* phase;
+    int steps;
+    const char* sql;
+    bool guarded = false; // the walk ends at its first failure with a message, the run goes on
+};
+
+const PerDocument InvoiceDetails[] = {
+    {"Otpermnicezafakturu...", 1, "delete from otpremnicezafakturu where ozf_fak_id=:par and ozf_fak_baza=0"},
+    {"Podacinafakturi...", 0, "delete from podacinafakturi where pnf_fak_id=:par and pnf_fak_baza=0"},
+    {"Stavkefakture...", 1, "delete from stavkefakture where stf_fak_id=:par and stf_fak_baza=0"},
+    {"Uplatepofakturi...", 1, "delete from uplatepofakturi where upf_fak_id=:par and upf_fak_baza=0", true},
+    {"Stavke obracuna kamate...", 1, "delete from Stavkeobracunakamate where sok_fak_id=:par"},
+    {"Obracun kamate...", 1, "delete from obracunkamate where obk_id=:par"},
+    {"Fakture...", 1,
+     "delete from fakture f where f.fak_id=:par and f.fak_baza=0 and not exists (select * from avansipofakturi where "
+     "apf_fak_id=f.fak_id and apf_fak_baza=f.fak_baza)"},
+    {"Promenesalda...", 1, "delete from promenesalda where prs_dok_id=:par"},
+};
+
+// A bank statement phase: walked while its cursor is open, every delete guarded by itself.
+struct Guarded {
+    const char* phase;
+    db::Query& (*selection)(db::Session&);
+    const char* field;
+    const char* sql;
+    const char* param;
+    const char* failure;
+};
+
+const Guarded BankStatements[] = {
+    {"uplate...", definitions::uplate, "UPL_ID", "delete from uplate where upl_id=:uplid;", "uplid", "nije obrisana uplata id> "},
+    {"stavkeizvoda...", definitions::sti, "STI_ID", "delete from stavkeizvoda where sti_id=:stiid;", "stiid",
+     "nije obrisana stavka izvoda id> "},
+    {"izvodi...", definitions::izvodi, "IZV_ID", "delete from izvodi where izv_id=:izvid;", "izvid", "nije obrisan  izvod id> "},
+};
+
+const QString DeleteDocument = QStringLiteral(
+    "delete from dokumenti d where d.dok_id=:par and d.dok_baza=0 and not exists (select * from avansipofakturi where "
+    "apf_fak_id=d.dok_id and apf_fak_baza=d.dok_baza)");
+
+// Steps 2 to 21 of the run; the caller switches the triggers around them.
+void run(db::Session& s, console::Console& c)
+{
+    db::Statement& st = del(s);
+
+    // Stock rows keep their rows; only the reference to the last document goes.
+    execute(st, QStringLiteral("update zalihe set zal_last_dok_baza=null;"));
+    execute(st, QStringLiteral("update zalihe set zal_last_dok_id=null;"));
+    s.tr2.commitRetaining();
+
+    // Both inputs are read once: the window answers events during the run,
+    // and every phase must work on the same order and date as the selections.
+    const std::int64_t keptOrder = format::parseInteger(c.text(KeptOrder));
+    const db::DateTime cutOff = cutOffDate(c);
+
+    db::Query& links = definitions::zabrisanjeDNE(s);
+    links.setParam(QStringLiteral("nal_id"), keptOrder);
+    links.setParam(QStringLiteral("dat"), cutOff);
+    links.open();
+    links.fetchAll();
+    links.first();
+    beginPhase(s, c, QStringLiteral("Tabela DNEVNIK u toku..."));
+    walkWithProgress(c, links, [&](db::Query& q) {
+        execute(st, QStringLiteral("delete from dnevnik where dne_dnn_id=:par and dne_dnn_baza=0"), Par, q.field(QStringLiteral("DNN_ID")).asInteger());
+    });
+    s.tr2.commitRetaining();
+
+    beginPhase(s, c, QStringLiteral("Tabela DNN u toku..."), 0);
+    walkWithProgress(c, links, [&](db::Query& q) {
+        execute(st, QStringLiteral("delete from dokumentinanalogu where dnn_id=:par and dnn_baza=0"), Par, q.field(QStringLiteral("DNN_ID")).asInteger());
+    });
+    s.tr2.commitRetaining();
+
+    // An order whose links survive stays with them: the kept order, and an
+    // order still holding links the steps above leave (another database's).
+    beginPhase(s, c, QStringLiteral("Tabela NALOZI u toku..."));
+    st.setText(QStringLiteral("delete from nalozi n where n.nal_datum<:par and n.nal_id<>:nal_id"));
+    st.addLine(QStringLiteral("and not exists (select * from dokumentinanalogu where dnn_nalog_id=n.nal_id and dnn_nalog_baza=n.nal_baza)"));
+    st.setParam(Par, cutOff);
+    st.setParam(QStringLiteral("nal_id"), keptOrder);
+    st.execute();
+    s.tr2.commitRetaining();
+
+    for (const ByDate& d : Calculations)
+        deleteByDate(s, c, d, cutOff);
+    s.tr2.commitRetaining();
+
+    // Read in full before the first delete, so the deletes never disturb the walks.
+    db::Query& documents = definitions::zabrisanjeDOKS(s);
+    documents.setParam(Par, cutOff);
+    documents.open();
+    documents.fetchAll();
+
+    for (const PerDocument& d : InvoiceDetails) {
+        beginPhase(s, c, QString::fromUtf8(d.phase), d.steps);
+        const QString sql = QString::fromUtf8(d.sql);
+        auto each = [&](db::Query& q) { execute(st, sql, Par, q.field(QStringLiteral("DOK_ID")).asInteger()); };
+        if (d.guarded) {
+            try {
+                walkWithProgress(c, documents, each);
+            } catch (const db::DbError&) {
+                c.message(QStringLiteral("nisu sve upf obrisane"));
+            }
+        } else {
+            walkWithProgress(c, documents, each);
+        }
+        s.tr2.commitRetaining();
+    }
+
+    for (const ByDate& d : StockDocuments)
+        deleteByDate(s, c, d, cutOff);
+    s.tr2.commitRetaining();
+
+    for (const Guarded& g : BankStatements) {
+        beginPhase(s, c, QString::fromUtf8(g.phase));
+        db::Query& q = g.selection(s);
+        q.setParam(QStringLiteral("dat"), cutOff);
+        q.open();
+        const QString sql = QString::fromUtf8(g.sql), param = QString::fromLatin1(g.param), field = QString::fromLatin1(g.field);
+        while (!q.atEnd()) {
+            const std::int64_t id = q.field(field).asInteger();
+            try {
+                execute(st, sql, param, id);
+            } catch (const db::DbError&) {
+                c.windowLog(Name, QString::fromUtf8(g.failure) + QString::number(id));
+            }
+            q.next();
+            c.processEvents();
+        }
+    }
+    s.tr2.commitRetaining();
+
+    for (const ByDate& d : BooksLevellingsCounts)
+        deleteByDate(s, c, d, cutOff);
+
+    c.message(QStringLiteral("Zavrseno brisanje naloga i dokumenata!"));
+    s.tr2.commitRetaining();
+
+    beginPhase(s, c, QStringLiteral("Dokumenti..."));
+    walkWithProgress(c, documents, [&](db::Query& q) {
+        const std::int64_t id = q.field(QStringLiteral("DOK_ID")).asInteger();
+        try {
+            execute(st, DeleteDocument, Par, id);
+            c.windowLog(Name, QString::number(id));
+        } catch (const db::DbError&) {
+            c.windowLog(Name, QStringLiteral("except> ") + QString::number(id));
+        }
+    });
+
+    // What is left of the outgoing invoices, then every delivery note; failures
+    // are of no interest here. Invoices still booked in a surviving order or
+    // named by an advance link stay, as they stayed above.
+    try {
+        st.setText(QStringLiteral("delete from dokumenti d where d.dok_tip_id=17 and dok_datum<:par"));
+        st.addLine(QStringLiteral("and not exists (select * from dokumentinanalogu where dnn_dokument_id=d.dok_id and "
+                                  "dnn_dokument_baza=d.dok_baza)"));
+        st.addLine(QStringLiteral("and not exists (select * from avansipofakturi where apf_fak_id=d.dok_id and apf_fak_baza=d.dok_baza)"));
+        st.setParam(Par, cutOff);
+        st.execute();
+        execute(st, QStringLiteral("delete from otpremnice"));
+    } catch (const db::DbError&) {
+    }
+}
+} // namespace
+
+void deletePreviousYear(db::Session& s, console::Console& c)
+{
+    const bool switching = c.checked(SwitchOff);
+    if (switching && switchTriggers(s, true))
+        s.tr2.commitRetaining();
+    try {
+        run(s, c);
+    } catch (...) {
+        // The run stops here; the triggers must not stay off with it. Switching
+        // them on again waits in tr2 like the rest: "Potvrdi" makes it last.
+        if (switching)
+            switchTriggers(s, false);
+        throw;
+    }
+    // Otherwise the last two phases wait for "Potvrdi" or "Otkaži".
+    if (switching && switchTriggers(s, false))
+        s.tr2.commitRetaining();
+}
+
+void confirmDeletion(db::Session& s, console::Console&) { s.tr2.commitRetaining(); }
+
+void cancelDeletion(db::Session& s, console::Console&) { s.tr2.rollbackRetaining(); }
+
+} // namespace cleanup

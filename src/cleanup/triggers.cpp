@@ -1,0 +1,45 @@
+#include "cleanup.h"
+#include "window.h"
+
+#include "db/error.h"
+
+namespace cleanup {
+
+const std::vector<QString>& insertTriggers()
+{
+    // Alphabetical up to ZIRORACUNI_BI; the last three came later.
+    static const std::vector<QString> names = [] {
+        std::vector<QString> v;
+        for (const char* n :
+             {"ANALITIKA_BI", "AVANSIPOFAKTURI_BI", "DNEVNIK_BI", "DOKUMENTINANALOGU_BI", "DOKUMENTI_BI",
+              "DOPUNAKALKULACIJA_BI", "DOPUSTENJAZAOPERATERA_BI", "GARNITURE_BI", "GRAND_BI", "KAMATNESTOPE_BI",
+              "KARTICAOS_BI", "KONTODEF_BI", "KURSNALISTA_BI", "NALOZI_BI", "NORMATIV_BI", "OPERATERI_BI", "OS_BI",
+              "OTPREMNICEZAFAKTURU_BI", "OTPREMNICE_BI", "PODACINAFAKTURI_BI", "POPISOS_BI", "POREZAMORT_BI",
+              "POREZUPERIODU_BI", "PROMENESALDA_BI", "PROMENEZALIHA_BI", "REAVLKOEFF_BI", "SIFRE_BI", "SINTETIKA_BI",
+              "SITANINVENTAR_BI", "STATUSKONTA_BI", "STAVKEFAKTURE_BI", "STAVKEIZVODA_BI", "STAVKEKALKULACIJE_BI",
+              "STAVKENIVELACIJE_BI", "STAVKEOBRACUNAKAMATE_BI", "STAVKEPOPISA_BI", "STAVKERAZDUZENJA_BI",
+              "STAVKERNL_BI", "STAVKETROSKOVA_BI", "STAVKEZADUZENJA_BI", "STOPENADAN_BI", "STOPEZASTK_BI",
+              "STOPEZASTN_BI", "TAKSENADAN_BI", "TIPOVIDOKUMENATA_BI", "TKUNOS_BI", "UPLATEPOFAKTURI_BI", "VALUTE_BI",
+              "VRSTAROBE_BI", "VRSTASI_BI", "ZALIHE_BI", "ZIRORACUNI_BI", "KONTAKTI_BI", "TELEFONI_BI", "BLAGAJNE_BI"})
+            v.push_back(QString::fromLatin1(n));
+        return v;
+    }();
+    return names;
+}
+
+bool switchTriggers(db::Session& s, bool off)
+{
+    const QString keyword = off ? QStringLiteral("inactive") : QStringLiteral("active");
+    db::Statement& st = window::trigInact(s);
+    try {
+        // The names come from the fixed list only, never from the operator.
+        for (const QString& name : insertTriggers())
+            window::execute(st, QStringLiteral("alter trigger ") + name + QLatin1Char(' ') + keyword);
+    } catch (const db::DbError&) {
+        // A trigger this database lacks, or no connection: the caller skips its commit.
+        return false;
+    }
+    return true;
+}
+
+} // namespace cleanup

@@ -1,0 +1,40 @@
+#include "accountablepersons.h"
+#include "definitions.h"
+#include "pattern.h"
+
+namespace transfer {
+
+using db::FieldType;
+using db::Side;
+
+namespace {
+void declareRp(db::Query& q)
+{
+    q.setSelectSql(sqlLines({"select * from RACUNOPOLAGACI", "inner join SIFRE on (RAP_BAZA=SIF_BAZA and RAP_ID=SIF_ID)"}));
+}
+
+void declareRp2(db::Query& q)
+{
+    q.setSelectSql(QStringLiteral("select * from RACUNOPOLAGACI"));
+    q.setInsertSql(sqlLines({"insert into RACUNOPOLAGACI", "  (RAP_BAZA, RAP_ID, RAP_PREZIME, RAP_IME)", "values",
+                             "  (:RAP_BAZA, :RAP_ID, :RAP_PREZIME, :RAP_IME)"}));
+    q.addFields({{QStringLiteral("RAP_BAZA"), FieldType::Integer, 0, true},
+                 {QStringLiteral("RAP_ID"), FieldType::Integer, 0, true},
+                 {QStringLiteral("RAP_PREZIME"), FieldType::String, 32, true},
+                 {QStringLiteral("RAP_IME"), FieldType::String, 16, true}});
+}
+} // namespace
+
+void transferAccountablePersons(db::Session& s, console::Console& c)
+{
+    // Surname and first name are required: an empty one stops the transfer.
+    copyTable(s.definition(QStringLiteral("rp"), Side::Source, declareRp),
+              {{sif(s), codeRowAsIs()},
+               {s.definition(QStringLiteral("rp2"), Side::Destination, declareRp2),
+                {asInteger(QStringLiteral("RAP_BAZA")), asInteger(QStringLiteral("RAP_ID")), copy(QStringLiteral("RAP_PREZIME")),
+                 copy(QStringLiteral("RAP_IME"))}}});
+    c.message(QStringLiteral("Prebacio racunopolagace."));
+    c.showDone(QStringLiteral("Panel6"));
+}
+
+} // namespace transfer

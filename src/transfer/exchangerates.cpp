@@ -1,0 +1,161 @@
+#include "exchangerates.h"
+#include "console/format.h"
+#include "pattern.h"
+
+namespace transfer {
+
+using db::FieldType;
+using db::Side;
+
+namespace {
+// A currency code has at most three characters. A longer text matches no
+// currency, and the server would refuse it as the parameter compared with
+// the code; trailing blanks do not count, as in the comparison itself.
+constexpr int CurrencyCodeLength = 3;
+
+bool fitsCurrencyCode(const QString& code)
+{
+    qsizetype end = code.size();
+    while (end > 0 && code[end - 1] == QLatin1Char(' '))
+        --end;
+    return code.left(end).toUcs4().size() <= CurrencyCodeLength;
+}
+
+void declareVal(db::Query& q) { q.setSelectSql(sqlLines({"select * from valute", "where upper(val_valuta)=:val"})); }
+
+void declareKls(db::Query& q)
+{
+    q.setSelectSql(sqlLines({"select KLS_KOEFICIJENT, KLS_KOEFICIJENT_K, KLS_KOEFICIJENT_P, KLS_VREME from KURSNALISTA",
+                             "where KLS_VALUTA_BAZA=:valbaza and KLS_VALUTA_ID=:valid", "order by kls_vreme"}));
+}
+
+void declareVal2(db::Query& q)
+{
+    q.setSelectSql(sqlLines({"select * from valute", "where upper(VAL_VALUTA)=:val"}));
+    q.setInsertSql(sqlLines({"insert into valute", "  (VAL_BAZA, VAL_ID, VAL_VALUTA, VAL_NAZIV)", "values",
+                             "  (:VAL_BAZA, :VAL_ID, :VAL_VALUTA, :VAL_NAZIV)"}));
+    q.setGenerator(QStringLiteral("VAL_ID"), QStringLiteral("IDGEN"));
+    q.addFields({{QStringLiteral("VAL_BAZA"), FieldType::Integer, 0, true},
+                 {QStringLiteral("VAL_ID"), FieldType::Integer, 0, true},
+                 {QStringLiteral("VAL_VALUTA"), FieldType::String, CurrencyCodeLength, true},
+                 {QStringLiteral("VAL_NAZIV"), FieldType::String, 32, true}});
+}
+
+void declareKls2(db::Query& q)
+{
+    q.setSelectSql(sqlLines(
+        {"select * from kursnalista", "where kls_valuta_id=:valid and kls_valuta_baza=:valbaza and kls_vreme=:vreme"}));
+    q.setInsertSql(sqlLines({"insert into kursnalista",
+                             "  (KLS_BAZA, KLS_ID, KLS_KLS_BAZA, KLS_KLS_ID, KLS_VALUTA_BAZA, ",
+                             "KLS_VALUTA_ID, ",
+                             "   KLS_VREME, KLS_KOEFICIJENT_K, KLS_KOEFICIJENT, KLS_KOEFICIJENT_P, ",
+                             "KLS_KOEFICIJENT_CAR, ",
+                             "   KLS_KOEFICIJENT_EP, KLS_KOEFICIJENT_EK)",
+                             "values",
+                             "  (:KLS_BAZA, :KLS_ID, :KLS_KLS_BAZA, :KLS_KLS_ID, :KLS_VALUTA_BAZA, ",
+                             ":KLS_VALUTA_ID, ",
+                             "   :KLS_VREME, :KLS_KOEFICIJENT_K, :KLS_KOEFICIJENT, ",
+                             ":KLS_KOEFICIJENT_P, ",
+                             "   :KLS_KOEFICIJENT_CAR, :KLS_KOEFICIJENT_EP, :KLS_KOEFICIJENT_EK)"}));
+    q.setGenerator(QStringLiteral("KLS_ID"), QStringLiteral("IDGEN"));
+    q.addFields({{QStringLiteral("KLS_BAZA"), FieldType::Integer, 0, true},
+                 {QStringLiteral("KLS_ID"), FieldType::Integer, 0, true},
+                 {QStringLiteral("KLS_KLS_BAZA"), FieldType::Integer, 0, false},
+                 {QStringLiteral("KLS_KLS_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("KLS_VALUTA_BAZA"), FieldType::Integer, 0, true},
+                 {QStringLiteral("KLS_VALUTA_ID"), FieldType::Integer, 0, true},
+                 {QStringLiteral("KLS_VREME"), FieldType::DateTime, 0, true},
+                 {QStringLiteral("KLS_KOEFICIJENT"), FieldType::Float, 0, true},
+                 {QStringLiteral("KLS_KOEFICIJENT_K"), FieldType::Float, 0, false},
+                 {QStringLiteral("KLS_KOEFICIJENT_P"), FieldType::Float, 0, false},
+                 {QStringLiteral("KLS_KOEFICIJENT_CAR"), FieldType::Float, 0, false},
+                 {QStringLiteral("KLS_KOEFICIJENT_EP"), FieldType::Float, 0, false},
+                 {QStringLiteral("KLS_KOEFICIJENT_EK"), FieldType::Float, 0, false}});
+}
+
+// A column read as a number, so that null becomes 0.
+Column asNumber(const QString& column, db::Field from)
+{
+    return computed(column, [from](db::Query&) { return db::Value(from.asFloat()); });
+}
+} // namespace
+
+void transferExchangeRates(db::Session& s, console::Console& c)
+{
+    // The code goes to the server as a parameter, as typed: the select
+    // compares it with the upper-cased code, so only capitals can match.
+    const QString code = c.text(QStringLiteral("Edit16"));
+    const QString Finished = QStringLiteral("Zavrseno sa prenosom kursne liste!!!!!!");
+
+    db::Query& val = s.definition(QStringLiteral("Val"), Side::Source, declareVal);
+    val.setParam(QStringLiteral("val"), db::Value(code));
+    if (fitsCurrencyCode(code))
+        val.open();
+    else
+        val.close();
+    if (val.isEmpty()) {
+        c.message(QStringLiteral("U Source DB nema valute: ") + code + QStringLiteral("!!! Probajte neku drugu valutu."));
+        c.log(Finished);
+        return;
+    }
+    c.log(QStringLiteral("Pronadjena je valuta ") + code + QStringLiteral(" u SourceDB"));
+
+    db::Query& kls = s.definition(QStringLiteral("KLS"), Side::Source, declareKls);
+    kls.setParam(QStringLiteral("valbaza"), db::Value(val.field(QStringLiteral("VAL_BAZA")).asInteger()));
+    kls.setParam(QStringLiteral("valid"), db::Value(val.field(QStringLiteral("VAL_ID")).asInteger()));
+    kls.open();
+    if (kls.isEmpty()) {
+        c.message(QStringLiteral("U Source DB nema unetih kurseva za unetu valutu: ") + code +
+                  QStringLiteral("!!! Probajte neku drugu valutu."));
+        c.log(Finished);
+        return;
+    }
+    c.log(QStringLiteral("Pronadjena je kursna lista za valutu ") + code + QStringLiteral(" u SourceDB"));
+
+    // The currency keeps the source's database number under a new identifier.
+    db::Query& val2 = s.definition(QStringLiteral("Val2"), Side::Destination, declareVal2);
+    val2.setParam(QStringLiteral("val"), db::Value(code));
+    val2.open();
+    if (val2.isEmpty()) {
+        copyRows(val, {{val2,
+                        {asInteger(QStringLiteral("VAL_BAZA")), drawn(QStringLiteral("VAL_ID")), asText(QStringLiteral("VAL_VALUTA")),
+                         asText(QStringLiteral("VAL_NAZIV"))}}},
+                 // From the first currency of that code only.
+                 [](db::Query& q) { return q.recNo() == 1; });
+        c.log(QStringLiteral("Upisana je valuta ") + code + QStringLiteral(" u tabelu VALUTE u DestinationDB"));
+    }
+    c.log(QStringLiteral("Pronadjena je valuta ") + code + QStringLiteral(" u tabeli VALUTE u DestinationDB"));
+    const db::Value valBaza(val2.field(QStringLiteral("VAL_BAZA")).asInteger());
+    const db::Value valId(val2.field(QStringLiteral("VAL_ID")).asInteger());
+
+    // Each rate is looked for in the destination at its very moment; one
+    // there already is left alone.
+    db::Query& kls2 = s.definition(QStringLiteral("KLS2"), Side::Destination, declareKls2);
+    kls2.setParam(QStringLiteral("valbaza"), valBaza);
+    kls2.setParam(QStringLiteral("valid"), valId);
+    const db::Field when = kls.field(QStringLiteral("KLS_VREME"));
+    auto rateLine = [&](const char* end) {
+        return QStringLiteral("Kurs valute: ") + code + QStringLiteral(" na dan: ") + format::date(when.asDateTime()) +
+               QString::fromLatin1(end);
+    };
+    kls.first();
+    copyRows(kls,
+             {{kls2,
+               {fixed(QStringLiteral("KLS_BAZA"), db::Value(0)), drawn(QStringLiteral("KLS_ID")),
+                fixed(QStringLiteral("KLS_VALUTA_BAZA"), valBaza), fixed(QStringLiteral("KLS_VALUTA_ID"), valId),
+                copy(QStringLiteral("KLS_VREME")), copy(QStringLiteral("KLS_KOEFICIJENT")),
+                asNumber(QStringLiteral("KLS_KOEFICIJENT_K"), kls.field(QStringLiteral("KLS_KOEFICIJENT_K"))),
+                asNumber(QStringLiteral("KLS_KOEFICIJENT_P"), kls.field(QStringLiteral("KLS_KOEFICIJENT_P")))}},
+              Target([&](db::Query&) { c.log(rateLine(" je uspesno upisan u DestinationDB.")); })},
+             [&](db::Query&) {
+                 kls2.setParam(QStringLiteral("vreme"), when.value());
+                 kls2.open();
+                 if (kls2.isEmpty())
+                     return true;
+                 c.log(rateLine(" je ranije unet."));
+                 return false;
+             });
+    c.log(Finished);
+}
+
+} // namespace transfer

@@ -1,0 +1,33 @@
+#include "workunits.h"
+#include "definitions.h"
+#include "pattern.h"
+
+namespace transfer {
+
+using db::FieldType;
+using db::Side;
+
+namespace {
+void declareRj(db::Query& q)
+{
+    q.setSelectSql(sqlLines({"select * from RADNEJEDINICE", "inner join SIFRE on (SIF_BAZA=RAJ_BAZA and SIF_ID=RAJ_ID)"}));
+}
+
+void declareRj2(db::Query& q)
+{
+    q.setSelectSql(QStringLiteral("select * from RADNEJEDINICE"));
+    q.setInsertSql(sqlLines({"insert into RADNEJEDINICE", "  (RAJ_BAZA, RAJ_ID)", "values", "  (:RAJ_BAZA, :RAJ_ID)"}));
+    q.addFields({{QStringLiteral("RAJ_BAZA"), FieldType::Integer, 0, true}, {QStringLiteral("RAJ_ID"), FieldType::Integer, 0, true}});
+}
+} // namespace
+
+void transferWorkUnits(db::Session& s, console::Console& c)
+{
+    copyTable(s.definition(QStringLiteral("rj"), Side::Source, declareRj),
+              {{sif(s), codeRowAsIs()},
+               {s.definition(QStringLiteral("rj2"), Side::Destination, declareRj2),
+                {asInteger(QStringLiteral("RAJ_BAZA")), asInteger(QStringLiteral("RAJ_ID"))}}});
+    c.message(QStringLiteral("prebacio radne jedinice."));
+}
+
+} // namespace transfer
