@@ -5,6 +5,7 @@
 #include "transfer/accounts.h"
 #include "transfer/cashordertypes.h"
 #include "transfer/exchangerates.h"
+#include "transfer/goods.h"
 #include "transfer/operators.h"
 #include "transfer/paymenttemplates.h"
 #include "transfer/smallinventory.h"
@@ -40,6 +41,7 @@ std::vector<Command> makeCommands()
         cmd("Button10", "ANA && SIN", transfer::transferAccounts),
         cmd("Button5", "KDF", transfer::transferAccountDefinitions),
         cmd("Button11", "TAKSE && TARIFE", transfer::transferTaxes),
+        cmd("Button12", "Vrste Robe && Roba", transfer::transferGoods),
         cmd("Button13", "RJ !", transfer::transferWorkUnits),
         cmd("Button14", "RP !", transfer::transferAccountablePersons),
         cmd("Button30", "TNB", transfer::transferCashOrderTypes),

@@ -1,0 +1,113 @@
+#include "goods.h"
+#include "definitions.h"
+#include "pattern.h"
+
+namespace transfer {
+
+using db::FieldType;
+using db::Side;
+
+namespace {
+void declareVro(db::Query& q) { q.setSelectSql(QStringLiteral("select * from VRSTAROBE")); }
+
+void declareVro2(db::Query& q)
+{
+    q.setSelectSql(QStringLiteral("select * from VRSTAROBE"));
+    q.setInsertSql(sqlLines({"insert into VRSTAROBE", "  (VRO_BAZA, VRO_ID, VRO_OZNAKA, VRO_NAZIV, VRO_VRSTA)", "values",
+                             "  (:VRO_BAZA, :VRO_ID, :VRO_OZNAKA, :VRO_NAZIV, :VRO_VRSTA)"}));
+    q.addFields({{QStringLiteral("VRO_BAZA"), FieldType::Integer, 0, true},
+                 {QStringLiteral("VRO_ID"), FieldType::Integer, 0, true},
+                 {QStringLiteral("VRO_OZNAKA"), FieldType::String, 12, true},
+                 {QStringLiteral("VRO_NAZIV"), FieldType::String, 32, false},
+                 {QStringLiteral("VRO_VRSTA"), FieldType::Integer, 0, false}});
+}
+
+void declareRob(db::Query& q)
+{
+    q.setSelectSql(sqlLines({"select * from ROBA", "inner join SIFRE on (SIF_BAZA=ROB_BAZA and SIF_ID=ROB_ID)"}));
+}
+
+// The goods preparation and the goods utilities write through the same
+// definition; whichever command comes first declares it.
+void declareRob2(db::Query& q)
+{
+    q.setSelectSql(QStringLiteral("select * from ROBA"));
+    q.setInsertSql(sqlLines({"insert into ROBA",
+                             "  (ROB_BAZA, ROB_ID, ROB_TAK_BAZA, ROB_TAK_ID, ROB_TAR_BAZA, ROB_TAR_ID, ",
+                             "   ROB_BARKOD, ROB_KRATKI_NAZIV, ROB_JM, ROB_VRO_BAZA, ROB_VRO_ID, ROB_ANA_BAZA, ",
+                             "   ROB_ANA_ID, ROB_IMA_PP, ROB_CARINA, ROB_RESENJE, ROB_PAKOVANJE, ROB_MPC, ",
+                             "   ROB_MINIMALNE_ZALIHE)",
+                             "values",
+                             "  (:ROB_BAZA, :ROB_ID, :ROB_TAK_BAZA, :ROB_TAK_ID, :ROB_TAR_BAZA, :ROB_TAR_ID, ",
+                             "   :ROB_BARKOD, :ROB_KRATKI_NAZIV, :ROB_JM, :ROB_VRO_BAZA, :ROB_VRO_ID, ",
+                             "   :ROB_ANA_BAZA, :ROB_ANA_ID, :ROB_IMA_PP, :ROB_CARINA, :ROB_RESENJE, ",
+                             "   :ROB_PAKOVANJE, :ROB_MPC, :ROB_MINIMALNE_ZALIHE)"}));
+    q.addFields({{QStringLiteral("ROB_BAZA"), FieldType::Integer, 0, true},
+                 {QStringLiteral("ROB_ID"), FieldType::Integer, 0, true},
+                 {QStringLiteral("ROB_TAK_BAZA"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ROB_TAK_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ROB_TAR_BAZA"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ROB_TAR_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ROB_BARKOD"), FieldType::String, 16, false},
+                 {QStringLiteral("ROB_KRATKI_NAZIV"), FieldType::String, 20, true},
+                 {QStringLiteral("ROB_JM"), FieldType::String, 4, true},
+                 {QStringLiteral("ROB_VRO_BAZA"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ROB_VRO_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ROB_ANA_BAZA"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ROB_ANA_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ROB_IMA_PP"), FieldType::SmallInt, 0, false},
+                 {QStringLiteral("ROB_PAKOVANJE"), FieldType::Float, 0, false},
+                 {QStringLiteral("ROB_CARINA"), FieldType::Float, 0, false},
+                 {QStringLiteral("ROB_RESENJE"), FieldType::String, 128, false},
+                 {QStringLiteral("ROB_MPC"), FieldType::Float, 0, false},
+                 {QStringLiteral("ROB_MINIMALNE_ZALIHE"), FieldType::Float, 0, false}});
+}
+} // namespace
+
+void transferGoods(db::Session& s, console::Console& c)
+{
+    // Goods types keep their source key pairs.
+    copyTable(s.definition(QStringLiteral("vro"), Side::Source, declareVro),
+              {{s.definition(QStringLiteral("vro2"), Side::Destination, declareVro2),
+                {asInteger(QStringLiteral("VRO_BAZA")), asInteger(QStringLiteral("VRO_ID")), copy(QStringLiteral("VRO_OZNAKA")),
+                 copy(QStringLiteral("VRO_NAZIV")), copy(QStringLiteral("VRO_VRSTA"))}}});
+
+    // The short name is required: goods already in the destination that have
+    // an empty one get a single blank, as the copied goods do below.
+    s.work2.close();
+    s.work2.setText(QStringLiteral("update ROBA set ROB_KRATKI_NAZIV=:par where ROB_KRATKI_NAZIV=:par2"));
+    s.work2.setParam(QStringLiteral("par"), db::Value(QStringLiteral(" ")));
+    // The empty text, not null.
+    s.work2.setParam(QStringLiteral("par2"), db::Value(QString()));
+    s.work2.execute();
+
+    // Every good gets a new identifier: the one its code row draws from IDGEN
+    // on append. Only the database number is the source's. Codes and names go
+    // as they are, untrimmed; an empty one is refused by the code row.
+    db::Query& rob = s.definition(QStringLiteral("rob"), Side::Source, declareRob);
+    db::Query& sifre = sif(s);
+    copyTable(rob, {{sifre,
+                     {asInteger(QStringLiteral("SIF_BAZA")), drawn(QStringLiteral("SIF_ID")), asText(QStringLiteral("SIF_SIFRA")),
+                      asText(QStringLiteral("SIF_NAZIV")), copy(QStringLiteral("SIF_AKTIVNA"))}},
+                    {s.definition(QStringLiteral("rob2"), Side::Destination, declareRob2),
+                     {asInteger(QStringLiteral("ROB_BAZA")), fromCurrent(QStringLiteral("ROB_ID"), sifre, QStringLiteral("SIF_ID")),
+                      copy(QStringLiteral("ROB_TAK_BAZA")), copy(QStringLiteral("ROB_TAK_ID")), copy(QStringLiteral("ROB_TAR_BAZA")),
+                      copy(QStringLiteral("ROB_TAR_ID")), copy(QStringLiteral("ROB_BARKOD")), blankIfEmpty(QStringLiteral("ROB_KRATKI_NAZIV")),
+                      copy(QStringLiteral("ROB_JM")), copy(QStringLiteral("ROB_VRO_BAZA")), copy(QStringLiteral("ROB_VRO_ID")),
+                      copy(QStringLiteral("ROB_ANA_BAZA")), copy(QStringLiteral("ROB_ANA_ID")), copy(QStringLiteral("ROB_IMA_PP")),
+                      copy(QStringLiteral("ROB_PAKOVANJE")), copy(QStringLiteral("ROB_CARINA")), copy(QStringLiteral("ROB_RESENJE")),
+                      copy(QStringLiteral("ROB_MPC")), copy(QStringLiteral("ROB_MINIMALNE_ZALIHE"))}}});
+
+    // The generator is set from the source identifier of the last good read
+    // (0 without goods), not from the identifiers just drawn; "commit" sets it
+    // again from the identifier table.
+    const std::int64_t last = rob.field(QStringLiteral("ROB_ID")).asInteger();
+    s.work2.close();
+    s.work2.setText(QStringLiteral("set generator IDGEN to ") + QString::number(last) + QLatin1Char(';'));
+    s.work2.execute();
+
+    c.message(QStringLiteral("odradio vrste robe i robu."));
+    c.showDone(QStringLiteral("Panel5"));
+}
+
+} // namespace transfer
