@@ -7,17 +7,6 @@
 namespace db {
 
 namespace {
-QString cutToChars(const QString& s, int maxChars)
-{
-    if (maxChars <= 0 || s.size() <= maxChars)
-        return s;
-    // Count characters, not UTF-16 units: a surrogate pair is one character.
-    qsizetype i = 0;
-    for (int chars = 0; i < s.size() && chars < maxChars; ++chars)
-        i += (s[i].isHighSurrogate() && i + 1 < s.size() && s[i + 1].isLowSurrogate()) ? 2 : 1;
-    return s.left(i);
-}
-
 FieldType typeOfColumn(short sqlType, short scale)
 {
     switch (sqlType) {

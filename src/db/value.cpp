@@ -140,4 +140,17 @@ DateTime Value::toDateTime() const
     return {};
 }
 
+int charLength(const QString& text) { return int(text.toUcs4().size()); }
+
+QString cutToChars(const QString& text, int chars)
+{
+    if (chars <= 0 || text.size() <= chars)
+        return text;
+    // Count characters, not UTF-16 units: a surrogate pair is one character.
+    qsizetype i = 0;
+    for (int n = 0; i < text.size() && n < chars; ++n)
+        i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+    return text.left(i);
+}
+
 } // namespace db

@@ -45,6 +45,12 @@ DateTime parseDateTime(const QString& text);
 // dd.mm.yyyy, followed by " H:mm:ss" when the time of day is not 0.
 QString formatDateTime(const DateTime& dt);
 
+// Lengths in characters, as the database counts them over UTF8: a surrogate
+// pair is one character.
+int charLength(const QString& text);
+// The first `chars` characters (all of them when `chars` is 0 or more than there are).
+QString cutToChars(const QString& text, int chars);
+
 class Value {
 public:
     enum class Kind { Null, Integer, Float, String, DateTime };

@@ -5,11 +5,12 @@
 namespace prepare {
 
 using db::FieldType;
+using db::sqlLines;
 
 db::Query& subana(db::Session& s)
 {
     return s.definition(QStringLiteral("Subana"), db::Side::Source, [](db::Query& q) {
-        q.setSelectSql(lines(
+        q.setSelectSql(sqlLines(
             {QStringLiteral("select distinct sin_konto||ana_konto||' '||ana_opis konto, ana_id, sin_konto, ana_konto"),
              QStringLiteral("from dnevnik"),
              QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"),
@@ -75,7 +76,7 @@ void KomsaldoCalcFields(db::Query& komsaldo)
 db::Query& komsaldo(db::Session& s)
 {
     return s.definition(QStringLiteral("Komsaldo"), db::Side::Source, [](db::Query& q) {
-        q.setSelectSql(lines(
+        q.setSelectSql(sqlLines(
             {QStringLiteral("select sum(dne_duguje) SUM_DUGUJE, sum(dne_potrazuje) SUM_POTRAZUJE"),
              QStringLiteral("from dnevnik"),
              QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"),

@@ -2,18 +2,18 @@
 #include "definitions.h"
 #include "maps.h"
 #include "preparation.h"
-#include "transfer/definitions.h"
 
 namespace prepare {
 
 namespace {
 using db::FieldType;
 using db::Side;
+using db::sqlLines;
 
 const QString AccountSelect = QStringLiteral("select SIN_KONTO||ANA_KONTO KONTO, ANA_ID");
-const QString AccountFrom = lines({QStringLiteral("from ANALITIKA"),
-                                   QStringLiteral("inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID)"),
-                                   QStringLiteral("order by SIN_KONTO, ANA_KONTO")});
+const QString AccountFrom = sqlLines({QStringLiteral("from ANALITIKA"),
+                                      QStringLiteral("inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID)"),
+                                      QStringLiteral("order by SIN_KONTO, ANA_KONTO")});
 
 db::Query& staraana(db::Session& s)
 {
@@ -38,20 +38,16 @@ db::Query& novaana(db::Session& s)
     });
 }
 
-// The destination's synthetic accounts, declared once for the transfer of the
-// chart of accounts and this preparation alike.
-using transfer::sin2;
-
 db::Query& ana3(db::Session& s)
 {
     return s.definition(QStringLiteral("ana3"), Side::Destination, [](db::Query& q) {
         q.setSelectSql(QStringLiteral("select * from ANALITIKA"));
-        q.setInsertSql(lines({QStringLiteral("insert into ANALITIKA"),
-                              QStringLiteral("(ANA_BAZA, ANA_ID, ANA_SINTETIKA_BAZA, ANA_SINTETIKA_ID, ANA_TIP_ANALITIKE,"),
-                              QStringLiteral("ANA_KONTO, ANA_OPIS, ANA_SUBANALITIKA)"),
-                              QStringLiteral("values"),
-                              QStringLiteral("(:ANA_BAZA, :ANA_ID, :ANA_SINTETIKA_BAZA, :ANA_SINTETIKA_ID, :ANA_TIP_ANALITIKE,"),
-                              QStringLiteral(":ANA_KONTO, :ANA_OPIS, :ANA_SUBANALITIKA)")}));
+        q.setInsertSql(sqlLines({QStringLiteral("insert into ANALITIKA"),
+                                 QStringLiteral("(ANA_BAZA, ANA_ID, ANA_SINTETIKA_BAZA, ANA_SINTETIKA_ID, ANA_TIP_ANALITIKE,"),
+                                 QStringLiteral("ANA_KONTO, ANA_OPIS, ANA_SUBANALITIKA)"),
+                                 QStringLiteral("values"),
+                                 QStringLiteral("(:ANA_BAZA, :ANA_ID, :ANA_SINTETIKA_BAZA, :ANA_SINTETIKA_ID, :ANA_TIP_ANALITIKE,"),
+                                 QStringLiteral(":ANA_KONTO, :ANA_OPIS, :ANA_SUBANALITIKA)")}));
         q.setGenerator(QStringLiteral("ANA_ID"), QStringLiteral("IDGEN"));
         q.addFields({{QStringLiteral("ANA_BAZA"), FieldType::Integer, 0, true},
                      {QStringLiteral("ANA_ID"), FieldType::Integer, 0, true},

@@ -4,38 +4,39 @@ namespace prepare {
 
 using db::FieldType;
 using db::Side;
+using db::sqlLines;
 
-db::Query& sif(db::Session& s)
+void declareSif(db::Query& q)
 {
-    return s.definition(QStringLiteral("sif"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(QStringLiteral("select * from SIFRE"));
-        q.setInsertSql(lines({QStringLiteral("insert into SIFRE"),
-                              QStringLiteral("  (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV, SIF_AKTIVNA)"),
-                              QStringLiteral("values"),
-                              QStringLiteral("  (:SIF_BAZA, :SIF_ID, :SIF_SIFRA, :SIF_NAZIV, :SIF_AKTIVNA)")}));
-        q.setGenerator(QStringLiteral("SIF_ID"), QStringLiteral("IDGEN"));
-        q.addFields({{QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("SIF_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, true},
-                     {QStringLiteral("SIF_NAZIV"), FieldType::String, 64, true},
-                     {QStringLiteral("SIF_AKTIVNA"), FieldType::SmallInt, 0, false}});
-    });
+    q.setSelectSql(QStringLiteral("select * from SIFRE"));
+    q.setInsertSql(sqlLines({QStringLiteral("insert into SIFRE"),
+                             QStringLiteral("  (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV, SIF_AKTIVNA)"),
+                             QStringLiteral("values"),
+                             QStringLiteral("  (:SIF_BAZA, :SIF_ID, :SIF_SIFRA, :SIF_NAZIV, :SIF_AKTIVNA)")}));
+    q.setGenerator(QStringLiteral("SIF_ID"), QStringLiteral("IDGEN"));
+    q.addFields({{QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, true},
+                 {QStringLiteral("SIF_ID"), FieldType::Integer, 0, true},
+                 {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, true},
+                 {QStringLiteral("SIF_NAZIV"), FieldType::String, 64, true},
+                 {QStringLiteral("SIF_AKTIVNA"), FieldType::SmallInt, 0, false}});
 }
+
+db::Query& sif(db::Session& s) { return s.definition(QStringLiteral("sif"), Side::Destination, declareSif); }
 
 db::Query& rob2(db::Session& s)
 {
     return s.definition(QStringLiteral("rob2"), Side::Destination, [](db::Query& q) {
         q.setSelectSql(QStringLiteral("select * from ROBA"));
-        q.setInsertSql(lines({QStringLiteral("insert into ROBA"),
-                              QStringLiteral("  (ROB_BAZA, ROB_ID, ROB_TAK_BAZA, ROB_TAK_ID, ROB_TAR_BAZA, ROB_TAR_ID, "),
-                              QStringLiteral("   ROB_BARKOD, ROB_KRATKI_NAZIV, ROB_JM, ROB_VRO_BAZA, ROB_VRO_ID, ROB_ANA_BAZA, "),
-                              QStringLiteral("   ROB_ANA_ID, ROB_IMA_PP, ROB_CARINA, ROB_RESENJE, ROB_PAKOVANJE, ROB_MPC, "),
-                              QStringLiteral("   ROB_MINIMALNE_ZALIHE)"),
-                              QStringLiteral("values"),
-                              QStringLiteral("  (:ROB_BAZA, :ROB_ID, :ROB_TAK_BAZA, :ROB_TAK_ID, :ROB_TAR_BAZA, :ROB_TAR_ID, "),
-                              QStringLiteral("   :ROB_BARKOD, :ROB_KRATKI_NAZIV, :ROB_JM, :ROB_VRO_BAZA, :ROB_VRO_ID, "),
-                              QStringLiteral("   :ROB_ANA_BAZA, :ROB_ANA_ID, :ROB_IMA_PP, :ROB_CARINA, :ROB_RESENJE, "),
-                              QStringLiteral("   :ROB_PAKOVANJE, :ROB_MPC, :ROB_MINIMALNE_ZALIHE)")}));
+        q.setInsertSql(sqlLines({QStringLiteral("insert into ROBA"),
+                                 QStringLiteral("  (ROB_BAZA, ROB_ID, ROB_TAK_BAZA, ROB_TAK_ID, ROB_TAR_BAZA, ROB_TAR_ID, "),
+                                 QStringLiteral("   ROB_BARKOD, ROB_KRATKI_NAZIV, ROB_JM, ROB_VRO_BAZA, ROB_VRO_ID, ROB_ANA_BAZA, "),
+                                 QStringLiteral("   ROB_ANA_ID, ROB_IMA_PP, ROB_CARINA, ROB_RESENJE, ROB_PAKOVANJE, ROB_MPC, "),
+                                 QStringLiteral("   ROB_MINIMALNE_ZALIHE)"),
+                                 QStringLiteral("values"),
+                                 QStringLiteral("  (:ROB_BAZA, :ROB_ID, :ROB_TAK_BAZA, :ROB_TAK_ID, :ROB_TAR_BAZA, :ROB_TAR_ID, "),
+                                 QStringLiteral("   :ROB_BARKOD, :ROB_KRATKI_NAZIV, :ROB_JM, :ROB_VRO_BAZA, :ROB_VRO_ID, "),
+                                 QStringLiteral("   :ROB_ANA_BAZA, :ROB_ANA_ID, :ROB_IMA_PP, :ROB_CARINA, :ROB_RESENJE, "),
+                                 QStringLiteral("   :ROB_PAKOVANJE, :ROB_MPC, :ROB_MINIMALNE_ZALIHE)")}));
         q.addFields({{QStringLiteral("ROB_BAZA"), FieldType::Integer, 0, true},
                      {QStringLiteral("ROB_ID"), FieldType::Integer, 0, true},
                      {QStringLiteral("ROB_TAK_BAZA"), FieldType::Integer, 0, false},
@@ -58,39 +59,87 @@ db::Query& rob2(db::Session& s)
     });
 }
 
-db::Query& nzr(db::Session& s)
+void declareNzr(db::Query& q)
 {
-    return s.definition(QStringLiteral("nzr"), Side::Source, [](db::Query& q) {
-        q.setSelectSql(lines({QStringLiteral("select * from NASIZIRORACUNI"),
-                              QStringLiteral("inner join SIFRE on (SIF_BAZA=NZR_BAZA and SIF_ID=NZR_ID)")}));
-        q.addFields({{QStringLiteral("NZR_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("NZR_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("NZR_RACUN"), FieldType::String, 32, false},
-                     {QStringLiteral("NZR_DEVIZNI"), FieldType::SmallInt, 0, false},
-                     {QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("SIF_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, false},
-                     {QStringLiteral("SIF_NAZIV"), FieldType::String, 64, false},
-                     {QStringLiteral("SIF_AKTIVNA"), FieldType::SmallInt, 0, false}});
+    q.setSelectSql(sqlLines({QStringLiteral("select * from NASIZIRORACUNI"),
+                             QStringLiteral("inner join SIFRE on (SIF_BAZA=NZR_BAZA and SIF_ID=NZR_ID)")}));
+    q.addFields({{QStringLiteral("NZR_BAZA"), FieldType::Integer, 0, false},
+                 {QStringLiteral("NZR_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("NZR_RACUN"), FieldType::String, 32, false},
+                 {QStringLiteral("NZR_DEVIZNI"), FieldType::SmallInt, 0, false},
+                 {QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, false},
+                 {QStringLiteral("SIF_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, false},
+                 {QStringLiteral("SIF_NAZIV"), FieldType::String, 64, false},
+                 {QStringLiteral("SIF_AKTIVNA"), FieldType::SmallInt, 0, false}});
+}
+
+db::Query& nzr(db::Session& s) { return s.definition(QStringLiteral("nzr"), Side::Source, declareNzr); }
+
+db::Query& kom(db::Session& s)
+{
+    return s.definition(QStringLiteral("kom"), Side::Source, [](db::Query& q) {
+        q.setSelectSql(sqlLines({QStringLiteral("select * from KOMITENTI"),
+                                 QStringLiteral("inner join SIFRE on (SIF_BAZA=KOM_BAZA and SIF_ID=KOM_ID)")}));
     });
 }
+
+void declareKoms(db::Query& q)
+{
+    q.setSelectSql(sqlLines({QStringLiteral("select sif_sifra, sif_id, kom_grad"), QStringLiteral("from sifre"),
+                             QStringLiteral("inner join komitenti on kom_id=sif_id")}));
+    q.addFields({{QStringLiteral("SIF_SIFRA"), FieldType::String, 16, false},
+                 {QStringLiteral("SIF_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("KOM_GRAD"), FieldType::String, 32, false}});
+}
+
+db::Query& koms(db::Session& s) { return s.definition(QStringLiteral("Koms"), Side::Destination, declareKoms); }
+
+void declareSin2(db::Query& q)
+{
+    q.setSelectSql(QStringLiteral("select * from SINTETIKA"));
+    q.setInsertSql(sqlLines({QStringLiteral("insert into SINTETIKA"),
+                             QStringLiteral("  (SIN_BAZA, SIN_ID, SIN_SINTETIKA_BAZA, SIN_SINTETIKA_ID, SIN_KONTO, SIN_OPIS, "),
+                             QStringLiteral("   SIN_JE_KONTO)"),
+                             QStringLiteral("values"),
+                             QStringLiteral("  (:SIN_BAZA, :SIN_ID, :SIN_SINTETIKA_BAZA, :SIN_SINTETIKA_ID, :SIN_KONTO, "),
+                             QStringLiteral("   :SIN_OPIS, :SIN_JE_KONTO)")}));
+    q.addFields({{QStringLiteral("SIN_BAZA"), FieldType::Integer, 0, true},
+                 {QStringLiteral("SIN_ID"), FieldType::Integer, 0, true},
+                 {QStringLiteral("SIN_SINTETIKA_BAZA"), FieldType::Integer, 0, false},
+                 {QStringLiteral("SIN_SINTETIKA_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("SIN_KONTO"), FieldType::String, 4, true},
+                 {QStringLiteral("SIN_OPIS"), FieldType::String, 64, true},
+                 {QStringLiteral("SIN_JE_KONTO"), FieldType::SmallInt, 0, true}});
+}
+
+db::Query& sin2(db::Session& s) { return s.definition(QStringLiteral("sin2"), Side::Destination, declareSin2); }
 
 db::Query& novaRoba(db::Session& s)
 {
     return s.definition(QStringLiteral("NovaRoba"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(lines({QStringLiteral("select * from sifre, roba"),
-                              QStringLiteral("where rob_id=sif_id and rob_baza=sif_baza"),
-                              QStringLiteral("order by Sif_sifra")}));
+        q.setSelectSql(sqlLines({QStringLiteral("select * from sifre, roba"),
+                                 QStringLiteral("where rob_id=sif_id and rob_baza=sif_baza"),
+                                 QStringLiteral("order by Sif_sifra")}));
         q.addFields({{QStringLiteral("SIF_ID"), FieldType::Integer, 0, true},
                      {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, true},
                      {QStringLiteral("SIF_NAZIV"), FieldType::String, 64, true}});
     });
 }
 
+db::Query& robExist(db::Session& s)
+{
+    return s.definition(QStringLiteral("RobExist"), Side::Destination, [](db::Query& q) {
+        q.setSelectSql(sqlLines({QStringLiteral("select * from sifre, roba"), QStringLiteral("where sif_id=rob_id and sif_baza=rob_baza and"),
+                                 QStringLiteral("sif_sifra=:sifrarobe")}));
+        q.addFields({{QStringLiteral("SIF_BAZA"), FieldType::Integer}, {QStringLiteral("SIF_ID"), FieldType::Integer}});
+    });
+}
+
 db::Query& lirsaRoba(db::Session& s)
 {
     return s.definition(QStringLiteral("LirsaRoba"), Side::Source, [](db::Query& q) {
-        q.setSelectSql(lines(
+        q.setSelectSql(sqlLines(
             {QStringLiteral("select p.PZL_MPO_ID, mpo_sifra, mpo_naziv, mpo_jm, sum(p.PZL_ULAZ) ULAZ, sum(p.PZL_IZLAZ) IZLAZ, "
                             "sum(p.PZL_ULAZ)-sum(p.PZL_IZLAZ) STANJE, "),
              QStringLiteral("zal_cena, sum(p.pzl_ulaz*p.pzl_cena) ULAZ_VRED, sum(p.pzl_izlaz*p.pzl_cena) IZLAZ_VRED, "

@@ -11,6 +11,7 @@ namespace prepare {
 namespace {
 using db::FieldType;
 using db::Side;
+using db::sqlLines;
 
 const QString Stars = QStringLiteral("**********************************************");
 const QString EndLine = Stars + QStringLiteral("END.");
@@ -18,9 +19,9 @@ const QString EndLine = Stars + QStringLiteral("END.");
 db::Query& staraRoba(db::Session& s)
 {
     return s.definition(QStringLiteral("StaraRoba"), Side::Source, [](db::Query& q) {
-        q.setSelectSql(lines({QStringLiteral("select * from sifre, roba"),
-                              QStringLiteral("where rob_id=sif_id and rob_baza=sif_baza"),
-                              QStringLiteral("order by Sif_sifra")}));
+        q.setSelectSql(sqlLines({QStringLiteral("select * from sifre, roba"),
+                                 QStringLiteral("where rob_id=sif_id and rob_baza=sif_baza"),
+                                 QStringLiteral("order by Sif_sifra")}));
         q.addFields({{QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, true},
                      {QStringLiteral("SIF_ID"), FieldType::Integer, 0, true},
                      {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, true}});
@@ -35,7 +36,7 @@ void saldorobeCalcFields(db::Query& q)
 db::Query& saldorobe(db::Session& s)
 {
     return s.definition(QStringLiteral("saldorobe"), Side::Source, [](db::Query& q) {
-        q.setSelectSql(lines(
+        q.setSelectSql(sqlLines(
             {QStringLiteral("select sum(PZL_ULAZ) ULAZ, sum(PZL_IZLAZ) IZLAZ, PZL_MAG_ID, m.SIF_SIFRA, r.SIF_SIFRA, r.SIF_NAZIV, "
                             "r.SIF_BAZA, ROB_AMBALAZA, ROB_BARKOD, ROB_CARINA, ROB_IMA_PP, ROB_JM, ROB_KRATKI_NAZIV, "
                             "ROB_MINIMALNE_ZALIHE, ROB_MPC, ROB_PAKOVANJE, ROB_RESENJE, ROB_TAK_BAZA, ROB_TAK_ID, ROB_TAR_BAZA, "

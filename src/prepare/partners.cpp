@@ -5,10 +5,12 @@
 namespace prepare {
 
 namespace {
+using db::sqlLines;
+
 void declarePartners(db::Query& q)
 {
-    q.setSelectSql(lines({QStringLiteral("select * from KOMITENTI"),
-                          QStringLiteral("inner join SIFRE on (SIF_BAZA=KOM_BAZA and SIF_ID=KOM_ID)")}));
+    q.setSelectSql(sqlLines({QStringLiteral("select * from KOMITENTI"),
+                             QStringLiteral("inner join SIFRE on (SIF_BAZA=KOM_BAZA and SIF_ID=KOM_ID)")}));
     q.addFields({{QStringLiteral("SIF_ID"), db::FieldType::Integer, 0, true},
                  {QStringLiteral("SIF_SIFRA"), db::FieldType::String, 16, true}});
 }

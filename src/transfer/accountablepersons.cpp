@@ -1,11 +1,13 @@
 #include "accountablepersons.h"
-#include "definitions.h"
+#include "db/text.h"
 #include "pattern.h"
+#include "prepare/definitions.h"
 
 namespace transfer {
 
 using db::FieldType;
 using db::Side;
+using db::sqlLines;
 
 namespace {
 void declareRp(db::Query& q)
@@ -29,7 +31,7 @@ void transferAccountablePersons(db::Session& s, console::Console& c)
 {
     // Surname and first name are required: an empty one stops the transfer.
     copyTable(s.definition(QStringLiteral("rp"), Side::Source, declareRp),
-              {{sif(s), codeRowAsIs()},
+              {{prepare::sif(s), codeRowAsIs()},
                {s.definition(QStringLiteral("rp2"), Side::Destination, declareRp2),
                 {asInteger(QStringLiteral("RAP_BAZA")), asInteger(QStringLiteral("RAP_ID")), copy(QStringLiteral("RAP_PREZIME")),
                  copy(QStringLiteral("RAP_IME"))}}});

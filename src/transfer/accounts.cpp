@@ -1,11 +1,13 @@
 #include "accounts.h"
-#include "definitions.h"
+#include "db/text.h"
 #include "pattern.h"
+#include "prepare/definitions.h"
 
 namespace transfer {
 
 using db::FieldType;
 using db::Side;
+using db::sqlLines;
 
 namespace {
 void declareSin(db::Query& q) { q.setSelectSql(QStringLiteral("select * from SINTETIKA order by SIN_KONTO")); }
@@ -88,7 +90,7 @@ void declareKdf2(db::Query& q)
 void transferAccounts(db::Session& s, console::Console& c)
 {
     copyTable(s.definition(QStringLiteral("sin"), Side::Source, declareSin),
-              {{sin2(s),
+              {{prepare::sin2(s),
                 {asInteger(QStringLiteral("SIN_BAZA")), asInteger(QStringLiteral("SIN_ID")), copy(QStringLiteral("SIN_SINTETIKA_BAZA")),
                  copy(QStringLiteral("SIN_SINTETIKA_ID")), copy(QStringLiteral("SIN_KONTO")), copy(QStringLiteral("SIN_OPIS")),
                  copy(QStringLiteral("SIN_JE_KONTO"))}}});

@@ -1,10 +1,12 @@
 #include "cashordertypes.h"
+#include "db/text.h"
 #include "pattern.h"
 
 namespace transfer {
 
 using db::FieldType;
 using db::Side;
+using db::sqlLines;
 
 namespace {
 void declareTnb(db::Query& q) { q.setSelectSql(QStringLiteral("select * from tipovinalogablagajne")); }

@@ -1,11 +1,13 @@
 #include "exchangerates.h"
 #include "console/format.h"
+#include "db/text.h"
 #include "pattern.h"
 
 namespace transfer {
 
 using db::FieldType;
 using db::Side;
+using db::sqlLines;
 
 namespace {
 // A currency code has at most three characters. A longer text matches no
@@ -18,7 +20,7 @@ bool fitsCurrencyCode(const QString& code)
     qsizetype end = code.size();
     while (end > 0 && code[end - 1] == QLatin1Char(' '))
         --end;
-    return code.left(end).toUcs4().size() <= CurrencyCodeLength;
+    return db::charLength(code.left(end)) <= CurrencyCodeLength;
 }
 
 void declareVal(db::Query& q) { q.setSelectSql(sqlLines({"select * from valute", "where upper(val_valuta)=:val"})); }

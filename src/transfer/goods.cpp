@@ -1,11 +1,13 @@
 #include "goods.h"
-#include "definitions.h"
+#include "db/text.h"
 #include "pattern.h"
+#include "prepare/definitions.h"
 
 namespace transfer {
 
 using db::FieldType;
 using db::Side;
+using db::sqlLines;
 
 namespace {
 void declareVro(db::Query& q) { q.setSelectSql(QStringLiteral("select * from VRSTAROBE")); }
@@ -25,42 +27,6 @@ void declareVro2(db::Query& q)
 void declareRob(db::Query& q)
 {
     q.setSelectSql(sqlLines({"select * from ROBA", "inner join SIFRE on (SIF_BAZA=ROB_BAZA and SIF_ID=ROB_ID)"}));
-}
-
-// The goods preparation and the goods utilities write through the same
-// definition; whichever command comes first declares it.
-void declareRob2(db::Query& q)
-{
-    q.setSelectSql(QStringLiteral("select * from ROBA"));
-    q.setInsertSql(sqlLines({"insert into ROBA",
-                             "  (ROB_BAZA, ROB_ID, ROB_TAK_BAZA, ROB_TAK_ID, ROB_TAR_BAZA, ROB_TAR_ID, ",
-                             "   ROB_BARKOD, ROB_KRATKI_NAZIV, ROB_JM, ROB_VRO_BAZA, ROB_VRO_ID, ROB_ANA_BAZA, ",
-                             "   ROB_ANA_ID, ROB_IMA_PP, ROB_CARINA, ROB_RESENJE, ROB_PAKOVANJE, ROB_MPC, ",
-                             "   ROB_MINIMALNE_ZALIHE)",
-                             "values",
-                             "  (:ROB_BAZA, :ROB_ID, :ROB_TAK_BAZA, :ROB_TAK_ID, :ROB_TAR_BAZA, :ROB_TAR_ID, ",
-                             "   :ROB_BARKOD, :ROB_KRATKI_NAZIV, :ROB_JM, :ROB_VRO_BAZA, :ROB_VRO_ID, ",
-                             "   :ROB_ANA_BAZA, :ROB_ANA_ID, :ROB_IMA_PP, :ROB_CARINA, :ROB_RESENJE, ",
-                             "   :ROB_PAKOVANJE, :ROB_MPC, :ROB_MINIMALNE_ZALIHE)"}));
-    q.addFields({{QStringLiteral("ROB_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("ROB_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("ROB_TAK_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ROB_TAK_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ROB_TAR_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ROB_TAR_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ROB_BARKOD"), FieldType::String, 16, false},
-                 {QStringLiteral("ROB_KRATKI_NAZIV"), FieldType::String, 20, true},
-                 {QStringLiteral("ROB_JM"), FieldType::String, 4, true},
-                 {QStringLiteral("ROB_VRO_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ROB_VRO_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ROB_ANA_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ROB_ANA_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ROB_IMA_PP"), FieldType::SmallInt, 0, false},
-                 {QStringLiteral("ROB_PAKOVANJE"), FieldType::Float, 0, false},
-                 {QStringLiteral("ROB_CARINA"), FieldType::Float, 0, false},
-                 {QStringLiteral("ROB_RESENJE"), FieldType::String, 128, false},
-                 {QStringLiteral("ROB_MPC"), FieldType::Float, 0, false},
-                 {QStringLiteral("ROB_MINIMALNE_ZALIHE"), FieldType::Float, 0, false}});
 }
 } // namespace
 
@@ -85,11 +51,11 @@ void transferGoods(db::Session& s, console::Console& c)
     // on append. Only the database number is the source's. Codes and names go
     // as they are, untrimmed; an empty one is refused by the code row.
     db::Query& rob = s.definition(QStringLiteral("rob"), Side::Source, declareRob);
-    db::Query& sifre = sif(s);
+    db::Query& sifre = prepare::sif(s);
     copyTable(rob, {{sifre,
                      {asInteger(QStringLiteral("SIF_BAZA")), drawn(QStringLiteral("SIF_ID")), asText(QStringLiteral("SIF_SIFRA")),
                       asText(QStringLiteral("SIF_NAZIV")), copy(QStringLiteral("SIF_AKTIVNA"))}},
-                    {s.definition(QStringLiteral("rob2"), Side::Destination, declareRob2),
+                    {prepare::rob2(s),
                      {asInteger(QStringLiteral("ROB_BAZA")), fromCurrent(QStringLiteral("ROB_ID"), sifre, QStringLiteral("SIF_ID")),
                       copy(QStringLiteral("ROB_TAK_BAZA")), copy(QStringLiteral("ROB_TAK_ID")), copy(QStringLiteral("ROB_TAR_BAZA")),
                       copy(QStringLiteral("ROB_TAR_ID")), copy(QStringLiteral("ROB_BARKOD")), blankIfEmpty(QStringLiteral("ROB_KRATKI_NAZIV")),

@@ -1,10 +1,12 @@
 #include "operators.h"
+#include "db/text.h"
 #include "pattern.h"
 
 namespace transfer {
 
 using db::FieldType;
 using db::Side;
+using db::sqlLines;
 
 namespace {
 void declareOper(db::Query& q) { q.setSelectSql(sqlLines({"select * from operateri", "where ope_id>101;"})); }

@@ -1,10 +1,12 @@
 #include "ownaccounts.h"
-#include "definitions.h"
+#include "db/text.h"
 #include "pattern.h"
+#include "prepare/definitions.h"
 
 namespace transfer {
 
 using db::FieldType;
+using db::sqlLines;
 
 namespace {
 void declareNzr2(db::Query& q)
@@ -21,11 +23,11 @@ void declareNzr2(db::Query& q)
 
 void transferOwnAccounts(db::Session& s, console::Console& c)
 {
-    db::Query& source = nzr(s);
+    db::Query& source = prepare::nzr(s);
     db::Query& nzr2 = s.definition(QStringLiteral("nzr2"), db::Side::Destination, declareNzr2);
     // Every account is written, codes and names as they are. The source is
     // left on its last row: that is the account the grid then shows as current.
-    copyTable(source, {{sif(s), codeRowAsIs()},
+    copyTable(source, {{prepare::sif(s), codeRowAsIs()},
                        {nzr2,
                         {asInteger(QStringLiteral("NZR_BAZA")), asInteger(QStringLiteral("NZR_ID")), copy(QStringLiteral("NZR_RACUN")),
                          copy(QStringLiteral("NZR_DEVIZNI"))}}});

@@ -1,18 +1,15 @@
 #include "partners.h"
-#include "definitions.h"
+#include "db/text.h"
 #include "pattern.h"
+#include "prepare/definitions.h"
 
 namespace transfer {
 
 using db::FieldType;
 using db::Side;
+using db::sqlLines;
 
 namespace {
-void declareKom(db::Query& q)
-{
-    q.setSelectSql(sqlLines({"select * from KOMITENTI", "inner join SIFRE on (SIF_BAZA=KOM_BAZA and SIF_ID=KOM_ID)"}));
-}
-
 void declareKom2(db::Query& q)
 {
     q.setSelectSql(QStringLiteral("select * from KOMITENTI"));
@@ -76,10 +73,10 @@ const QString UnitCodeRow = QStringLiteral(
 
 void transferPartners(db::Session& s, console::Console& c)
 {
-    db::Query& kom = s.definition(QStringLiteral("kom"), Side::Source, declareKom);
+    db::Query& kom = prepare::kom(s);
     db::Query& kom2 = s.definition(QStringLiteral("kom2"), Side::Destination, declareKom2);
-    db::Query& sifre = sif(s);
-    db::Query& codes = koms(s);
+    db::Query& sifre = prepare::sif(s);
+    db::Query& codes = prepare::koms(s);
 
     // Partners whose code the destination already has are left out. The
     // codes are read in full before the loop: the partners written here are
@@ -135,8 +132,8 @@ void transferPartners(db::Session& s, console::Console& c)
         const db::Field unitName = jkom.field(QStringLiteral("RJ_SIFNAZIV"));
         copyRows(jkom, {Target([&](db::Query&) {
                             s.work2.setParam(QStringLiteral("id"), db::Value(id.asInteger()));
-                            s.work2.setParam(QStringLiteral("sifra"), db::Value(cutToChars(unitCode.asString(), codeLength)));
-                            s.work2.setParam(QStringLiteral("naziv"), db::Value(cutToChars(unitName.asString(), nameLength)));
+                            s.work2.setParam(QStringLiteral("sifra"), db::Value(db::cutToChars(unitCode.asString(), codeLength)));
+                            s.work2.setParam(QStringLiteral("naziv"), db::Value(db::cutToChars(unitName.asString(), nameLength)));
                             s.work2.execute();
                         }),
                         {jkom2,

@@ -1,4 +1,5 @@
 #include "pattern.h"
+#include "db/text.h"
 
 namespace transfer {
 
@@ -103,7 +104,7 @@ void fill(BoundColumn& c, db::Query& source)
             c.to.setAsInteger(c.from->asInteger());
         break;
     case R::Trimmed: {
-        const QString t = trimBlanks(c.from->asString());
+        const QString t = db::trimBlanks(c.from->asString());
         c.to.setAsString(t.isEmpty() ? QStringLiteral("?") : t);
         break;
     }
@@ -160,38 +161,6 @@ std::vector<Column> codeRowAsIs()
 {
     return {asInteger(QStringLiteral("SIF_BAZA")), asInteger(QStringLiteral("SIF_ID")), asText(QStringLiteral("SIF_SIFRA")),
             asText(QStringLiteral("SIF_NAZIV")), copy(QStringLiteral("SIF_AKTIVNA"))};
-}
-
-QString trimBlanks(const QString& text)
-{
-    auto blank = [](QChar c) { return c.unicode() <= 0x20 || c.category() == QChar::Other_Control; };
-    qsizetype b = 0, e = text.size();
-    while (b < e && blank(text[b]))
-        ++b;
-    while (e > b && blank(text[e - 1]))
-        --e;
-    return text.mid(b, e - b);
-}
-
-QString cutToChars(const QString& text, int chars)
-{
-    if (chars <= 0 || text.size() <= chars)
-        return text;
-    qsizetype i = 0;
-    for (int n = 0; i < text.size() && n < chars; ++n)
-        i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
-    return text.left(i);
-}
-
-QString sqlLines(std::initializer_list<const char*> lines)
-{
-    QString sql;
-    for (const char* l : lines) {
-        if (!sql.isEmpty())
-            sql += QLatin1Char('\n');
-        sql += QString::fromUtf8(l);
-    }
-    return sql;
 }
 
 } // namespace transfer

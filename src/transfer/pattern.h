@@ -39,7 +39,6 @@
 #include "db/query.h"
 
 #include <functional>
-#include <initializer_list>
 #include <optional>
 #include <vector>
 
@@ -99,13 +98,5 @@ void copyTable(db::Query& source, const std::vector<Target>& targets);
 // The code row of a coded entity copied as it is: SIF_BAZA and SIF_ID as
 // integers (replacing the drawn value), code and name as text, SIF_AKTIVNA copied.
 std::vector<Column> codeRowAsIs();
-
-// Leading and trailing blanks and control characters removed.
-QString trimBlanks(const QString& text);
-// The first `chars` characters (all of them when `chars` is 0 or more than there are).
-QString cutToChars(const QString& text, int chars);
-
-// A multi-line SQL text, its lines joined with line breaks.
-QString sqlLines(std::initializer_list<const char*> lines);
 
 } // namespace transfer

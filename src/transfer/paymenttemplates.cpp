@@ -1,10 +1,12 @@
 #include "paymenttemplates.h"
+#include "db/text.h"
 #include "pattern.h"
 
 namespace transfer {
 
 using db::FieldType;
 using db::Side;
+using db::sqlLines;
 
 namespace {
 // The text columns of a template and their lengths.

@@ -1,11 +1,13 @@
 #include "smallinventory.h"
-#include "definitions.h"
+#include "db/text.h"
 #include "pattern.h"
+#include "prepare/definitions.h"
 
 namespace transfer {
 
 using db::FieldType;
 using db::Side;
+using db::sqlLines;
 
 namespace {
 void declareSidok(db::Query& q)
@@ -114,7 +116,7 @@ void transferSmallInventory(db::Session& s, console::Console& c)
     // A type names its code row through VSI_SIF_BAZA/VSI_SIF_ID; the code row
     // keeps that key. A type whose code row is missing is not read.
     copyTable(s.definition(QStringLiteral("vsi"), Side::Source, declareVsi),
-              {{sif(s), {copy(QStringLiteral("SIF_BAZA")), copy(QStringLiteral("SIF_ID")), copy(QStringLiteral("SIF_SIFRA")),
+              {{prepare::sif(s), {copy(QStringLiteral("SIF_BAZA")), copy(QStringLiteral("SIF_ID")), copy(QStringLiteral("SIF_SIFRA")),
                          copy(QStringLiteral("SIF_NAZIV")), ifNotNull(QStringLiteral("SIF_AKTIVNA"))}},
                {s.definition(QStringLiteral("vsi2"), Side::Destination, declareVsi2),
                 keyThenPresent(QStringLiteral("VSI"), {"VSI_STOPA", "VSI_JM", "VSI_KOLICINA", "VSI_VREDNOST", "VSI_SIF_BAZA",

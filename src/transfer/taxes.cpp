@@ -1,11 +1,13 @@
 #include "taxes.h"
-#include "definitions.h"
+#include "db/text.h"
 #include "pattern.h"
+#include "prepare/definitions.h"
 
 namespace transfer {
 
 using db::FieldType;
 using db::Side;
+using db::sqlLines;
 
 namespace {
 // Tariffs, rates and taxes are code rows with a bare key pair beside them.
@@ -72,7 +74,7 @@ void copyCoded(db::Session& s, const char* source, const char* destination, cons
 {
     const QString p = QString::fromLatin1(prefix);
     copyTable(s.definition(QString::fromLatin1(source), Side::Source, [&](db::Query& q) { declareCoded(q, table, prefix); }),
-              {{sif(s), codeRowAsIs()},
+              {{prepare::sif(s), codeRowAsIs()},
                {s.definition(QString::fromLatin1(destination), Side::Destination, [&](db::Query& q) { declareKeyOnly(q, table, prefix); }),
                 {asInteger(p + QStringLiteral("_BAZA")), asInteger(p + QStringLiteral("_ID"))}}});
 }

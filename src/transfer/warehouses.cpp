@@ -1,11 +1,13 @@
 #include "warehouses.h"
-#include "definitions.h"
+#include "db/text.h"
 #include "pattern.h"
+#include "prepare/definitions.h"
 
 namespace transfer {
 
 using db::FieldType;
 using db::Side;
+using db::sqlLines;
 
 namespace {
 void declareMpo(db::Query& q)
@@ -43,7 +45,7 @@ void declareMag2(db::Query& q)
 
 void transferWarehouses(db::Session& s, console::Console& c)
 {
-    db::Query& sifre = sif(s);
+    db::Query& sifre = prepare::sif(s);
     // Outlets first: warehouses refer to them.
     copyTable(s.definition(QStringLiteral("mpo"), Side::Source, declareMpo),
               {{sifre, codeRowAsIs()},

@@ -1,11 +1,13 @@
 #include "workunits.h"
-#include "definitions.h"
+#include "db/text.h"
 #include "pattern.h"
+#include "prepare/definitions.h"
 
 namespace transfer {
 
 using db::FieldType;
 using db::Side;
+using db::sqlLines;
 
 namespace {
 void declareRj(db::Query& q)
@@ -24,7 +26,7 @@ void declareRj2(db::Query& q)
 void transferWorkUnits(db::Session& s, console::Console& c)
 {
     copyTable(s.definition(QStringLiteral("rj"), Side::Source, declareRj),
-              {{sif(s), codeRowAsIs()},
+              {{prepare::sif(s), codeRowAsIs()},
                {s.definition(QStringLiteral("rj2"), Side::Destination, declareRj2),
                 {asInteger(QStringLiteral("RAJ_BAZA")), asInteger(QStringLiteral("RAJ_ID"))}}});
     c.message(QStringLiteral("prebacio radne jedinice."));

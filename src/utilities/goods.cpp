@@ -1,14 +1,16 @@
 // Corrections of the destination's goods after the goods transfer.
-#include "common.h"
 #include "maintenance.h"
 
 #include "db/error.h"
+#include "db/text.h"
+#include "prepare/definitions.h"
 
 namespace utilities {
 
 using db::FieldType;
 using db::Query;
 using db::Side;
+using db::sqlLines;
 
 namespace {
 const QString Bar = QStringLiteral("ProgressBar1");
@@ -23,15 +25,6 @@ Query& vrste11(db::Session& s)
                                  "inner join roba on (sif_baza=rob_baza and sif_id=rob_id)",
                                  "inner join vrstarobe on (rob_vro_id=vro_id and rob_vro_baza=vro_baza)",
                                  "order by vro_oznaka, sif_sifra"}));
-    });
-}
-
-Query& robExist(db::Session& s)
-{
-    return s.definition(QStringLiteral("RobExist"), Side::Destination, [](Query& q) {
-        q.setSelectSql(sqlLines({"select * from sifre, roba", "where sif_id=rob_id and sif_baza=rob_baza and",
-                                 "sif_sifra=:sifrarobe"}));
-        q.addFields({{QStringLiteral("SIF_BAZA"), FieldType::Integer}, {QStringLiteral("SIF_ID"), FieldType::Integer}});
     });
 }
 
@@ -67,7 +60,7 @@ Query& naziviNS(db::Session& s)
 void updateGoodsTypes(db::Session& s, console::Console& c)
 {
     Query& source = vrste11(s);
-    Query& good = robExist(s);
+    Query& good = prepare::robExist(s);
     Query& type = vrste10(s);
 
     c.progressReset(Bar);
@@ -126,7 +119,7 @@ void createSpecialGoodsCodes(db::Session& s, console::Console& c)
     // without it, possibly the good's own: refuse before anything is written.
     QStringList tooLong;
     for (int row = 1; source.moveTo(row); ++row)
-        if (charLength(code.asString() + SpecialSuffix) > CodeLength)
+        if (db::charLength(code.asString() + SpecialSuffix) > CodeLength)
             tooLong << code.asString();
     if (!tooLong.isEmpty())
         throw db::DbError(QStringLiteral("SpecRoba: sifra + %1 je duza od %2 znakova: %3")
@@ -135,8 +128,8 @@ void createSpecialGoodsCodes(db::Session& s, console::Console& c)
                               .arg(tooLong.join(QStringLiteral(", "))));
     source.first();
 
-    Query& goods = rob2(s);
-    Query& codes = sif(s);
+    Query& goods = prepare::rob2(s);
+    Query& codes = prepare::sif(s);
     goods.close();
     goods.open();
     codes.close();

@@ -1,13 +1,14 @@
 // The document listing: ";"-separated lines in the log pane, for the operator to copy.
-#include "common.h"
 #include "maintenance.h"
 
 #include "console/format.h"
+#include "db/text.h"
 
 namespace utilities {
 
 using db::Query;
 using db::Side;
+using db::sqlLines;
 
 namespace {
 Query& dok1(db::Session& s)
@@ -54,7 +55,7 @@ void listDocumentsCsv(db::Session& s, console::Console& c)
         line += integerOrEmpty(parentBase) + sep;
         line += integerOrEmpty(parentId) + sep;
         line += integer(id) + sep;
-        line += (trimBlanks(description).isEmpty() ? QString() : fieldText(description)) + sep;
+        line += (db::trimBlanks(description).isEmpty() ? QString() : fieldText(description)) + sep;
         line += (remaining.isNull() ? QString() : format::general(remaining.asFloat())) + sep;
         line += integerOrEmpty(status) + sep;
         line += integer(typeBase) + sep;

@@ -1,11 +1,13 @@
 // The offers transfer: each offer document with its offer row, key pairs kept.
-#include "common.h"
 #include "maintenance.h"
+
+#include "db/text.h"
 
 namespace utilities {
 
 using db::Query;
 using db::Side;
+using db::sqlLines;
 
 namespace {
 const char* const DocumentColumns[] = {"DOK_BAZA",    "DOK_ID",        "DOK_DATUM",     "DOK_BROJ",  "DOK_DOKUMENT_BAZA",

@@ -1,12 +1,15 @@
 // Single columns and small side tables carried from the source after the main transfer.
-#include "common.h"
 #include "maintenance.h"
+
+#include "db/text.h"
+#include "prepare/definitions.h"
 
 namespace utilities {
 
 using db::FieldType;
 using db::Query;
 using db::Side;
+using db::sqlLines;
 
 namespace {
 Query& tipoviStavkiRN(db::Session& s)
@@ -50,8 +53,8 @@ Query& kepu(db::Session& s)
 
 void updatePartnerCities(db::Session& s, console::Console& c)
 {
-    Query& source = kom(s);
-    Query& destination = koms(s);
+    Query& source = prepare::kom(s);
+    Query& destination = prepare::koms(s);
     source.open();
     source.fetchAll();
     source.first();
@@ -91,7 +94,7 @@ void copyWorkOrderItemTypes(db::Session& s, console::Console& c)
     while (!source.atEnd()) {
         destination.append(); // TSR_ID: a new identifier
         newBase.setValue(base.value());
-        newName.setAsString(trimBlanks(name.asString()));
+        newName.setAsString(db::trimBlanks(name.asString()));
         destination.post();
         source.next();
     }
