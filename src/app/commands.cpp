@@ -1,6 +1,7 @@
 #include "commands.h"
 #include "shell.h"
 #include "cleanup/cleanup.h"
+#include "opening/opening.h"
 #include "transfer/accountablepersons.h"
 #include "transfer/accounts.h"
 #include "transfer/cashordertypes.h"
@@ -61,6 +62,10 @@ std::vector<Command> makeCommands()
         cmd("Button34", "CSV Export", utilities::listDocumentsCsv),
         cmd("Button29", "Radni nalozi TE", utilities::transferOffers),
         cmd("Button22", "Set generator", setGenerator),
+        cmd("Button16", "PS_DOK", opening::createOpeningDocument),
+        cmd("SpeedButton1", "", opening::findOpeningDocument),
+        cmd("Button17", "ZAL", opening::createStockOpening),
+        cmd("Button18", "NAL i DNN", opening::createOpeningOrder),
         cmd("Button37", "del IDE", openIdentifierTable),
         cmd("BitBtn3", "commit", commitWork),
         cmd("BitBtn2", "rollback", rollbackWork),

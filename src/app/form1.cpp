@@ -9,6 +9,8 @@
 #include "controls/zeltadbgrid.h"
 #include "prepare/accountlist.h"
 #include "cleanup/form4.h"
+#include "opening/dokform.h"
+#include "opening/nalform.h"
 #include "review/debugform.h"
 #include "transfer/definitions.h"
 
@@ -145,6 +147,13 @@ void Form1::createSecondaryWindows()
         if (name == QLatin1String("debugform")) {
             window = new review::DebugForm(this);
             debugWindow_ = window;
+        } else if (name == QLatin1String("nalform") || name == QLatin1String("dokform")) {
+            // Captioned and sized by their own forms; kept for the whole run.
+            QDialog* dialog = name == QLatin1String("nalform") ? static_cast<QDialog*>(new opening::NalForm(this))
+                                                               : new opening::DokForm(this);
+            dialog->hide();
+            windows_.insert(name, dialog);
+            continue;
         } else if (name == QLatin1String("Form4")) {
             // Shown modally from SpeedButton2Click, whose run guards the main
             // window's buttons: the window's own commands are guarded here, one

@@ -43,6 +43,13 @@ std::vector<ControlInfo> makeControls()
         {QStringLiteral("Edit20"), K::Edit, {}, {}},
         {QStringLiteral("ZeltaDBGrid1"), K::Grid, QStringLiteral("0"), QStringLiteral("Subana")},
         {QStringLiteral("ZeltaDBGrid2"), K::Grid, QStringLiteral("0"), QStringLiteral("nzr")},
+        // The opening-order and opening-document header dialogs.
+        {QStringLiteral("nalform.Edit1"), K::Edit, QStringLiteral("00"), {}},
+        {QStringLiteral("nalform.Edit2"), K::Edit, QStringLiteral("PS"), {}},
+        {QStringLiteral("nalform.MaskEdit1"), K::MaskEdit, QStringLiteral("01.01.2022"), {}},
+        {QStringLiteral("dokform.Edit1"), K::Edit, QStringLiteral("00"), {}},
+        {QStringLiteral("dokform.Edit2"), K::Edit, QStringLiteral("PS"), {}},
+        {QStringLiteral("dokform.MaskEdit1"), K::MaskEdit, QStringLiteral("01.01.2022"), {}},
     };
     // The deletion window. Its labels are written by the commands and kept like edits.
     const std::vector<ControlInfo> form4 = {

@@ -1,0 +1,138 @@
+#include "definitions.h"
+#include "console/format.h"
+#include "db/error.h"
+#include "prepare/definitions.h"
+
+#include <limits>
+
+namespace opening {
+
+using db::FieldType;
+using db::Side;
+using prepare::lines;
+
+db::Query& psdok(db::Session& s)
+{
+    return s.definition(QStringLiteral("PSdok"), Side::Destination, [](db::Query& q) {
+        q.setSelectSql(QStringLiteral("select * from DOKUMENTI"));
+        q.setInsertSql(lines({QStringLiteral("insert into DOKUMENTI"),
+                              QStringLiteral("  (DOK_BAZA, DOK_ID, DOK_DOKUMENT_BAZA, DOK_DOKUMENT_ID, DOK_TIP_BAZA, "),
+                              QStringLiteral("   DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_OPIS, DOK_ZAKLJUCEN, DOK_STATUS, "),
+                              QStringLiteral("   DOK_VALUTA, DOK_PREOSTALO)"),
+                              QStringLiteral("values"),
+                              QStringLiteral("  (:DOK_BAZA, :DOK_ID, :DOK_DOKUMENT_BAZA, :DOK_DOKUMENT_ID, :DOK_TIP_BAZA, "),
+                              QStringLiteral("   :DOK_TIP_ID, :DOK_BROJ, :DOK_DATUM, :DOK_OPIS, :DOK_ZAKLJUCEN, :DOK_STATUS, "),
+                              QStringLiteral("   :DOK_VALUTA, :DOK_PREOSTALO)")}));
+        q.setGenerator(QStringLiteral("DOK_ID"), QStringLiteral("IDGEN"));
+        q.addFields({{QStringLiteral("DOK_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DOK_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DOK_DOKUMENT_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DOK_DOKUMENT_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DOK_TIP_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DOK_TIP_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DOK_BROJ"), FieldType::String, 16, true},
+                     {QStringLiteral("DOK_DATUM"), FieldType::DateTime, 0, true},
+                     {QStringLiteral("DOK_OPIS"), FieldType::String, 64, false},
+                     {QStringLiteral("DOK_ZAKLJUCEN"), FieldType::SmallInt, 0, true},
+                     {QStringLiteral("DOK_STATUS"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DOK_VALUTA"), FieldType::DateTime, 0, false},
+                     {QStringLiteral("DOK_PREOSTALO"), FieldType::Float, 0, false}});
+    });
+}
+
+db::Query& nal2(db::Session& s)
+{
+    return s.definition(QStringLiteral("nal2"), Side::Destination, [](db::Query& q) {
+        q.setSelectSql(QStringLiteral("select * from NALOZI"));
+        q.setInsertSql(lines({QStringLiteral("insert into NALOZI"),
+                              QStringLiteral("  (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS, "),
+                              QStringLiteral("NAL_NZR_BAZA, "),
+                              QStringLiteral("   NAL_NZR_ID)"),
+                              QStringLiteral("values"),
+                              QStringLiteral("  (:NAL_BAZA, :NAL_ID, :NAL_TIP_NALOGA, :NAL_BROJ, :NAL_DATUM, "),
+                              QStringLiteral(":NAL_OPIS, "),
+                              QStringLiteral("   :NAL_NZR_BAZA, :NAL_NZR_ID)")}));
+        q.setGenerator(QStringLiteral("NAL_ID"), QStringLiteral("IDGEN"));
+        q.addFields({{QStringLiteral("NAL_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("NAL_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("NAL_TIP_NALOGA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("NAL_BROJ"), FieldType::String, 16, true},
+                     {QStringLiteral("NAL_DATUM"), FieldType::DateTime, 0, true},
+                     {QStringLiteral("NAL_OPIS"), FieldType::String, 64, true},
+                     {QStringLiteral("NAL_NZR_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("NAL_NZR_ID"), FieldType::Integer, 0, false}});
+    });
+}
+
+db::Query& dnn2(db::Session& s)
+{
+    return s.definition(QStringLiteral("dnn2"), Side::Destination, [](db::Query& q) {
+        q.setSelectSql(QStringLiteral("select * from DOKUMENTINANALOGU"));
+        q.setInsertSql(lines({QStringLiteral("insert into DOKUMENTINANALOGU"),
+                              QStringLiteral("  (DNN_BAZA, DNN_ID, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, DNN_DOKUMENT_ID)"),
+                              QStringLiteral("values"),
+                              QStringLiteral("  (:DNN_BAZA, :DNN_ID, :DNN_NALOG_BAZA, :DNN_NALOG_ID, :DNN_DOKUMENT_BAZA, "),
+                              QStringLiteral("   :DNN_DOKUMENT_ID)")}));
+        q.setGenerator(QStringLiteral("DNN_ID"), QStringLiteral("IDGEN"));
+        q.addFields({{QStringLiteral("DNN_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNN_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNN_NALOG_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNN_NALOG_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNN_DOKUMENT_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNN_DOKUMENT_ID"), FieldType::Integer, 0, true}});
+    });
+}
+
+db::Query& dne2(db::Session& s)
+{
+    return s.definition(QStringLiteral("dne2"), Side::Destination, [](db::Query& q) {
+        q.setSelectSql(QStringLiteral("select * from DNEVNIK"));
+        q.setInsertSql(lines({QStringLiteral("insert into DNEVNIK"),
+                              QStringLiteral("  (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "),
+                              QStringLiteral("   DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OPIS, DNE_OBRADJENO, "),
+                              QStringLiteral("   DNE_RAJ_BAZA, DNE_RAJ_ID)"),
+                              QStringLiteral("values"),
+                              QStringLiteral("  (:DNE_BAZA, :DNE_ID, :DNE_DNN_BAZA, :DNE_DNN_ID, :DNE_ANALITIKA_BAZA, "),
+                              QStringLiteral("   :DNE_ANALITIKA_ID, :DNE_SIFRA_BAZA, :DNE_SIFRA_ID, :DNE_DUGUJE, :DNE_POTRAZUJE, "),
+                              QStringLiteral("   :DNE_OPIS, :DNE_OBRADJENO, :DNE_RAJ_BAZA, :DNE_RAJ_ID)")}));
+        q.setGenerator(QStringLiteral("DNE_ID"), QStringLiteral("IDGEN"));
+        q.addFields({{QStringLiteral("DNE_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNE_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNE_DNN_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNE_DNN_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNE_ANALITIKA_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNE_ANALITIKA_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNE_SIFRA_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DNE_SIFRA_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DNE_DUGUJE"), FieldType::Float, 0, false},
+                     {QStringLiteral("DNE_POTRAZUJE"), FieldType::Float, 0, false},
+                     {QStringLiteral("DNE_OPIS"), FieldType::String, 64, false},
+                     {QStringLiteral("DNE_OBRADJENO"), FieldType::SmallInt, 0, true},
+                     {QStringLiteral("DNE_RAJ_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DNE_RAJ_ID"), FieldType::Integer, 0, false}});
+    });
+}
+
+QString openingDate(const console::Console& c) { return c.text(dokform::Date); }
+
+QString openingDescription(const console::Console& c) { return c.text(dokform::Description); }
+
+std::int32_t toInt32(const QString& text)
+{
+    const std::int64_t v = format::parseInteger(text);
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        throw db::DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return std::int32_t(v);
+}
+
+QString firstCharacters(const QString& text, int n)
+{
+    qsizetype i = 0;
+    for (int chars = 0; i < text.size() && chars < n; ++chars)
+        i += (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ? 2 : 1;
+    return text.left(i);
+}
+
+std::int32_t integerField(const console::Console& c, const QString& control) { return toInt32(c.text(control)); }
+
+} // namespace opening

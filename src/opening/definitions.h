@@ -1,0 +1,51 @@
+#pragma once
+// What the opening-balance commands share: the document, order, link and
+// journal definitions of the destination, the opening date and description
+// that the opening-document dialog holds, and the reading of the hand-over
+// fields (Edit3 .. Edit9).
+
+#include "console/console.h"
+#include "db/session.h"
+
+#include <cstdint>
+
+namespace opening {
+
+// Documents (DOKUMENTI); DOK_ID drawn from IDGEN on append.
+db::Query& psdok(db::Session& s);
+// Ledger orders (NALOZI); NAL_ID drawn from IDGEN.
+db::Query& nal2(db::Session& s);
+// Documents in an order (DOKUMENTINANALOGU); DNN_ID drawn from IDGEN.
+db::Query& dnn2(db::Session& s);
+// Journal rows (DNEVNIK); DNE_ID drawn from IDGEN.
+db::Query& dne2(db::Session& s);
+
+// The dialogs' fields, as the console names them.
+namespace dokform {
+inline const QString Window = QStringLiteral("dokform");
+inline const QString Number = QStringLiteral("dokform.Edit1");
+inline const QString Description = QStringLiteral("dokform.Edit2");
+inline const QString Date = QStringLiteral("dokform.MaskEdit1");
+} // namespace dokform
+namespace nalform {
+inline const QString Window = QStringLiteral("nalform");
+inline const QString Number = QStringLiteral("nalform.Edit1");
+inline const QString Description = QStringLiteral("nalform.Edit2");
+inline const QString Date = QStringLiteral("nalform.MaskEdit1");
+} // namespace nalform
+
+// The opening date and description: the opening-document dialog's date and
+// description texts as they stand now (its defaults until the operator
+// changes them).
+QString openingDate(const console::Console& c);
+QString openingDescription(const console::Console& c);
+
+// A field's text as a 32-bit integer (" 12 " reads as 12); a conversion
+// error naming the text when it is empty, not a number or out of range.
+std::int32_t integerField(const console::Console& c, const QString& control);
+std::int32_t toInt32(const QString& text);
+
+// The first `n` characters of a text (a surrogate pair counts as one).
+QString firstCharacters(const QString& text, int n);
+
+} // namespace opening

@@ -1,0 +1,631 @@
+// "ZAL": the stock opening. For every source stock row the quantity and price
+// on the period's last day come from the source's procedures (zalihenadan,
+// cenanadan, and tarifanadan for VAT); the good and the stock account go
+// through the identifier maps; a movement on the opening document and a
+// stock row go into the destination.
+#include "console/format.h"
+#include "db/error.h"
+#include "definitions.h"
+#include "opening.h"
+#include "prepare/definitions.h"
+#include "prepare/maps.h"
+
+#include <optional>
+
+namespace opening {
+
+namespace {
+using db::Field;
+using db::FieldType;
+using db::Query;
+using db::Side;
+using db::Value;
+using prepare::lines;
+
+const QString Bar = QStringLiteral("ProgressBar1");
+const QString Counter = QStringLiteral("Label11");
+// Parameter names as the statements keep them (upper case), so binding them
+// row by row converts nothing.
+const QString ParamRobBaza = QStringLiteral("ROB_BAZA"), ParamRobId = QStringLiteral("ROB_ID"), ParamMagId = QStringLiteral("MAG_ID"),
+              ParamNadan = QStringLiteral("NADAN"), ParamRobbaza = QStringLiteral("ROBBAZA"), ParamRobid = QStringLiteral("ROBID"),
+              ParamMagbaza = QStringLiteral("MAGBAZA"), ParamMagid = QStringLiteral("MAGID");
+
+// The ZAL_ columns of a source stock row, as `zal` and `ZalMag` both bring them.
+void addStockColumns(Query& q)
+{
+    q.addFields({{QStringLiteral("ZAL_BAZA"), FieldType::Integer, 0, true},
+                 {QStringLiteral("ZAL_ID"), FieldType::Integer, 0, true},
+                 {QStringLiteral("ZAL_MAG_BAZA"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ZAL_MAG_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ZAL_ROBA_BAZA"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ZAL_ROBA_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ZAL_KOLICINA"), FieldType::Float, 0, false},
+                 {QStringLiteral("ZAL_COUNTER"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ZAL_CENA"), FieldType::Float, 0, false},
+                 {QStringLiteral("ZAL_ANA_BAZA"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ZAL_ANA_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ZAL_NAB_CENA"), FieldType::Float, 0, false},
+                 {QStringLiteral("MAG_TIP"), FieldType::Integer, 0, false}});
+}
+
+Query& zal(db::Session& s)
+{
+    return s.definition(QStringLiteral("zal"), Side::Source, [](Query& q) {
+        q.setSelectSql(lines({QStringLiteral("select *"), QStringLiteral("from ZALIHE"),
+                              QStringLiteral("inner join sifre on (sif_id=zal_mag_id and sif_baza=zal_mag_baza)"),
+                              QStringLiteral("inner join magacini on (sif_id=mag_id and sif_baza=mag_baza)")}));
+        addStockColumns(q);
+    });
+}
+
+Query& zalMag(db::Session& s)
+{
+    return s.definition(QStringLiteral("ZalMag"), Side::Source, [](Query& q) {
+        q.setSelectSql(lines(
+            {QStringLiteral("select *"), QStringLiteral("from ZALIHE"),
+             QStringLiteral("inner join sifre m on (m.sif_id=zal_mag_id and m.sif_baza=zal_mag_baza and m.sif_sifra=:msifra)"),
+             QStringLiteral("inner join magacini on (sif_id=mag_id and sif_baza=mag_baza)"),
+             QStringLiteral("inner join roba on (zal_roba_id=rob_id and zal_roba_baza=rob_baza)"),
+             QStringLiteral("inner join sifre r on (rob_baza=r.sif_baza and rob_id=r.sif_id)"),
+             QStringLiteral("left outer join vrstarobe on (rob_vro_baza=vro_baza and rob_vro_id=vro_id)")}));
+        addStockColumns(q);
+        q.addFields({{QStringLiteral("ROB_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_TAK_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_TAK_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_TAR_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_TAR_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_BARKOD"), FieldType::String, 16, false},
+                     {QStringLiteral("ROB_KRATKI_NAZIV"), FieldType::String, 20, false},
+                     {QStringLiteral("ROB_JM"), FieldType::String, 4, false},
+                     {QStringLiteral("ROB_VRO_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_VRO_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_ANA_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_ANA_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ROB_IMA_PP"), FieldType::SmallInt, 0, false},
+                     {QStringLiteral("ROB_CARINA"), FieldType::Float, 0, false},
+                     {QStringLiteral("ROB_RESENJE"), FieldType::String, 128, false},
+                     {QStringLiteral("ROB_PAKOVANJE"), FieldType::Float, 0, false},
+                     {QStringLiteral("ROB_MPC"), FieldType::Float, 0, false},
+                     {QStringLiteral("ROB_MINIMALNE_ZALIHE"), FieldType::Float, 0, false},
+                     {QStringLiteral("VRO_OZNAKA"), FieldType::String, 12, false},
+                     // The good's code row: the second join of SIFRE.
+                     {QStringLiteral("SIF_BAZA1"), FieldType::Integer, 0, false},
+                     {QStringLiteral("SIF_ID1"), FieldType::Integer, 0, false},
+                     {QStringLiteral("SIF_SIFRA1"), FieldType::String, 16, false},
+                     {QStringLiteral("SIF_NAZIV1"), FieldType::String, 64, false},
+                     {QStringLiteral("SIF_AKTIVNA1"), FieldType::SmallInt, 0, false}});
+    });
+}
+
+Query& zalihenaDan(db::Session& s)
+{
+    return s.definition(QStringLiteral("ZalihenaDan"), Side::Source, [](Query& q) {
+        q.setSelectSql(QStringLiteral("select * from zalihenadan(:rob_baza, :rob_id, 0, :mag_id, :nadan)"));
+        q.addFields({{QStringLiteral("ULAZ"), FieldType::Float, 0, false},
+                     {QStringLiteral("IZLAZ"), FieldType::Float, 0, false},
+                     {QStringLiteral("LAGER"), FieldType::Float, 0, false}});
+    });
+}
+
+Query& cenaNaDan(db::Session& s)
+{
+    return s.definition(QStringLiteral("CenaNaDan"), Side::Source, [](Query& q) {
+        q.setSelectSql(QStringLiteral("select * from cenanadan(:robbaza, :robid, :magbaza, :magid, :nadan) "));
+        q.addField({QStringLiteral("CENA"), FieldType::Float, 0, false});
+    });
+}
+
+Query& stopaNaDan(db::Session& s)
+{
+    return s.definition(QStringLiteral("StopaNaDan"), Side::Source, [](Query& q) {
+        q.setSelectSql(QStringLiteral("select * from tarifanadan(:robbaza, :robid, :nadan) "));
+        q.addField({QStringLiteral("STOPA"), FieldType::Float, 0, false});
+    });
+}
+
+Query& pzlSaldoCheck(db::Session& s)
+{
+    return s.definition(QStringLiteral("PZlSaldoCheck"), Side::Source, [](Query& q) {
+        // Each sum counts as 0 without rows to add: a good only received in
+        // the period (its issues null) still has the value of its receipts.
+        q.setSelectSql(lines({QStringLiteral("select coalesce(sum(abs(pzl_ulaz*pzl_cena)*sign(pzl_ulaz*pzl_cena)), 0)- "
+                                             "coalesce(sum(abs(pzl_izlaz*pzl_cena)*sign(pzl_izlaz*pzl_cena)), 0) SALDO from"),
+                              QStringLiteral("promenezaliha"),
+                              QStringLiteral("inner join dokumenti on (pzl_dok_id=dok_id and pzl_dok_baza=dok_baza and "
+                                             "dok_datum between :d1 and :d2)"),
+                              QStringLiteral("where pzl_mag_baza=0 and pzl_mag_id=:magid and pzl_roba_baza=0 and pzl_roba_id=:robid")}));
+        q.addField({QStringLiteral("SALDO"), FieldType::Float, 0, false});
+    });
+}
+
+Query& vrste2(db::Session& s)
+{
+    return s.definition(QStringLiteral("vrste2"), Side::Destination, [](Query& q) {
+        q.setSelectSql(QStringLiteral("select * from vrstarobe where vro_oznaka=:oznaka"));
+        q.addField({QStringLiteral("VRO_ID"), FieldType::Integer, 0, true});
+    });
+}
+
+Query& zal2(db::Session& s)
+{
+    return s.definition(QStringLiteral("zal2"), Side::Destination, [](Query& q) {
+        q.setSelectSql(QStringLiteral("select * from ZALIHE"));
+        q.setInsertSql(lines({QStringLiteral("insert into ZALIHE"),
+                              QStringLiteral("  (ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID, "),
+                              QStringLiteral("   ZAL_KOLICINA, ZAL_COUNTER, ZAL_CENA, ZAL_LAST_DOK_BAZA, ZAL_LAST_DOK_ID, "),
+                              QStringLiteral("   ZAL_ANA_BAZA, ZAL_ANA_ID, ZAL_NAB_CENA)"),
+                              QStringLiteral("values"),
+                              QStringLiteral("  (:ZAL_BAZA, :ZAL_ID, :ZAL_MAG_BAZA, :ZAL_MAG_ID, :ZAL_ROBA_BAZA, :ZAL_ROBA_ID, "),
+                              QStringLiteral("   :ZAL_KOLICINA, :ZAL_COUNTER, :ZAL_CENA, :ZAL_LAST_DOK_BAZA, :ZAL_LAST_DOK_ID, "),
+                              QStringLiteral("   :ZAL_ANA_BAZA, :ZAL_ANA_ID, :ZAL_NAB_CENA)")}));
+        q.setGenerator(QStringLiteral("ZAL_ID"), QStringLiteral("IDGEN"));
+        q.addFields({{QStringLiteral("ZAL_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ZAL_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ZAL_MAG_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ZAL_MAG_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ZAL_ROBA_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ZAL_ROBA_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ZAL_KOLICINA"), FieldType::Float, 0, true},
+                     {QStringLiteral("ZAL_COUNTER"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ZAL_CENA"), FieldType::Float, 0, true},
+                     {QStringLiteral("ZAL_LAST_DOK_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ZAL_LAST_DOK_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ZAL_ANA_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ZAL_ANA_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ZAL_NAB_CENA"), FieldType::Float, 0, false}});
+    });
+}
+
+Query& pzl2(db::Session& s)
+{
+    return s.definition(QStringLiteral("pzl2"), Side::Destination, [](Query& q) {
+        q.setSelectSql(QStringLiteral("select * from PROMENEZALIHA"));
+        q.setInsertSql(lines({QStringLiteral("insert into PROMENEZALIHA"),
+                              QStringLiteral("  (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, "),
+                              QStringLiteral("   PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_ULAZ, PZL_IZLAZ, PZL_CENA, PZL_NAB_CENA)"),
+                              QStringLiteral("values"),
+                              QStringLiteral("  (:PZL_BAZA, :PZL_ID, :PZL_MAG_BAZA, :PZL_MAG_ID, :PZL_DOK_BAZA, :PZL_DOK_ID, "),
+                              QStringLiteral("   :PZL_ROBA_BAZA, :PZL_ROBA_ID, :PZL_ULAZ, :PZL_IZLAZ, :PZL_CENA, :PZL_NAB_CENA)")}));
+        q.setGenerator(QStringLiteral("PZL_ID"), QStringLiteral("IDGEN"));
+        q.addFields({{QStringLiteral("PZL_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("PZL_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("PZL_MAG_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("PZL_MAG_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("PZL_DOK_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("PZL_DOK_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("PZL_ROBA_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("PZL_ROBA_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("PZL_ULAZ"), FieldType::Float, 0, false},
+                     {QStringLiteral("PZL_IZLAZ"), FieldType::Float, 0, false},
+                     {QStringLiteral("PZL_CENA"), FieldType::Float, 0, true},
+                     {QStringLiteral("PZL_NAB_CENA"), FieldType::Float, 0, false}});
+    });
+}
+
+// The columns of the current source stock row that the rows written from it take.
+struct SourceRow {
+    explicit SourceRow(Query& q)
+        : zalBaza(q.field(QStringLiteral("ZAL_BAZA"))), magBaza(q.field(QStringLiteral("ZAL_MAG_BAZA"))),
+          magId(q.field(QStringLiteral("ZAL_MAG_ID"))), robaBaza(q.field(QStringLiteral("ZAL_ROBA_BAZA"))),
+          robaId(q.field(QStringLiteral("ZAL_ROBA_ID"))), counter(q.field(QStringLiteral("ZAL_COUNTER"))),
+          anaBaza(q.field(QStringLiteral("ZAL_ANA_BAZA"))), anaId(q.field(QStringLiteral("ZAL_ANA_ID"))),
+          nabCena(q.field(QStringLiteral("ZAL_NAB_CENA"))), magTip(q.field(QStringLiteral("MAG_TIP")))
+    {
+    }
+    Field zalBaza, magBaza, magId, robaBaza, robaId, counter, anaBaza, anaId, nabCena, magTip;
+};
+
+// One run of the command: the opening document, the options and the
+// definitions it works through, and the stock check's totals.
+class StockOpening {
+public:
+    StockOpening(db::Session& s, console::Console& c, std::int32_t documentBase, std::int32_t documentId)
+        : s_(s), c_(c), maps_(prepare::maps(s)), documentBase_(documentBase), documentId_(documentId),
+          zeroToo_(c.checked(QStringLiteral("CheckBox1"))), vat_(c.checked(QStringLiteral("CheckBox4"))),
+          quantityQuery_(zalihenaDan(s)), priceQuery_(cenaNaDan(s)), rateQuery_(stopaNaDan(s)),
+          lager_(quantityQuery_.field(QStringLiteral("LAGER"))), cena_(priceQuery_.field(QStringLiteral("CENA"))),
+          stopa_(rateQuery_.field(QStringLiteral("STOPA"))), zal2_(zal2(s)), pzl2_(pzl2(s)),
+          pzlBaza_(pzl2_.field(QStringLiteral("PZL_BAZA"))), pzlMagBaza_(pzl2_.field(QStringLiteral("PZL_MAG_BAZA"))),
+          pzlMagId_(pzl2_.field(QStringLiteral("PZL_MAG_ID"))), pzlDokBaza_(pzl2_.field(QStringLiteral("PZL_DOK_BAZA"))),
+          pzlDokId_(pzl2_.field(QStringLiteral("PZL_DOK_ID"))), pzlRobaBaza_(pzl2_.field(QStringLiteral("PZL_ROBA_BAZA"))),
+          pzlRobaId_(pzl2_.field(QStringLiteral("PZL_ROBA_ID"))), pzlUlaz_(pzl2_.field(QStringLiteral("PZL_ULAZ"))),
+          pzlIzlaz_(pzl2_.field(QStringLiteral("PZL_IZLAZ"))), pzlCena_(pzl2_.field(QStringLiteral("PZL_CENA"))),
+          pzlNabCena_(pzl2_.field(QStringLiteral("PZL_NAB_CENA"))), zalBaza_(zal2_.field(QStringLiteral("ZAL_BAZA"))),
+          zalMagBaza_(zal2_.field(QStringLiteral("ZAL_MAG_BAZA"))), zalMagId_(zal2_.field(QStringLiteral("ZAL_MAG_ID"))),
+          zalRobaBaza_(zal2_.field(QStringLiteral("ZAL_ROBA_BAZA"))), zalRobaId_(zal2_.field(QStringLiteral("ZAL_ROBA_ID"))),
+          zalKolicina_(zal2_.field(QStringLiteral("ZAL_KOLICINA"))), zalCounter_(zal2_.field(QStringLiteral("ZAL_COUNTER"))),
+          zalCena_(zal2_.field(QStringLiteral("ZAL_CENA"))), zalAnaBaza_(zal2_.field(QStringLiteral("ZAL_ANA_BAZA"))),
+          zalAnaId_(zal2_.field(QStringLiteral("ZAL_ANA_ID")))
+    {
+    }
+
+    void customerVariant();
+    void singleWarehouseVariant(const QString& warehouseCode);
+    void fullVariant();
+    void end();
+
+private:
+    // The period's last day at midnight; the texts are converted when first needed.
+    const db::DateTime& lastDay()
+    {
+        if (!lastDay_)
+            lastDay_ = format::parseDateTime(c_.text(QStringLiteral("MaskEdit2")));
+        return *lastDay_;
+    }
+    // Edit11, the destination warehouse of the customer and single-warehouse variants.
+    std::int32_t typedWarehouse()
+    {
+        if (!typedWarehouse_)
+            typedWarehouse_ = integerField(c_, QStringLiteral("Edit11"));
+        return *typedWarehouse_;
+    }
+
+    double quantity(const SourceRow& r);
+    Value price(const SourceRow& r);
+    double vatFactor(const SourceRow& r);
+    void carry(const SourceRow& r, std::int32_t warehouse, double q, bool check);
+    void carryZero(const SourceRow& r, std::int32_t warehouse, double q);
+    void carryRow(const SourceRow& r, std::int32_t warehouse, double q, bool check);
+    void writeStockRow(const SourceRow& r, std::int32_t warehouse, std::int32_t good, double q, const Value& price);
+    void checkStock(const SourceRow& r);
+    void ensureGood(Query& source);
+
+    db::Session& s_;
+    console::Console& c_;
+    prepare::Maps& maps_;
+    const std::int32_t documentBase_, documentId_;
+    const bool zeroToo_, vat_;
+    std::optional<db::DateTime> lastDay_;
+    std::optional<std::pair<db::DateTime, db::DateTime>> period_;
+    std::optional<std::int32_t> typedWarehouse_;
+    double s1_ = 0, s2_ = 0;
+
+    Query &quantityQuery_, &priceQuery_, &rateQuery_;
+    Field lager_, cena_, stopa_;
+    Query &zal2_, &pzl2_;
+    Field pzlBaza_, pzlMagBaza_, pzlMagId_, pzlDokBaza_, pzlDokId_, pzlRobaBaza_, pzlRobaId_, pzlUlaz_, pzlIzlaz_, pzlCena_,
+        pzlNabCena_;
+    Field zalBaza_, zalMagBaza_, zalMagId_, zalRobaBaza_, zalRobaId_, zalKolicina_, zalCounter_, zalCena_, zalAnaBaza_, zalAnaId_;
+};
+
+double StockOpening::quantity(const SourceRow& r)
+{
+    quantityQuery_.close();
+    quantityQuery_.setParam(ParamRobBaza, r.robaBaza.value());
+    quantityQuery_.setParam(ParamRobId, r.robaId.value());
+    quantityQuery_.setParam(ParamMagId, r.magId.value());
+    quantityQuery_.setParam(ParamNadan, lastDay());
+    quantityQuery_.open();
+    quantityQuery_.first();
+    return lager_.asFloat();
+}
+
+Value StockOpening::price(const SourceRow& r)
+{
+    // Always the source warehouse's price, also where the stock goes to another one.
+    priceQuery_.close();
+    priceQuery_.setParam(ParamRobbaza, r.robaBaza.value());
+    priceQuery_.setParam(ParamRobid, r.robaId.value());
+    priceQuery_.setParam(ParamMagbaza, r.magBaza.value());
+    priceQuery_.setParam(ParamMagid, r.magId.value());
+    priceQuery_.setParam(ParamNadan, lastDay());
+    priceQuery_.open();
+    priceQuery_.first();
+    return cena_.value();
+}
+
+double StockOpening::vatFactor(const SourceRow& r)
+{
+    // VAT is added in wholesale warehouses only.
+    if (!vat_ || r.magTip.asInteger() != 1)
+        return 1;
+    rateQuery_.close();
+    rateQuery_.setParam(ParamRobbaza, r.robaBaza.value());
+    rateQuery_.setParam(ParamRobid, r.robaId.value());
+    rateQuery_.setParam(ParamNadan, lastDay());
+    rateQuery_.open();
+    rateQuery_.first();
+    return stopa_.asFloat() / 100 + 1;
+}
+
+// A quantity that shows as whole hundredths (halves to even) is carried with
+// a movement; a smaller one only as a stock row, and only when asked to.
+void StockOpening::carryRow(const SourceRow& r, std::int32_t warehouse, double q, bool check)
+{
+    if (format::roundCents(q) != 0)
+        carry(r, warehouse, q, check);
+    else if (zeroToo_)
+        carryZero(r, warehouse, q);
+}
+
+void StockOpening::carry(const SourceRow& r, std::int32_t warehouse, double q, bool check)
+{
+    const std::optional<std::int32_t> good = maps_.rob.translate(std::int32_t(r.robaId.asInteger()));
+    if (!good)
+        return;
+    pzl2_.append();
+    pzlBaza_.setAsInteger(0);
+    pzlMagBaza_.setValue(r.magBaza.value());
+    pzlMagId_.setAsInteger(warehouse);
+    pzlDokBaza_.setAsInteger(documentBase_);
+    pzlDokId_.setAsInteger(documentId_);
+    try {
+        pzlRobaBaza_.setValue(r.robaBaza.value());
+        pzlRobaId_.setAsInteger(*good);
+    } catch (const std::exception&) {
+        c_.message(QStringLiteral("greska!!!"));
+        throw;
+    }
+    const Value c = price(r);
+    const double f = vatFactor(r);
+    if (q > 0)
+        pzlUlaz_.setAsFloat(q);
+    else if (q < 0)
+        pzlIzlaz_.setAsFloat(-q);
+    pzlCena_.setAsFloat(c.toDouble() * f);
+    if (!r.nabCena.isNull())
+        pzlNabCena_.setValue(r.nabCena.value());
+    if (check)
+        checkStock(r);
+    pzl2_.post();
+    writeStockRow(r, warehouse, *good, q, c.isNull() ? Value() : Value(c.toDouble() * f));
+}
+
+void StockOpening::carryZero(const SourceRow& r, std::int32_t warehouse, double q)
+{
+    const std::optional<std::int32_t> good = maps_.rob.translate(std::int32_t(r.robaId.asInteger()));
+    if (!good) {
+        c_.message(QStringLiteral("Nije pronadjena SIFRA ARTIKLA!"));
+        return;
+    }
+    writeStockRow(r, warehouse, *good, q, price(r));
+}
+
+// `price` is null when the source has no price for the good on that day.
+void StockOpening::writeStockRow(const SourceRow& r, std::int32_t warehouse, std::int32_t good, double q, const Value& price)
+{
+    zal2_.append();
+    zalBaza_.setValue(r.zalBaza.value());
+    if (!r.magBaza.isNull())
+        zalMagBaza_.setValue(r.magBaza.value());
+    if (!r.magId.isNull())
+        zalMagId_.setAsInteger(warehouse);
+    if (!r.robaBaza.isNull())
+        zalRobaBaza_.setValue(r.robaBaza.value());
+    if (!r.robaId.isNull())
+        zalRobaId_.setAsInteger(good);
+    zalKolicina_.setAsFloat(q > 0 ? q : 0);
+    if (!r.counter.isNull())
+        zalCounter_.setValue(r.counter.value());
+    if (!price.isNull())
+        zalCena_.setValue(price);
+    // The stock row carries the purchase price where the source knows one.
+    if (!r.nabCena.isNull())
+        zalCena_.setValue(r.nabCena.value());
+    if (!r.anaBaza.isNull()) {
+        const std::optional<std::int32_t> account = maps_.ana.translate(std::int32_t(r.anaId.asInteger()));
+        if (account) {
+            zalAnaBaza_.setAsInteger(0);
+            zalAnaId_.setAsInteger(*account);
+        } else {
+            // The row goes without a stock account rather than with a wrong one.
+            c_.message(QStringLiteral("Nije pronadjen KONTO!"));
+        }
+    }
+    zal2_.post();
+}
+
+void StockOpening::checkStock(const SourceRow& r)
+{
+    if (!period_)
+        period_.emplace(format::parseDateTime(c_.text(QStringLiteral("MaskEdit1")) + QStringLiteral(" 0:00:00")),
+                        format::parseDateTime(c_.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59")));
+    Query& q = pzlSaldoCheck(s_);
+    q.close();
+    q.setParam(ParamRobid, r.robaId.value());
+    q.setParam(ParamMagid, r.magId.value());
+    q.setParam(QStringLiteral("d1"), period_->first);
+    q.setParam(QStringLiteral("d2"), period_->second);
+    q.open();
+    const double v1 = q.field(QStringLiteral("SALDO")).asFloat();
+    const double v2 = pzlUlaz_.asFloat() * pzlCena_.asFloat();
+    s1_ += v1;
+    s2_ += v2;
+    if (format::roundCents(v1 - v2) != 0)
+        c_.log(QStringLiteral("SALDO ZALIHA ROBE ID>") + QString::number(r.robaId.asInteger()) + QStringLiteral("  U MAGACINU>") +
+               QString::number(r.magId.asInteger()) + QStringLiteral("  IZNOSI>") + format::general(v1) +
+               QStringLiteral("   NOVI SALDO>") + format::general(v2));
+}
+
+void StockOpening::customerVariant()
+{
+    // What the customer variant of the goods preparation left open.
+    Query& q = prepare::lirsaRoba(s_);
+    q.first();
+    c_.progressMaximum(Bar, q.recordCount());
+    const Field material = q.field(QStringLiteral("PZL_MPO_ID"));
+    const Field balance = q.field(QStringLiteral("STANJE"));
+    const Field received = q.field(QStringLiteral("ULAZ_VRED"));
+    const Field issued = q.field(QStringLiteral("IZLAZ_VRED"));
+    while (!q.atEnd()) {
+        const std::int32_t warehouse = typedWarehouse();
+        const std::optional<std::int32_t> good = maps_.rob.translate(std::int32_t(material.asInteger()));
+        const double qty = balance.asFloat();
+        if (good && qty > 0.004) {
+            const double unitPrice = (received.asFloat() - issued.asFloat()) / qty;
+            pzl2_.append();
+            pzlBaza_.setAsInteger(0);
+            pzlMagBaza_.setAsInteger(0);
+            pzlMagId_.setAsInteger(warehouse);
+            pzlDokBaza_.setAsInteger(documentBase_);
+            pzlDokId_.setAsInteger(documentId_);
+            try {
+                pzlRobaBaza_.setAsInteger(0);
+                pzlRobaId_.setAsInteger(*good);
+            } catch (const std::exception&) {
+                c_.message(QStringLiteral("greska!!!"));
+                throw;
+            }
+            pzlUlaz_.setAsFloat(qty);
+            pzlCena_.setAsFloat(unitPrice);
+            pzl2_.post();
+
+            zal2_.append();
+            zalBaza_.setAsInteger(0);
+            zalMagBaza_.setAsInteger(0);
+            zalMagId_.setAsInteger(warehouse);
+            zalRobaBaza_.setAsInteger(0);
+            zalRobaId_.setAsInteger(*good);
+            zalCounter_.setAsInteger(1);
+            zalKolicina_.setAsFloat(qty);
+            zalCena_.setAsFloat(unitPrice);
+            zal2_.post();
+        }
+        q.next();
+    }
+}
+
+// Creates a good of the source warehouse that the destination lacks: its code
+// row, the good, and the goods map entry that the stock rows then use.
+void StockOpening::ensureGood(Query& source)
+{
+    const QString code = source.field(QStringLiteral("SIF_SIFRA1")).asString();
+    Query& exist = prepare::robExist(s_);
+    exist.close();
+    exist.setParam(QStringLiteral("sifrarobe"), code);
+    exist.open();
+    exist.fetchAll();
+    // The database compares codes without their trailing blanks; a good is
+    // the same only when its code is the same to the last character.
+    if (exist.locate(QStringLiteral("SIF_SIFRA"), Value(code)))
+        return;
+
+    Query& codeRow = prepare::sif(s_);
+    Query& good = prepare::rob2(s_);
+    good.close();
+    good.open();
+    codeRow.close();
+    codeRow.open();
+    codeRow.append();
+    codeRow.field(QStringLiteral("SIF_BAZA")).setValue(source.field(QStringLiteral("SIF_BAZA1")).value());
+    codeRow.field(QStringLiteral("SIF_SIFRA")).setValue(source.field(QStringLiteral("SIF_SIFRA1")).value());
+    codeRow.field(QStringLiteral("SIF_NAZIV")).setValue(source.field(QStringLiteral("SIF_NAZIV1")).value());
+    codeRow.field(QStringLiteral("SIF_AKTIVNA")).setValue(source.field(QStringLiteral("SIF_AKTIVNA1")).value());
+    codeRow.post();
+    const std::int64_t newId = codeRow.field(QStringLiteral("SIF_ID")).asInteger();
+
+    good.append();
+    good.field(QStringLiteral("ROB_BAZA")).setValue(source.field(QStringLiteral("ROB_BAZA")).value());
+    good.field(QStringLiteral("ROB_ID")).setAsInteger(newId);
+    // Copied as they are: a null stays null.
+    auto copy = [&](const char* column) {
+        const QString name = QString::fromLatin1(column);
+        good.field(name).setValue(source.field(name).value());
+    };
+    for (const char* column : {"ROB_TAK_BAZA", "ROB_TAK_ID", "ROB_TAR_BAZA", "ROB_TAR_ID", "ROB_BARKOD", "ROB_JM", "ROB_VRO_BAZA"})
+        copy(column);
+    const QString shortName = source.field(QStringLiteral("ROB_KRATKI_NAZIV")).asString();
+    good.field(QStringLiteral("ROB_KRATKI_NAZIV")).setAsString(shortName.isEmpty() ? QStringLiteral(" ") : shortName);
+    if (!source.field(QStringLiteral("ROB_VRO_ID")).isNull()) {
+        // The goods type by its mark: the destination numbers its types itself.
+        Query& type = vrste2(s_);
+        type.close();
+        type.setParam(QStringLiteral("oznaka"), source.field(QStringLiteral("VRO_OZNAKA")).value());
+        type.open();
+        if (!type.isEmpty())
+            good.field(QStringLiteral("ROB_VRO_ID")).setValue(type.field(QStringLiteral("VRO_ID")).value());
+        else
+            c_.message(QStringLiteral("Greska: vrsta robe nije poznata"));
+    }
+    for (const char* column : {"ROB_ANA_BAZA", "ROB_ANA_ID", "ROB_IMA_PP", "ROB_PAKOVANJE", "ROB_CARINA", "ROB_RESENJE", "ROB_MPC",
+                               "ROB_MINIMALNE_ZALIHE"})
+        copy(column);
+    good.post();
+    maps_.dodajRob(code, std::int32_t(newId), std::int32_t(source.field(QStringLiteral("SIF_ID1")).asInteger()));
+}
+
+void StockOpening::singleWarehouseVariant(const QString& warehouseCode)
+{
+    Query& q = zalMag(s_);
+    q.close();
+    q.setParam(QStringLiteral("msifra"), warehouseCode);
+    q.open();
+    q.fetchAll();
+    q.first();
+    const int count = q.recordCount();
+    c_.progressMaximum(Bar, count);
+    const SourceRow r(q);
+    while (!q.atEnd()) {
+        ensureGood(q);
+        const std::int32_t warehouse = typedWarehouse();
+        // Negative stock is carried here, as an issue on the opening document.
+        carryRow(r, warehouse, quantity(r), false);
+        q.next();
+        c_.progressStep(Bar, Counter, q.recNo(), count);
+    }
+}
+
+void StockOpening::fullVariant()
+{
+    c_.log(QStringLiteral("Prenos PS - kompletne zalihe"));
+    Query& q = zal(s_);
+    q.close();
+    q.open();
+    q.fetchAll();
+    q.first();
+    s1_ = s2_ = 0;
+    const int count = q.recordCount();
+    c_.progressMaximum(Bar, count);
+    const bool check = c_.checked(QStringLiteral("CheckBox6"));
+    const SourceRow r(q);
+    while (!q.atEnd()) {
+        const auto warehouse = std::int32_t(r.magId.asInteger());
+        const double qty = quantity(r);
+        // Only stock above zero goes into the new year here.
+        if (qty > 0)
+            carryRow(r, warehouse, qty, check);
+        q.next();
+        c_.progressStep(Bar, Counter, q.recNo(), count);
+    }
+}
+
+void StockOpening::end()
+{
+    s_.work1.setText(QStringLiteral("execute procedure deldup;"));
+    s_.work1.execute();
+    c_.log(QStringLiteral("Gotovo: zalihe robe."));
+    c_.log(QStringLiteral("UK SALDO1> ") + format::general(s1_) + QStringLiteral("   UK SALDO2> ") + format::general(s2_));
+    c_.showDone(QStringLiteral("Panel10"));
+}
+} // namespace
+
+void createStockOpening(db::Session& s, console::Console& c)
+{
+    c.progressReset(Bar);
+    std::int32_t documentBase = 0, documentId = 0;
+    try {
+        documentBase = integerField(c, QStringLiteral("Edit3"));
+        documentId = integerField(c, QStringLiteral("Edit4"));
+    } catch (const db::DbError&) {
+        c.message(QStringLiteral("morate imati dokument pocetnog stanja."));
+        return;
+    }
+    Query& stock = zal2(s);
+    Query& movements = pzl2(s);
+    stock.close();
+    stock.open();
+    movements.close();
+    movements.open();
+
+    StockOpening run(s, c, documentBase, documentId);
+    const QString warehouseCode = c.text(QStringLiteral("Edit10"));
+    if (c.checked(QStringLiteral("CheckBoxLirsaRoba")))
+        run.customerVariant();
+    else if (!warehouseCode.isEmpty())
+        run.singleWarehouseVariant(warehouseCode);
+    else
+        run.fullVariant();
+    run.end();
+}
+
+} // namespace opening

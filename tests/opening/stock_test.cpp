@@ -1,0 +1,447 @@
+// "ZAL": the stock opening in its three variants, over source databases whose
+// procedures answer from their own stock movements.
+#include "fixture.h"
+#include "opening/opening.h"
+#include "prepare/definitions.h"
+#include "prepare/preparation.h"
+
+namespace {
+const QString Movements = QStringLiteral(
+    "select PZL_BAZA, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_ULAZ, PZL_IZLAZ, PZL_CENA, "
+    "PZL_NAB_CENA from PROMENEZALIHA");
+const QString StockRows = QStringLiteral(
+    "select ZAL_BAZA, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID, ZAL_KOLICINA, ZAL_COUNTER, ZAL_CENA, ZAL_LAST_DOK_BAZA, "
+    "ZAL_LAST_DOK_ID, ZAL_ANA_BAZA, ZAL_ANA_ID, ZAL_NAB_CENA from ZALIHE");
+const QString Done = QStringLiteral("Gotovo: zalihe robe.");
+const QString NoTotals = QStringLiteral("UK SALDO1> 0   UK SALDO2> 0");
+const QString Full = QStringLiteral("Prenos PS - kompletne zalihe");
+
+// Last year: a wholesale warehouse M1 (type 1) and a retail one M2, documents
+// before, in and after the period 2021, goods with their movements and stock
+// rows; this year: the opening document 0/345 and the goods, matched in the
+// goods map as the preparation matches them.
+struct StockYear : opentest::Databases {
+    opentest::ProgressConsole c;
+
+    StockYear()
+    {
+        source({QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 10, 'M1', 'Veleprodaja')"),
+                QStringLiteral("insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (0, 10, 1)"),
+                QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 11, 'M2', 'Maloprodaja')"),
+                QStringLiteral("insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (0, 11, 2)")});
+        const std::pair<int, const char*> documents[] = {
+            {58, "2020-12-31 12:00"}, {59, "2021-03-01"}, {60, "2021-06-01"}, {62, "2021-12-31 23:59:59"}, {61, "2022-01-10"}};
+        for (const auto& [id, date] : documents)
+            t.source(QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                                    "values (0, %1, 0, 1, 'd', '%2', 1)")
+                         .arg(id)
+                         .arg(QString::fromLatin1(date)));
+        // Tariff 0/70: 18% from 2019, 20% from 2021, 10% only from the new year.
+        const std::pair<const char*, int> rates[] = {{"2019-01-01", 18}, {"2021-01-01", 20}, {"2022-01-01", 10}};
+        int rate = 0;
+        for (const auto& [from, percent] : rates)
+            t.source(QStringLiteral("insert into STOPENADAN values (0, %1, 0, 70, 0, 1, null, null, '%2', %3)")
+                         .arg(++rate)
+                         .arg(QString::fromLatin1(from))
+                         .arg(percent));
+        c.setText(QStringLiteral("Edit3"), QStringLiteral("0"));
+        c.setText(QStringLiteral("Edit4"), QStringLiteral("345"));
+    }
+
+    // A good of last year with its code row; mapped to 5000 + id when it is in this year too.
+    int good(int id, const QString& code, bool thisYear = true, const QString& extra = {})
+    {
+        t.source(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, %1, '%2', 'Roba %2')").arg(id).arg(code));
+        t.source(QStringLiteral("insert into ROBA (ROB_BAZA, ROB_ID, ROB_KRATKI_NAZIV, ROB_JM) values (0, %1, 'kratko', 'kom')").arg(id));
+        if (!extra.isEmpty())
+            t.source(QStringLiteral("update ROBA set %1 where ROB_ID=%2").arg(extra).arg(id));
+        if (thisYear) {
+            t.destination(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, %1, '%2', 'Nova %2')")
+                              .arg(5000 + id)
+                              .arg(code));
+            t.destination(QStringLiteral("insert into ROBA (ROB_BAZA, ROB_ID, ROB_KRATKI_NAZIV, ROB_JM) values (0, %1, 'n', 'kom')").arg(5000 + id));
+            maps().dodajRob(code, 5000 + id, id);
+        }
+        return id;
+    }
+    void moved(int good, int warehouse, int document, const char* in, const char* out, const char* price)
+    {
+        static int row = 1000;
+        t.source(QStringLiteral("insert into PROMENEZALIHA values (0, %1, 0, %2, 0, %3, 0, %4, %5, %6, %7, null)")
+                     .arg(++row)
+                     .arg(warehouse)
+                     .arg(document)
+                     .arg(good)
+                     .arg(QString::fromLatin1(in), QString::fromLatin1(out), QString::fromLatin1(price)));
+    }
+    // Last year's stock row; its own quantity and price are stale on purpose.
+    void stock(int good, int warehouse, const char* ana = "0, 81", const char* purchase = "null", int base = 3)
+    {
+        static int row = 2000;
+        t.source(QStringLiteral("insert into ZALIHE values (%1, %2, 0, %3, 0, %4, 999, 7, 1, 0, 58, %5, %6)")
+                     .arg(base)
+                     .arg(++row)
+                     .arg(warehouse)
+                     .arg(good)
+                     .arg(QString::fromLatin1(ana), QString::fromLatin1(purchase)));
+    }
+    QStringList movementsOf(int good)
+    {
+        return rows(QStringLiteral("select PZL_ULAZ, PZL_IZLAZ from PROMENEZALIHA where PZL_ROBA_ID=%1").arg(5000 + good));
+    }
+    QStringList stockOf(int good) { return rows(QStringLiteral("select ZAL_KOLICINA from ZALIHE where ZAL_ROBA_ID=%1").arg(5000 + good)); }
+    void run() { opening::createStockOpening(s, c); }
+};
+
+struct Stock : ::testing::Test, StockYear {};
+} // namespace
+
+TEST(StockQuantities, HundredthsRoundedHalfToEvenDecideBetweenMovementAndStockRowOnly)
+{
+    // Q on the last day: a movement and a stock row ("in|out;quantity"), a
+    // stock row only (";quantity") or nothing (";").
+    const struct Case {
+        const char* code;
+        const char* in;
+        const char* out;
+        const char* full;        // CheckBox1 clear, then ticked
+        const char* fullZero;
+        const char* single;
+        const char* singleZero;
+    } cases[] = {
+        {"A", "0.004", "null", ";", ";0.004", ";", ";0.004"},
+        {"B", "0.005", "null", ";", ";0.005", ";", ";0.005"}, // 0.5 hundredths round to 0
+        {"C", "0.015", "null", "0.015|-;0.015", "0.015|-;0.015", "0.015|-;0.015", "0.015|-;0.015"}, // 1.5 to 2
+        {"D", "2", "2", ";", ";", ";", ";0"},
+        {"E", "null", "3", ";", ";", "-|3;0", "-|3;0"}, // negative stock only for one warehouse
+        {"F", "null", "0.004", ";", ";", ";", ";0"},
+        {"G", "2.5", "null", "2.5|-;2.5", "2.5|-;2.5", "2.5|-;2.5", "2.5|-;2.5"},
+    };
+    for (const bool single : {false, true}) {
+        for (const bool zeroToo : {false, true}) {
+            SCOPED_TRACE(std::string(single ? "single warehouse" : "full") + (zeroToo ? ", CheckBox1" : ""));
+            StockYear y;
+            int id = 100;
+            for (const Case& k : cases) {
+                y.good(++id, QString::fromLatin1(k.code));
+                y.moved(id, 10, 60, k.in, k.out, "10");
+                y.stock(id, 10);
+            }
+            y.c.setText(QStringLiteral("CheckBox1"), zeroToo ? QStringLiteral("1") : QStringLiteral("0"));
+            if (single) {
+                y.c.setText(QStringLiteral("Edit10"), QStringLiteral("M1"));
+                y.c.setText(QStringLiteral("Edit11"), QStringLiteral("10"));
+            }
+            y.maps().dodajuniz(QStringLiteral("1320"), 9081, 81);
+            y.run();
+            ASSERT_TRUE(y.c.errors.isEmpty());
+            EXPECT_TRUE(y.c.messages.isEmpty()) << y.c.messages.join(QLatin1Char(',')).toStdString();
+            id = 100;
+            for (const Case& k : cases) {
+                ++id;
+                const QString expected = QString::fromLatin1(single ? (zeroToo ? k.singleZero : k.single) : (zeroToo ? k.fullZero : k.full));
+                EXPECT_EQ(y.movementsOf(id).join(QLatin1Char(',')) + QLatin1Char(';') + y.stockOf(id).join(QLatin1Char(',')), expected) << k.code;
+            }
+            EXPECT_EQ(y.c.lines, single ? (QStringList{Done, NoTotals}) : (QStringList{Full, Done, NoTotals}));
+            EXPECT_TRUE(y.c.checked(QStringLiteral("Panel10")));
+            // Every source row steps the bar; the counter shows the row moved to,
+            // the last one again at the end.
+            QStringList progress{QStringLiteral("ProgressBar1 reset"), QStringLiteral("ProgressBar1 max 7")};
+            for (int i : {2, 3, 4, 5, 6, 7, 7})
+                progress << QStringLiteral("ProgressBar1 Label11 %1/7").arg(i);
+            EXPECT_EQ(y.c.progress, progress);
+        }
+    }
+}
+
+TEST_F(Stock, PriceVatAndPurchasePriceComeFromTheLastDayAndTheSourceRow)
+{
+    // Price 100 on the last day (90 before it, 150 after it).
+    const auto priced = [&](int id, int warehouse) {
+        moved(id, warehouse, 59, "5", "null", "90");
+        moved(id, warehouse, 60, "5", "null", "100");
+        moved(id, warehouse, 61, "5", "null", "150");
+    };
+    good(1, QStringLiteral("P1"), true, QStringLiteral("ROB_TAR_BAZA=0, ROB_TAR_ID=70"));
+    priced(1, 10);
+    stock(1, 10);
+    good(2, QStringLiteral("P2"), true, QStringLiteral("ROB_TAR_BAZA=0, ROB_TAR_ID=70"));
+    priced(2, 11);
+    stock(2, 11, "0, 82"); // an account the map does not know
+    good(3, QStringLiteral("P3"), true, QStringLiteral("ROB_TAR_BAZA=0, ROB_TAR_ID=70"));
+    priced(3, 10);
+    stock(3, 10, "null, null", "80");
+    good(4, QStringLiteral("P4")); // no tariff: no rate, no VAT
+    priced(4, 10);
+    stock(4, 10);
+    good(5, QStringLiteral("U1"), false); // not in this year's goods: skipped silently
+    priced(5, 10);
+    stock(5, 10);
+    good(6, QStringLiteral("U2"), false); // not there, and only a stock row to write
+    moved(6, 10, 60, "0.004", "null", "1");
+    stock(6, 10);
+    maps().dodajuniz(QStringLiteral("1320"), 9081, 81);
+    c.setText(QStringLiteral("CheckBox1"), QStringLiteral("1"));
+    c.setText(QStringLiteral("CheckBox4"), QStringLiteral("1"));
+
+    run();
+    ASSERT_TRUE(c.errors.isEmpty());
+    QStringList messages = c.messages;
+    messages.sort();
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Nije pronadjen KONTO!"), QStringLiteral("Nije pronadjena SIFRA ARTIKLA!")}));
+    // Wholesale with a rate of 20%: 120; retail and goods without a rate: 100.
+    // A purchase price goes with the movement and replaces the stock price.
+    EXPECT_EQ(rows(Movements + QStringLiteral(" order by PZL_ROBA_ID")),
+              (QStringList{QStringLiteral("0|0|10|0|345|0|5001|10|-|120|-"), QStringLiteral("0|0|11|0|345|0|5002|10|-|100|-"),
+                           QStringLiteral("0|0|10|0|345|0|5003|10|-|120|80"), QStringLiteral("0|0|10|0|345|0|5004|10|-|100|-")}));
+    // The stock row keeps the source's base and counter; an account the map
+    // does not know is left out of it.
+    EXPECT_EQ(rows(StockRows + QStringLiteral(" order by ZAL_ROBA_ID")),
+              (QStringList{QStringLiteral("3|0|10|0|5001|10|7|120|-|-|0|9081|-"), QStringLiteral("3|0|11|0|5002|10|7|100|-|-|-|-|-"),
+                           QStringLiteral("3|0|10|0|5003|10|7|80|-|-|-|-|-"), QStringLiteral("3|0|10|0|5004|10|7|100|-|-|0|9081|-")}));
+
+    // Without the VAT box every price is the last day's.
+    StockYear plain;
+    plain.good(1, QStringLiteral("P1"), true, QStringLiteral("ROB_TAR_BAZA=0, ROB_TAR_ID=70"));
+    plain.moved(1, 10, 60, "5", "null", "100");
+    plain.stock(1, 10, "null, null", "80");
+    plain.run();
+    EXPECT_EQ(plain.rows(QStringLiteral("select PZL_CENA, PZL_NAB_CENA from PROMENEZALIHA")), QStringList{QStringLiteral("100|80")});
+    EXPECT_EQ(plain.rows(QStringLiteral("select ZAL_CENA, ZAL_NAB_CENA from ZALIHE")), QStringList{QStringLiteral("80|-")});
+}
+
+TEST_F(Stock, TheStockCheckComparesThePeriodsMovementsWithWhatIsWritten)
+{
+    good(1, QStringLiteral("K1"));
+    moved(1, 10, 60, "10", "null", "100"); // 1000 either way
+    stock(1, 10);
+    good(2, QStringLiteral("K2"));
+    moved(2, 10, 59, "10", "null", "90");
+    moved(2, 10, 60, "5", "null", "100"); // 1400 moved, 15 x 100 written
+    stock(2, 10);
+    good(3, QStringLiteral("K3"));
+    moved(3, 10, 58, "4", "null", "2.5"); // moved before the period only
+    stock(3, 10);
+    good(4, QStringLiteral("K4"));
+    moved(4, 10, 59, "1", "null", "10");
+    moved(4, 10, 62, "1", "null", "10.004"); // 20.004 against 20.008: under half a cent
+    stock(4, 10);
+    good(5, QStringLiteral("K5"));
+    moved(5, 10, 59, "1", "null", "10");
+    moved(5, 10, 62, "1", "null", "10.008"); // 20.008 against 20.016
+    stock(5, 10);
+    good(6, QStringLiteral("K6"));
+    moved(6, 10, 59, "10", "null", "10");
+    moved(6, 10, 60, "null", "4", "10"); // issues count against receipts: 60 either way
+    stock(6, 10);
+    c.setText(QStringLiteral("CheckBox6"), QStringLiteral("1"));
+    maps().dodajuniz(QStringLiteral("1320"), 9081, 81);
+
+    run();
+    ASSERT_TRUE(c.errors.isEmpty());
+    ASSERT_EQ(c.lines.size(), 6) << c.lines.join(QLatin1Char('\n')).toStdString();
+    QStringList checked = c.lines.mid(1, 3);
+    checked.sort();
+    EXPECT_EQ(c.lines.first(), Full);
+    EXPECT_EQ(checked, (QStringList{QStringLiteral("SALDO ZALIHA ROBE ID>2  U MAGACINU>10  IZNOSI>1400   NOVI SALDO>1500"),
+                                    QStringLiteral("SALDO ZALIHA ROBE ID>3  U MAGACINU>10  IZNOSI>0   NOVI SALDO>10"),
+                                    QStringLiteral("SALDO ZALIHA ROBE ID>5  U MAGACINU>10  IZNOSI>20.008   NOVI SALDO>20.016")}));
+    EXPECT_EQ(c.lines.mid(4), (QStringList{Done, QStringLiteral("UK SALDO1> 2500.012   UK SALDO2> 2610.024")}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA")), 6);
+
+    // The check belongs to the full variant only.
+    StockYear one;
+    one.good(2, QStringLiteral("K2"));
+    one.moved(2, 10, 60, "5", "null", "100");
+    one.stock(2, 10);
+    one.c.setText(QStringLiteral("CheckBox6"), QStringLiteral("1"));
+    one.c.setText(QStringLiteral("Edit10"), QStringLiteral("M1"));
+    one.c.setText(QStringLiteral("Edit11"), QStringLiteral("10"));
+    one.run();
+    EXPECT_EQ(one.c.lines, (QStringList{Done, NoTotals}));
+}
+
+TEST_F(Stock, OneWarehouseGoesToTheTypedOneAndMissingGoodsAreMadeOnTheWay)
+{
+    destination({QStringLiteral("insert into VRSTAROBE (VRO_BAZA, VRO_ID, VRO_OZNAKA) values (0, 900, 'VR1')")});
+    source({QStringLiteral("insert into VRSTAROBE (VRO_BAZA, VRO_ID, VRO_OZNAKA) values (0, 80, 'VR1')"),
+            QStringLiteral("insert into VRSTAROBE (VRO_BAZA, VRO_ID, VRO_OZNAKA) values (0, 81, 'VR2')")});
+    good(1, QStringLiteral("E1")); // in this year already
+    moved(1, 10, 60, "2", "null", "30");
+    stock(1, 10);
+    good(2, QStringLiteral("N1"), false,
+         QStringLiteral("ROB_TAK_BAZA=0, ROB_TAK_ID=71, ROB_TAR_BAZA=0, ROB_TAR_ID=70, ROB_BARKOD='860', ROB_KRATKI_NAZIV='', "
+                        "ROB_VRO_BAZA=0, ROB_VRO_ID=80, ROB_ANA_BAZA=0, ROB_ANA_ID=81, ROB_IMA_PP=1, ROB_CARINA=2.5, ROB_RESENJE='r', "
+                        "ROB_PAKOVANJE=6, ROB_MPC=99.9, ROB_MINIMALNE_ZALIHE=3"));
+    t.source(QStringLiteral("update SIFRE set SIF_AKTIVNA=1 where SIF_ID=2"));
+    moved(2, 10, 60, "4", "null", "25");
+    moved(2, 11, 60, "9", "null", "99"); // the other warehouse's price does not count
+    stock(2, 10);
+    good(3, QStringLiteral("N2"), false, QStringLiteral("ROB_VRO_BAZA=0, ROB_VRO_ID=81")); // a type this year lacks
+    moved(3, 10, 60, "1", "1", "5"); // nothing in stock: the good is made all the same
+    stock(3, 10);
+    good(4, QStringLiteral("N3 "), false); // not the same good as N3 of this year
+    destination({QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 6004, 'N3', 'N3')"),
+                 QStringLiteral("insert into ROBA (ROB_BAZA, ROB_ID, ROB_KRATKI_NAZIV, ROB_JM) values (0, 6004, 'n', 'kom')")});
+    moved(4, 10, 60, "-3", "null", "7"); // received less than nothing: an issue of 3
+    stock(4, 10);
+    good(5, QStringLiteral("M2G"), false); // only in the other warehouse
+    moved(5, 11, 60, "1", "null", "1");
+    stock(5, 11);
+    c.setText(QStringLiteral("Edit10"), QStringLiteral("M1"));
+    c.setText(QStringLiteral("Edit11"), QStringLiteral("77"));
+    c.setText(QStringLiteral("CheckBox1"), QStringLiteral("1"));
+    maps().dodajuniz(QStringLiteral("1320"), 9081, 81);
+
+    run();
+    ASSERT_TRUE(c.errors.isEmpty());
+    EXPECT_EQ(c.messages, QStringList{QStringLiteral("Greska: vrsta robe nije poznata")});
+    const auto made = [&](const char* code) {
+        return rows(QStringLiteral("select SIF_BAZA, SIF_ID, SIF_NAZIV, SIF_AKTIVNA, ROB_BAZA, ROB_TAK_BAZA, ROB_TAK_ID, ROB_TAR_BAZA, "
+                                   "ROB_TAR_ID, ROB_BARKOD, ROB_KRATKI_NAZIV, ROB_JM, ROB_VRO_BAZA, ROB_VRO_ID, ROB_ANA_BAZA, ROB_ANA_ID, "
+                                   "ROB_IMA_PP, ROB_CARINA, ROB_RESENJE, ROB_PAKOVANJE, ROB_MPC, ROB_MINIMALNE_ZALIHE from SIFRE "
+                                   "inner join ROBA on (ROB_BAZA=SIF_BAZA and ROB_ID=SIF_ID) where SIF_SIFRA='%1' and SIF_ID < 5000")
+                        .arg(QString::fromLatin1(code)));
+    };
+    const QStringList n1 = made("N1"), n2 = made("N2"), n3 = made("N3 ");
+    ASSERT_EQ(n1.size(), 1);
+    ASSERT_EQ(n2.size(), 1);
+    ASSERT_EQ(n3.size(), 1);
+    EXPECT_TRUE(made("E1").isEmpty());
+    EXPECT_TRUE(made("M2G").isEmpty());
+    const QString n1Id = n1[0].section(QLatin1Char('|'), 1, 1);
+    EXPECT_EQ(n1[0], QStringLiteral("0|%1|Roba N1|1|0|0|71|0|70|860| |kom|0|900|0|81|1|2.5|r|6|99.9|3").arg(n1Id));
+    const QString n2Id = n2[0].section(QLatin1Char('|'), 1, 1);
+    EXPECT_EQ(n2[0], QStringLiteral("0|%1|Roba N2|-|0|-|-|-|-|-|kratko|kom|0|-|-|-|-|-|-|-|-|-").arg(n2Id));
+    const QString n3Id = n3[0].section(QLatin1Char('|'), 1, 1);
+    // The made goods are in the goods map, and their stock is carried with them.
+    EXPECT_EQ(maps().rob.translate(2), n1Id.toInt());
+    EXPECT_EQ(maps().rob.translate(3), n2Id.toInt());
+    EXPECT_EQ(maps().rob.translate(4), n3Id.toInt());
+    const auto sorted = [](QStringList l) {
+        l.sort();
+        return l;
+    };
+    EXPECT_EQ(sorted(rows(Movements)),
+              sorted({QStringLiteral("0|0|77|0|345|0|5001|2|-|30|-"), QStringLiteral("0|0|77|0|345|0|%1|4|-|25|-").arg(n1Id),
+                      QStringLiteral("0|0|77|0|345|0|%1|-|3|7|-").arg(n3Id)}));
+    EXPECT_EQ(sorted(rows(QStringLiteral("select ZAL_MAG_ID, ZAL_ROBA_ID, ZAL_KOLICINA, ZAL_CENA from ZALIHE"))),
+              sorted({QStringLiteral("77|5001|2|30"), QStringLiteral("77|%1|4|25").arg(n1Id), QStringLiteral("77|%1|0|5").arg(n2Id),
+                      QStringLiteral("77|%1|0|7").arg(n3Id)}));
+
+    // A second run finds the goods it made and makes none again.
+    const std::int64_t goods = count(QStringLiteral("select count(*) from ROBA"));
+    run();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ROBA")), goods);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ZALIHE")), 8);
+}
+
+TEST_F(Stock, WithoutAnOpeningDocumentOnlyTheMessageIsShown)
+{
+    good(1, QStringLiteral("A"));
+    moved(1, 10, 60, "5", "null", "1");
+    stock(1, 10);
+    // Two stock rows booked twice on one document: deldup keeps one.
+    destination({QStringLiteral("insert into ZALIHE values (0, 1, 0, 10, 0, 7, 1, 1, 2, 0, 60, null, null, null)"),
+                 QStringLiteral("insert into ZALIHE values (0, 2, 0, 10, 0, 7, 1, 1, 2, 0, 60, null, null, null)")});
+    const std::pair<const char*, const char*> missing[] = {{"", "345"}, {"0", ""}, {"0", "x"}, {"0", "2147483648"}};
+    for (const auto& [base, id] : missing) {
+        SCOPED_TRACE(std::string(base) + "/" + id);
+        c.messages.clear();
+        c.setText(QStringLiteral("Edit3"), QString::fromLatin1(base));
+        c.setText(QStringLiteral("Edit4"), QString::fromLatin1(id));
+        run();
+        EXPECT_EQ(c.messages, QStringList{QStringLiteral("morate imati dokument pocetnog stanja.")});
+    }
+    EXPECT_TRUE(c.lines.isEmpty());
+    EXPECT_TRUE(c.errors.isEmpty());
+    EXPECT_FALSE(c.checked(QStringLiteral("Panel10")));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ZALIHE")), 2);
+
+    c.setText(QStringLiteral("Edit3"), QStringLiteral("0"));
+    c.setText(QStringLiteral("Edit4"), QStringLiteral("345"));
+    run();
+    EXPECT_EQ(rows(QStringLiteral("select ZAL_ID from ZALIHE where ZAL_LAST_DOK_ID=60")), QStringList{QStringLiteral("1")});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ZALIHE")), 2);
+    EXPECT_TRUE(c.checked(QStringLiteral("Panel10")));
+}
+
+TEST(StockFailures, AFieldThatDoesNotConvertStopsTheRunBeforeItsEnd)
+{
+    struct Case {
+        const char* control;
+        const char* value;
+    } cases[] = {{"MaskEdit2", "31.12."}, {"Edit11", "x"}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.control);
+        StockYear y;
+        y.good(1, QStringLiteral("A"));
+        y.moved(1, 10, 60, "5", "null", "1");
+        y.stock(1, 10);
+        y.c.setText(QStringLiteral("Edit10"), QStringLiteral("M1"));
+        y.c.setText(QStringLiteral("Edit11"), QStringLiteral("10"));
+        y.c.setText(QString::fromLatin1(k.control), QString::fromLatin1(k.value));
+        EXPECT_THROW(y.run(), std::exception);
+        EXPECT_EQ(y.count(QStringLiteral("select count(*) from ZALIHE")), 0);
+        EXPECT_TRUE(y.c.lines.isEmpty());
+        EXPECT_FALSE(y.c.checked(QStringLiteral("Panel10")));
+    }
+}
+
+namespace {
+// The customer's stock database attached as the source, prepared by the
+// customer variant of the goods preparation, which leaves its balances open.
+struct CustomerStock : Stock {
+    testdb::TempDb customer{true};
+    CustomerStock()
+    {
+        s.db1.detach();
+        s.db1.setDatabaseName(customer.path());
+        s.db1.attach();
+        s.tr1.start();
+        source({QStringLiteral("insert into MATERIJAL_GRUPA values (1, 0)"),
+                QStringLiteral("insert into MATERIJAL_POJEDINACNO values (1, 'A1', 'Brasno', 'kg', 1)"),
+                QStringLiteral("insert into MATERIJAL_POJEDINACNO values (2, 'B2', 'Cement', 'kg', 1)"),
+                QStringLiteral("insert into MATERIJAL_POJEDINACNO values (3, 'C3', 'Daske', 'm', 1)"),
+                QStringLiteral("insert into MATERIJAL_POJEDINACNO values (4, 'D4', 'Ekseri', 'kg', 1)"),
+                QStringLiteral("insert into ZALIHE select MPO_ID, MPO_ID, 1 from MATERIJAL_POJEDINACNO"),
+                QStringLiteral("insert into PZL_MAGACIN values (1, 1, '2021-03-01', 'M1', 20, 0, 50)"),
+                QStringLiteral("insert into PZL_MAGACIN values (2, 1, '2021-06-01', 'M1', 0, 10, 90)"),
+                QStringLiteral("insert into PZL_MAGACIN values (3, 2, '2021-03-01', 'M1', 0.004, 0, 100)"),
+                QStringLiteral("insert into PZL_MAGACIN values (4, 3, '2021-03-01', 'M1', 0.005, 0, 100)"),
+                QStringLiteral("insert into PZL_MAGACIN values (5, 4, '2021-03-01', 'M1', 3, 0, 1)")});
+        for (const auto& [id, code] : {std::pair{4001, "A1"}, std::pair{4002, "B2"}, std::pair{4003, "C3"}})
+            destination({QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, %1, '%2', 'n')")
+                             .arg(id)
+                             .arg(QString::fromLatin1(code)),
+                         QStringLiteral("insert into ROBA (ROB_BAZA, ROB_ID, ROB_KRATKI_NAZIV, ROB_JM) values (0, %1, 'n', 'kg')").arg(id)});
+        c.setText(QStringLiteral("CheckBoxLirsaRoba"), QStringLiteral("1"));
+        c.setText(QStringLiteral("Edit10"), QStringLiteral("M1"));
+        c.setText(QStringLiteral("Edit11"), QStringLiteral("12"));
+    }
+};
+} // namespace
+
+TEST_F(CustomerStock, MaterialsGoToTheTypedWarehouseAtTheirValueOverTheirQuantity)
+{
+    prepare::prepareGoods(s, c);
+    c.lines.clear();
+    run();
+    ASSERT_TRUE(c.errors.isEmpty());
+    // A1: 10 left, 1000 received less 900 issued; B2 holds no more than 0.004; D4 is not mapped.
+    EXPECT_EQ(rows(Movements), (QStringList{QStringLiteral("0|0|12|0|345|0|4001|10|-|10|-"), QStringLiteral("0|0|12|0|345|0|4003|0.005|-|100|-")}));
+    EXPECT_EQ(rows(StockRows), (QStringList{QStringLiteral("0|0|12|0|4001|10|1|10|-|-|-|-|-"), QStringLiteral("0|0|12|0|4003|0.005|1|100|-|-|-|-|-")}));
+    EXPECT_EQ(c.lines, (QStringList{Done, NoTotals}));
+    EXPECT_TRUE(c.messages.isEmpty());
+    // The bar learns its maximum and stays where it is.
+    EXPECT_EQ(c.progress, (QStringList{QStringLiteral("ProgressBar1 reset"), QStringLiteral("ProgressBar1 max 4")}));
+    EXPECT_TRUE(c.checked(QStringLiteral("Panel10")));
+}
+
+TEST_F(CustomerStock, WithoutThePreparationNothingIsWritten)
+{
+    EXPECT_THROW(run(), std::exception);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA")) + count(QStringLiteral("select count(*) from ZALIHE")), 0);
+    EXPECT_FALSE(c.checked(QStringLiteral("Panel10")));
+}
