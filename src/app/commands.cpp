@@ -1,7 +1,9 @@
 #include "commands.h"
 #include "shell.h"
 #include "cleanup/cleanup.h"
+#include "opening/journal.h"
 #include "opening/opening.h"
+#include "opening/openitems.h"
 #include "transfer/accountablepersons.h"
 #include "transfer/accounts.h"
 #include "transfer/cashordertypes.h"
@@ -66,6 +68,9 @@ std::vector<Command> makeCommands()
         cmd("SpeedButton1", "", opening::findOpeningDocument),
         cmd("Button17", "ZAL", opening::createStockOpening),
         cmd("Button18", "NAL i DNN", opening::createOpeningOrder),
+        cmd("Button19", "dnevnik (subanalitika)", opening::openSubanalyticJournal),
+        cmd("Button20", "dnevnik (sintetika)", opening::openSyntheticJournal),
+        cmd("Button6", "IOS", opening::transferOpenItems),
         cmd("Button37", "del IDE", openIdentifierTable),
         cmd("BitBtn3", "commit", commitWork),
         cmd("BitBtn2", "rollback", rollbackWork),

@@ -1,0 +1,328 @@
+#include "journal.h"
+#include "console/format.h"
+#include "db/error.h"
+#include "definitions.h"
+#include "prepare/accountlist.h"
+#include "prepare/definitions.h"
+#include "prepare/maps.h"
+#include "transfer/definitions.h"
+
+#include <cmath>
+#include <optional>
+
+namespace opening {
+
+using db::FieldType;
+using db::Side;
+using prepare::lines;
+
+namespace {
+
+// Balances below half a cent either way are rounding left-overs, not balances.
+constexpr double Threshold = 0.005;
+
+// The order condition of the source selects. The bank-account part stays a
+// comment unless the run is per own bank account (CheckBox7).
+QString orderJoin(bool perBankAccount)
+{
+    return perBankAccount
+        ? QStringLiteral("inner join nalozi on (dnn_nalog_baza=nal_baza and dnn_nalog_id=nal_id and nal_datum >= :prvi and nal_datum <= :drugi "
+                         "and nal_nzr_baza=:nzrbaza and nal_nzr_id=:nzrid)")
+        : QStringLiteral("inner join nalozi on (dnn_nalog_baza=nal_baza and dnn_nalog_id=nal_id and nal_datum >= :prvi and nal_datum <= :drugi "
+                         "/*and nal_nzr_baza=:nzrbaza and nal_nzr_id=:nzrid*/)");
+}
+
+void declareAnakom(db::Query& q, bool perBankAccount)
+{
+    q.setSelectSql(lines({QStringLiteral("select sum(abs(DNE_DUGUJE)*sign(DNE_DUGUJE)) DUGUJE, sum(abs(DNE_POTRAZUJE)*sign(DNE_POTRAZUJE)) "
+                                         "POTRAZUJE, DNE_SIFRA_BAZA,DNE_SIFRA_ID,ANA_BAZA, ANA_ID, ANA_OPIS, SIN_KONTO||ANA_KONTO KONTO"),
+                          QStringLiteral("from DNEVNIK"),
+                          QStringLiteral("inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and ANA_SUBANALITIKA=1)"),
+                          QStringLiteral("inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID)"),
+                          QStringLiteral("inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID)"),
+                          QStringLiteral("inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID)"),
+                          orderJoin(perBankAccount),
+                          QStringLiteral("where DNE_OBRADJENO=1 and ((dne_analitika_id<>:anaid) or (-1=:par))"),
+                          QStringLiteral("group by DNE_SIFRA_BAZA,DNE_SIFRA_ID,ANA_BAZA, ANA_ID, ANA_OPIS, SIN_KONTO, ANA_KONTO")}));
+    q.addFields({{QStringLiteral("DUGUJE"), FieldType::Float, 0, false},
+                 {QStringLiteral("POTRAZUJE"), FieldType::Float, 0, false},
+                 {QStringLiteral("DNE_SIFRA_BAZA"), FieldType::Integer, 0, false},
+                 {QStringLiteral("DNE_SIFRA_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ANA_BAZA"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ANA_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ANA_OPIS"), FieldType::String, 64, false},
+                 {QStringLiteral("KONTO"), FieldType::String, 12, false}});
+}
+
+// Accounts not kept per partner; with work units each unit (and the rows
+// without one) is a group of its own.
+void declareAnanosub(db::Query& q, bool byWorkUnit, bool perBankAccount)
+{
+    const QString workUnit = byWorkUnit ? QStringLiteral(", DNE_RAJ_BAZA, DNE_RAJ_ID") : QString();
+    QString join = orderJoin(perBankAccount);
+    if (byWorkUnit) // this select never had the bank-account condition
+        join = QStringLiteral("inner join nalozi on (dnn_nalog_baza=nal_baza and dnn_nalog_id=nal_id and nal_datum >= :prvi and nal_datum <= :drugi)");
+    q.setSelectSql(lines({QStringLiteral("select sum(abs(DNE_DUGUJE)*sign(DNE_DUGUJE)) DUGUJE, sum(abs(DNE_POTRAZUJE)*sign(DNE_POTRAZUJE)) "
+                                         "POTRAZUJE, ANA_BAZA, ANA_ID, ANA_OPIS, ANA_KONTO")
+                              + workUnit,
+                          QStringLiteral("from DNEVNIK"),
+                          QStringLiteral("inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and ANA_SUBANALITIKA <> 1)"),
+                          QStringLiteral("inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID)"),
+                          QStringLiteral("inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID)"),
+                          join,
+                          QStringLiteral("where DNE_OBRADJENO=1"),
+                          QStringLiteral("group by ANA_BAZA, ANA_ID, ANA_OPIS, ANA_KONTO") + workUnit}));
+    q.addFields({{QStringLiteral("DUGUJE"), FieldType::Float, 0, false},
+                 {QStringLiteral("POTRAZUJE"), FieldType::Float, 0, false},
+                 {QStringLiteral("ANA_BAZA"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ANA_ID"), FieldType::Integer, 0, false},
+                 {QStringLiteral("ANA_OPIS"), FieldType::String, 64, false},
+                 {QStringLiteral("ANA_KONTO"), FieldType::String, 8, false}});
+    if (byWorkUnit)
+        q.addFields({{QStringLiteral("DNE_RAJ_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DNE_RAJ_ID"), FieldType::Integer, 0, false}});
+}
+
+db::Query& anakom(db::Session& s, bool perBankAccount)
+{
+    return s.definition(perBankAccount ? QStringLiteral("anakom_nzr") : QStringLiteral("anakom"), Side::Source,
+                        [perBankAccount](db::Query& q) { declareAnakom(q, perBankAccount); });
+}
+
+db::Query& ananosub(db::Session& s, bool byWorkUnit, bool perBankAccount)
+{
+    if (byWorkUnit)
+        return s.definition(QStringLiteral("ananosub"), Side::Source, [](db::Query& q) { declareAnanosub(q, true, false); });
+    return s.definition(perBankAccount ? QStringLiteral("ananosub_noRJ_nzr") : QStringLiteral("ananosub_noRJ"), Side::Source,
+                        [perBankAccount](db::Query& q) { declareAnanosub(q, false, perBankAccount); });
+}
+
+// The period of the journal selects: the first day from midnight, the last
+// up to 23:59:59.
+void bindPeriod(db::Query& q, const console::Console& c)
+{
+    q.setParam(QStringLiteral("prvi"), format::parseDateTime(c.text(QStringLiteral("MaskEdit1"))));
+    q.setParam(QStringLiteral("drugi"), format::parseDateTime(c.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59")));
+}
+
+// The own bank account selected in ZeltaDBGrid2; a list never opened reads as 0/0.
+void bindBankAccount(db::Session& s, db::Query& q)
+{
+    db::Query& bank = transfer::nzr(s);
+    q.setParam(QStringLiteral("nzrbaza"), bank.field(QStringLiteral("NZR_BAZA")).asInteger());
+    q.setParam(QStringLiteral("nzrid"), bank.field(QStringLiteral("NZR_ID")).asInteger());
+}
+
+void reopen(db::Query& q)
+{
+    q.close();
+    q.open();
+}
+
+// A balance on the debit side when positive, otherwise on the credit side.
+void setBalance(db::Field debit, db::Field credit, double b)
+{
+    if (b > 0)
+        debit.setAsFloat(b);
+    else
+        credit.setAsFloat(-b);
+}
+
+QString journalText(const QString& accountDescription) { return firstCharacters(QStringLiteral("PS: ") + accountDescription, 64); }
+
+} // namespace
+
+void openSubanalyticJournal(db::Session& s, console::Console& c)
+{
+    static const QString Bar = QStringLiteral("ProgressBar2"), Counter = QStringLiteral("Label12");
+    c.progressReset(Bar);
+    // Everything the rows take from the window is read before the first row
+    // is written, so a bad field stops the run with nothing half-written.
+    const std::int32_t documentBase = integerField(c, QStringLiteral("Edit3"));
+    const std::int32_t orderId = integerField(c, QStringLiteral("Edit6"));
+    const db::DateTime documentDate = format::parseDateTime(openingDate(c));
+    const QString documentText = openingDescription(c);
+    const bool perBankAccount = c.checked(QStringLiteral("CheckBox7"));
+
+    db::Query& src = anakom(s, perBankAccount);
+    src.close();
+    bindPeriod(src, c);
+    src.setParam(QStringLiteral("anaid"), prepare::selectedAccount(s).anaId);
+    src.setParam(QStringLiteral("par"), prepare::iosForSelectedOnly(c) ? 1 : -1);
+    if (perBankAccount)
+        bindBankAccount(s, src);
+    src.open();
+    src.fetchAll();
+    src.first();
+
+    db::Query& dne = dne2(s);
+    db::Query& dok = psdok(s);
+    db::Query& dnn = dnn2(s);
+    // Opened once for the run: each row only appends to them.
+    reopen(dne);
+    reopen(dok);
+    reopen(dnn);
+
+    const prepare::Maps& maps = prepare::maps(s);
+    db::Field debitSum = src.field(QStringLiteral("DUGUJE")), creditSum = src.field(QStringLiteral("POTRAZUJE")),
+                    sourcePartner = src.field(QStringLiteral("DNE_SIFRA_ID")), sourceAccount = src.field(QStringLiteral("ANA_ID")),
+                    accountText = src.field(QStringLiteral("ANA_OPIS"));
+    db::Field dneBaza = dne.field(QStringLiteral("DNE_BAZA")), dneDnnBaza = dne.field(QStringLiteral("DNE_DNN_BAZA")),
+                    dneDnnId = dne.field(QStringLiteral("DNE_DNN_ID")), dneAnaBaza = dne.field(QStringLiteral("DNE_ANALITIKA_BAZA")),
+                    dneAnaId = dne.field(QStringLiteral("DNE_ANALITIKA_ID")), dneSifBaza = dne.field(QStringLiteral("DNE_SIFRA_BAZA")),
+                    dneSifId = dne.field(QStringLiteral("DNE_SIFRA_ID")), dneDebit = dne.field(QStringLiteral("DNE_DUGUJE")),
+                    dneCredit = dne.field(QStringLiteral("DNE_POTRAZUJE")), dneText = dne.field(QStringLiteral("DNE_OPIS")),
+                    dneDone = dne.field(QStringLiteral("DNE_OBRADJENO"));
+    db::Field dokBaza = dok.field(QStringLiteral("DOK_BAZA")), dokId = dok.field(QStringLiteral("DOK_ID")),
+                    dokTipBaza = dok.field(QStringLiteral("DOK_TIP_BAZA")), dokTipId = dok.field(QStringLiteral("DOK_TIP_ID")),
+                    dokBroj = dok.field(QStringLiteral("DOK_BROJ")), dokDatum = dok.field(QStringLiteral("DOK_DATUM")),
+                    dokValuta = dok.field(QStringLiteral("DOK_VALUTA")), dokOpis = dok.field(QStringLiteral("DOK_OPIS")),
+                    dokZakljucen = dok.field(QStringLiteral("DOK_ZAKLJUCEN")), dokPreostalo = dok.field(QStringLiteral("DOK_PREOSTALO"));
+    db::Field dnnBaza = dnn.field(QStringLiteral("DNN_BAZA")), dnnId = dnn.field(QStringLiteral("DNN_ID")),
+                    dnnNalogBaza = dnn.field(QStringLiteral("DNN_NALOG_BAZA")), dnnNalogId = dnn.field(QStringLiteral("DNN_NALOG_ID")),
+                    dnnDokBaza = dnn.field(QStringLiteral("DNN_DOKUMENT_BAZA")), dnnDokId = dnn.field(QStringLiteral("DNN_DOKUMENT_ID"));
+
+    while (!src.atEnd()) {
+        c.progressMaximum(Bar, src.recordCount());
+        const double debit = debitSum.asFloat(), credit = creditSum.asFloat();
+        const double b = debit - credit;
+        if ((debit < -Threshold || debit > Threshold || credit < -Threshold || credit > Threshold) && std::fabs(b) > Threshold) {
+            // Both translations come first: an account without a destination
+            // twin gets its message and no document, link or journal row.
+            const std::optional<std::int32_t> account = maps.ana.translate(std::int32_t(sourceAccount.asInteger()));
+            if (!account) {
+                c.message(QStringLiteral("Nije pronadjen KONTO!"));
+            } else {
+                const std::optional<std::int32_t> partner = maps.kom.translate(std::int32_t(sourcePartner.asInteger()));
+                if (!partner)
+                    c.message(QStringLiteral("Nije pronadjen KOMITENT!"));
+
+                dne.append();
+                dneBaza.setAsInteger(0);
+
+                dok.append();
+                dokBaza.setAsInteger(0);
+                dokTipBaza.setAsInteger(0);
+                dokTipId.setAsInteger(0);
+                dokBroj.setAsString(QStringLiteral("00"));
+                dokDatum.setAsDateTime(documentDate);
+                dokValuta.setAsDateTime(documentDate);
+                dokOpis.setAsString(documentText);
+                dokZakljucen.setAsInteger(1);
+                dokPreostalo.setAsFloat(b);
+                dok.post();
+
+                dnn.append();
+                dnnBaza.setAsInteger(0);
+                dnnNalogBaza.setAsInteger(0);
+                dnnNalogId.setAsInteger(orderId);
+                dnnDokBaza.setAsInteger(documentBase);
+                dnnDokId.setAsInteger(dokId.asInteger());
+                dnn.post();
+                const std::int64_t linkBase = dnnBaza.asInteger(), linkId = dnnId.asInteger();
+                c.setText(QStringLiteral("Edit7"), QString::number(linkBase));
+                c.setText(QStringLiteral("Edit9"), QString::number(linkId));
+
+                dneDnnBaza.setAsInteger(linkBase);
+                dneDnnId.setAsInteger(linkId);
+                dneAnaBaza.setAsInteger(0);
+                dneAnaId.setAsInteger(*account);
+                if (partner) {
+                    dneSifBaza.setAsInteger(0);
+                    dneSifId.setAsInteger(*partner);
+                }
+                setBalance(dneDebit, dneCredit, b);
+                dneDone.setAsInteger(0);
+                dneText.setAsString(journalText(accountText.asString()));
+                try {
+                    dne.post();
+                } catch (const std::exception&) {
+                    // The id the operator looks for: the partner's, else the account's.
+                    c.message(QString::number(partner ? *partner : *account));
+                    throw;
+                }
+            }
+        }
+        src.next();
+        c.progressStep(Bar, Counter, src.recNo(), src.recordCount());
+    }
+    c.log(QStringLiteral("Gotovo: subanaliticke kartice."));
+    c.showDone(QStringLiteral("Panel12"));
+}
+
+void openSyntheticJournal(db::Session& s, console::Console& c)
+{
+    static const QString Bar = QStringLiteral("ProgressBar3"), Counter = QStringLiteral("Label13");
+    c.progressReset(Bar);
+    std::int32_t linkBase = 0, linkId = 0;
+    try {
+        linkBase = integerField(c, QStringLiteral("Edit7"));
+        linkId = integerField(c, QStringLiteral("Edit8"));
+    } catch (const db::DbError&) {
+        c.message(QStringLiteral("Mora postojati dokument na nalogu."));
+        return;
+    }
+    const bool byWorkUnit = c.checked(QStringLiteral("CheckBox2"));
+    const bool perBankAccount = !byWorkUnit && c.checked(QStringLiteral("CheckBox7"));
+
+    db::Query& src = ananosub(s, byWorkUnit, perBankAccount);
+    src.close();
+    bindPeriod(src, c);
+    if (perBankAccount)
+        bindBankAccount(s, src);
+    src.open();
+    src.fetchAll();
+    src.first();
+    db::Query& dne = dne2(s);
+    reopen(dne);
+
+    const prepare::Maps& maps = prepare::maps(s);
+    db::Field debitSum = src.field(QStringLiteral("DUGUJE")), creditSum = src.field(QStringLiteral("POTRAZUJE")),
+                    sourceAccount = src.field(QStringLiteral("ANA_ID")), accountText = src.field(QStringLiteral("ANA_OPIS"));
+    std::optional<db::Field> unitBaza, unitId;
+    if (byWorkUnit) {
+        unitBaza = src.field(QStringLiteral("DNE_RAJ_BAZA"));
+        unitId = src.field(QStringLiteral("DNE_RAJ_ID"));
+    }
+    db::Field dneBaza = dne.field(QStringLiteral("DNE_BAZA")), dneDnnBaza = dne.field(QStringLiteral("DNE_DNN_BAZA")),
+                    dneDnnId = dne.field(QStringLiteral("DNE_DNN_ID")), dneAnaBaza = dne.field(QStringLiteral("DNE_ANALITIKA_BAZA")),
+                    dneAnaId = dne.field(QStringLiteral("DNE_ANALITIKA_ID")), dneDebit = dne.field(QStringLiteral("DNE_DUGUJE")),
+                    dneCredit = dne.field(QStringLiteral("DNE_POTRAZUJE")), dneText = dne.field(QStringLiteral("DNE_OPIS")),
+                    dneDone = dne.field(QStringLiteral("DNE_OBRADJENO")), dneRajBaza = dne.field(QStringLiteral("DNE_RAJ_BAZA")),
+                    dneRajId = dne.field(QStringLiteral("DNE_RAJ_ID"));
+
+    while (!src.atEnd()) {
+        c.progressMaximum(Bar, src.recordCount());
+        const double b = debitSum.asFloat() - creditSum.asFloat();
+        if (std::fabs(b) > Threshold) {
+            const std::int32_t sourceId = std::int32_t(sourceAccount.asInteger());
+            const std::optional<std::int32_t> account = maps.ana.translate(sourceId);
+            if (!account) {
+                // No destination account: the operator is told which, and nothing is booked.
+                c.message(QStringLiteral("Ups! nema analitike."));
+                c.message(QString::number(sourceId));
+            } else {
+                dne.append();
+                dneBaza.setAsInteger(0);
+                dneDnnBaza.setAsInteger(linkBase);
+                dneDnnId.setAsInteger(linkId);
+                if (byWorkUnit && !unitId->isNull()) {
+                    dneRajBaza.setValue(unitBaza->value());
+                    dneRajId.setValue(unitId->value());
+                }
+                dneAnaBaza.setAsInteger(0);
+                dneAnaId.setAsInteger(*account);
+                setBalance(dneDebit, dneCredit, b);
+                dneText.setAsString(journalText(accountText.asString()));
+                dneDone.setAsInteger(0);
+                dne.post();
+            }
+        }
+        src.next();
+        c.progressStep(Bar, Counter, src.recNo(), src.recordCount());
+    }
+    c.log(QStringLiteral("Gotovo: PS konta sintetike."));
+    c.showDone(QStringLiteral("Panel13"));
+}
+
+} // namespace opening

@@ -1,0 +1,326 @@
+// "dnevnik (subanalitika)" and "dnevnik (sintetika)": last year's balances
+// per partner and subanalytic account, and per account not kept per partner,
+// carried into the opening order.
+#include "fixture.h"
+#include "db/error.h"
+#include "opening/definitions.h"
+#include "opening/journal.h"
+#include "prepare/accountlist.h"
+#include "transfer/definitions.h"
+
+namespace {
+
+const QString LongDescription = QStringLiteral("Tekuci racun kod banke za redovno poslovanje i placanja dobavl");
+
+// Last year: accounts 2020 01..03 kept per partner (13 has no twin this
+// year), 2410 account 21 and 24..26 not kept per partner (26 without a twin),
+// 22 with no subanalytic flag at all; partners K1..K5 (K5 without a twin);
+// orders in, before and after the period 2021, two of them for own bank
+// accounts 160-1 (900) and 160-2 (901). This year: the opening document
+// 0/10, the opening order 0/20 and its link 0/30 in the hand-over fields.
+struct Ledger : opentest::Databases {
+    opentest::ProgressConsole c;
+    int nextRow = 700;
+
+    Ledger()
+    {
+        source({QStringLiteral("insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (1, 100, '2020', 'Kupci', 1)"),
+                QStringLiteral("insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (1, 200, '2410', 'Banka', 1)"),
+                QStringLiteral("insert into ANALITIKA values (1, 11, 1, 100, 1, '01', 'Kupci zemlja', 1)"),
+                QStringLiteral("insert into ANALITIKA values (1, 12, 1, 100, 1, '02', 'Kupci ino', 1)"),
+                QStringLiteral("insert into ANALITIKA values (1, 13, 1, 100, 1, '03', 'Kupci bez para', 1)"),
+                QStringLiteral("insert into ANALITIKA values (1, 21, 1, 200, 1, '01', '%1', 0)").arg(LongDescription),
+                QStringLiteral("insert into ANALITIKA values (1, 22, 1, 200, 1, '02', 'Bez oznake', null)"),
+                QStringLiteral("insert into ANALITIKA values (1, 24, 1, 200, 1, '04', 'Skoro nula', 0)"),
+                QStringLiteral("insert into ANALITIKA values (1, 25, 1, 200, 1, '05', 'Blagajna', 0)"),
+                QStringLiteral("insert into ANALITIKA values (1, 26, 1, 200, 1, '06', 'Ukinut', 0)"),
+                QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                               "values (1, 400, 0, 1, '1', '2021-03-01', 1)"),
+                QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 900, '160-1', 'Tekuci')"),
+                QStringLiteral("insert into NASIZIRORACUNI values (1, 900, '160-1', 0)"),
+                QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 901, '160-2', 'Budzet')"),
+                QStringLiteral("insert into NASIZIRORACUNI values (1, 901, '160-2', 0)")});
+        for (int k = 1; k <= 5; ++k)
+            source({QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, %1, 'K%2', 'Partner %2')").arg(299 + k).arg(k),
+                    QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, %1)").arg(299 + k)});
+        const std::tuple<int, const char*, const char*> orders[] = {
+            {500, "2021-06-30", "null, null"},
+            {501, "2021-12-31 23:59:59", "null, null"},
+            {502, "2021-12-31 23:59:59.5", "null, null"},
+            {503, "2020-12-31 23:59:59", "null, null"},
+            {504, "2022-01-01 00:00:00", "null, null"},
+            {505, "2021-05-05", "1, 900"},
+            {506, "2021-05-06", "1, 901"},
+        };
+        for (const auto& [id, date, bank] : orders)
+            source({QStringLiteral("insert into NALOZI values (1, %1, 1, 'N', '%2', 'nalog', %3)").arg(id).arg(QLatin1String(date), QLatin1String(bank)),
+                    QStringLiteral("insert into DOKUMENTINANALOGU values (1, %1, 1, %2, 1, 400)").arg(id + 100).arg(id)});
+
+        destination({QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                                    "values (0, 10, 0, 0, '00', '2022-01-01', 1)"),
+                     QStringLiteral("insert into NALOZI values (0, 20, 0, '00', '2022-01-01', 'PS', null, null)"),
+                     QStringLiteral("insert into DOKUMENTINANALOGU values (0, 30, 0, 20, 0, 10)"),
+                     QStringLiteral("set generator IDGEN to 1000")});
+        for (const auto& [field, text] : {std::pair{"Edit3", "0"}, {"Edit4", "10"}, {"Edit5", "0"}, {"Edit6", "20"}, {"Edit7", "0"}, {"Edit8", "30"}})
+            c.setText(QLatin1String(field), QLatin1String(text));
+
+        // Accounts and partners as the preparations match them: source id to 100 + id (partners 1000 + id).
+        for (int ana : {11, 12, 21, 22, 24, 25})
+            maps().dodajuniz(QStringLiteral("konto"), 100 + ana, ana);
+        for (int kom : {300, 301, 302, 303})
+            maps().dodajkom(QStringLiteral("K"), 1000 + kom, kom);
+    }
+
+    // One journal row of last year in order `order`.
+    void row(int order, int account, const QString& partner, const QString& debit, const QString& credit, int processed = 1,
+             const QString& workUnit = QStringLiteral("null, null"))
+    {
+        t.source(QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "
+                                "DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO, DNE_RAJ_BAZA, DNE_RAJ_ID) "
+                                "values (1, %1, 1, %2, 1, %3, %4, %5, %6, %7, %8)")
+                     .arg(nextRow++)
+                     .arg(order + 100)
+                     .arg(account)
+                     .arg(partner == QLatin1String("null") ? QStringLiteral("null, null") : QStringLiteral("1, ") + partner)
+                     .arg(debit, credit)
+                     .arg(processed)
+                     .arg(workUnit));
+    }
+
+    // The journal rows written, each with its link and document.
+    QStringList written()
+    {
+        return rows(QStringLiteral(
+            "select DNE_BAZA, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OPIS, "
+            "DNE_OBRADJENO, DNE_RAJ_BAZA, DNE_RAJ_ID, DNN_BAZA, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, DOK_BAZA, DOK_TIP_BAZA, "
+            "DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_VALUTA, DOK_OPIS, DOK_ZAKLJUCEN, DOK_STATUS, DOK_PREOSTALO, DOK_DOKUMENT_ID "
+            "from DNEVNIK inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID) "
+            "inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID) "
+            "where DNE_ID > 1000 order by DNE_ANALITIKA_ID, DNE_SIFRA_ID, DNE_RAJ_ID"));
+    }
+    QStringList syntheticRows()
+    {
+        return rows(QStringLiteral("select DNE_BAZA, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, "
+                                   "DNE_DUGUJE, DNE_POTRAZUJE, DNE_OPIS, DNE_OBRADJENO, DNE_RAJ_BAZA, DNE_RAJ_ID from DNEVNIK "
+                                   "where DNE_ID > 1000 order by DNE_ANALITIKA_ID, DNE_RAJ_ID"));
+    }
+    std::int64_t newRows(const char* table, const char* id)
+    {
+        return count(QStringLiteral("select count(*) from %1 where %2 > 1000").arg(QLatin1String(table), QLatin1String(id)));
+    }
+    void selectBankAccount(int id)
+    {
+        db::Query& bank = transfer::nzr(s);
+        bank.open();
+        ASSERT_TRUE(bank.locate(QStringLiteral("NZR_ID"), db::Value(id)));
+    }
+};
+
+// Balances per partner on the subanalytic accounts, with rows around them that must not count.
+struct Subanalytic : ::testing::Test, Ledger {
+    Subanalytic()
+    {
+        row(500, 11, "300", "100.00", "null"); // K1: 100.00 against 100.004, b = -0.004
+        row(500, 11, "300", "null", "100.004");
+        row(501, 11, "301", "0", "250"); // K2: on the period's last second
+        row(502, 11, "301", "70", "null"); // half a second too late
+        row(503, 11, "301", "80", "null"); // the year before
+        row(504, 11, "301", "90", "null"); // the year after
+        row(500, 11, "301", "60", "null", 0); // not processed
+        row(500, 11, "302", "0.005", "null"); // K3: exactly half a cent is no balance
+        row(500, 11, "303", "1000", "null"); // K4: a cent, unrounded
+        row(500, 11, "303", "null", "999.99");
+        row(500, 11, "304", "45", "null"); // K5 has no twin this year
+        row(505, 12, "300", "40", "null");  // K1 on 2020 02, in the order of 160-1
+        row(506, 12, "300", "7", "null");   // and of 160-2
+        row(500, 13, "301", "55", "null");  // an account without a twin
+        row(500, 22, "300", "33", "null");  // no subanalytic flag
+        row(500, 21, "300", "500", "null"); // not kept per partner
+        c.setText(opening::dokform::Description, QStringLiteral("PS 2022"));
+        c.setText(opening::dokform::Date, QStringLiteral("15.01.2022"));
+    }
+    QString line(int account, int partner, const QString& debit, const QString& credit, const QString& remaining,
+                 const QString& text = QStringLiteral("PS: Kupci zemlja"))
+    {
+        // journal | link in the opening order | balance document
+        return QStringLiteral("0|0|%1|%2|%3|%4|%5|0|-|-|0|0|20|0|0|0|0|00|15.01.2022|15.01.2022|PS 2022|1|-|%6|-")
+            .arg(account)
+            .arg(partner ? QStringLiteral("0|%1").arg(partner) : QStringLiteral("-|-"))
+            .arg(debit, credit, text, remaining);
+    }
+};
+
+TEST_F(Subanalytic, CarriesEachPartnersBalanceOnItsOwnDocumentAndLink)
+{
+    opening::openSubanalyticJournal(s, c);
+
+    const QString cent = QString::number(1000 - 999.99, 'g', 15);
+    EXPECT_EQ(written(), (QStringList{line(111, 0, QStringLiteral("45"), QStringLiteral("-"), QStringLiteral("45")),
+                                      line(111, 1301, QStringLiteral("-"), QStringLiteral("250"), QStringLiteral("-250")),
+                                      line(111, 1303, cent, QStringLiteral("-"), cent),
+                                      line(112, 1300, QStringLiteral("47"), QStringLiteral("-"), QStringLiteral("47"), QStringLiteral("PS: Kupci ino"))}));
+    EXPECT_EQ(scalar(QStringLiteral("select DNE_DUGUJE from DNEVNIK where DNE_SIFRA_ID=1303")).toDouble(), 1000 - 999.99);
+    // One document and one link per journal row, nothing for the rows skipped.
+    EXPECT_EQ(newRows("DOKUMENTI", "DOK_ID"), 4);
+    EXPECT_EQ(newRows("DOKUMENTINANALOGU", "DNN_ID"), 4);
+    EXPECT_EQ(c.text(QStringLiteral("Edit7")), QStringLiteral("0"));
+    EXPECT_EQ(c.text(QStringLiteral("Edit9")), scalar(QStringLiteral("select max(DNN_ID) from DOKUMENTINANALOGU")).toString());
+
+    QStringList messages = c.messages;
+    messages.sort();
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Nije pronadjen KOMITENT!"), QStringLiteral("Nije pronadjen KONTO!")}));
+    EXPECT_EQ(c.lines, QStringList{QStringLiteral("Gotovo: subanaliticke kartice.")});
+    EXPECT_TRUE(c.checked(QStringLiteral("Panel12")));
+    // K1..K5 on 01, K1 on 02, K2 on 03.
+    ASSERT_FALSE(c.progress.isEmpty());
+    EXPECT_EQ(c.progress.first(), QStringLiteral("ProgressBar2 reset"));
+    EXPECT_TRUE(c.progress.contains(QStringLiteral("ProgressBar2 max 7")));
+    EXPECT_EQ(c.progress.last(), QStringLiteral("ProgressBar2 Label12 7/7"));
+}
+
+TEST_F(Subanalytic, LeavesTheSelectedAccountToIosUnderIosForTheSelected)
+{
+    prepare::openSubana(s, c); // stands on 2020 01, account 11
+    ASSERT_EQ(prepare::selectedAccount(s).anaId, 11);
+    c.setText(QStringLiteral("RadioButton2"), QStringLiteral("1"));
+
+    opening::openSubanalyticJournal(s, c);
+
+    EXPECT_EQ(written(), QStringList{line(112, 1300, QStringLiteral("47"), QStringLiteral("-"), QStringLiteral("47"), QStringLiteral("PS: Kupci ino"))});
+    EXPECT_EQ(c.messages, QStringList{QStringLiteral("Nije pronadjen KONTO!")});
+}
+
+TEST_F(Subanalytic, PerOwnBankAccountCountsOnlyThatAccountsOrders)
+{
+    selectBankAccount(901);
+    c.setText(QStringLiteral("CheckBox7"), QStringLiteral("1"));
+
+    opening::openSubanalyticJournal(s, c);
+
+    EXPECT_EQ(written(), QStringList{line(112, 1300, QStringLiteral("7"), QStringLiteral("-"), QStringLiteral("7"), QStringLiteral("PS: Kupci ino"))});
+    EXPECT_TRUE(c.messages.isEmpty());
+}
+
+TEST_F(Subanalytic, AnUnusableHandOverFieldOrOpeningDateStopsTheRunBeforeAnythingIsWritten)
+{
+    const struct {
+        const char* control;
+        const char* text;
+    } cases[] = {{"Edit3", ""}, {"Edit3", "x"}, {"Edit6", ""}, {"Edit6", "99999999999"}, {"dokform.MaskEdit1", "__.__.____"}};
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.control);
+        const QString kept = c.text(QLatin1String(k.control));
+        c.setText(QLatin1String(k.control), QLatin1String(k.text));
+        EXPECT_THROW(opening::openSubanalyticJournal(s, c), db::DbError);
+        c.setText(QLatin1String(k.control), kept);
+        EXPECT_EQ(newRows("DOKUMENTI", "DOK_ID") + newRows("DOKUMENTINANALOGU", "DNN_ID") + newRows("DNEVNIK", "DNE_ID"), 0);
+        EXPECT_EQ(c.text(QStringLiteral("Edit9")), QStringLiteral("Edit9"));
+        EXPECT_FALSE(c.checked(QStringLiteral("Panel12")));
+        EXPECT_TRUE(c.lines.isEmpty());
+    }
+}
+
+TEST_F(Subanalytic, AJournalRowTheDatabaseRefusesNamesItsPartnerThenStops)
+{
+    destination({QStringLiteral("create exception NO_ROW 'odbijeno'"),
+                 QStringLiteral("create trigger DNEVNIK_REFUSE for DNEVNIK active before insert position 10 as "
+                                "begin if (new.DNE_SIFRA_ID = 1303) then exception NO_ROW; end")});
+
+    EXPECT_THROW(opening::openSubanalyticJournal(s, c), db::DbError);
+
+    ASSERT_FALSE(c.messages.isEmpty());
+    EXPECT_EQ(c.messages.last(), QStringLiteral("1303"));
+    EXPECT_FALSE(c.checked(QStringLiteral("Panel12")));
+}
+
+// Balances of the accounts not kept per partner, on the opening link.
+struct Synthetic : ::testing::Test, Ledger {
+    Synthetic()
+    {
+        row(500, 21, "null", "1000", "null"); // a cent, unrounded
+        row(500, 21, "null", "null", "999.99");
+        row(500, 24, "null", "1000", "null"); // 0.004: not carried
+        row(500, 24, "null", "null", "999.996");
+        row(501, 25, "null", "null", "300", 1, QStringLiteral("1, 5")); // work unit 5, on the last second
+        row(500, 25, "null", "20", "null", 1, QStringLiteral("1, 7"));
+        row(500, 25, "null", "null", "0.5");
+        row(502, 25, "null", "70", "null"); // half a second too late
+        row(500, 25, "null", "60", "null", 0); // not processed
+        row(506, 25, "null", "9", "null"); // in the order of 160-2
+        row(500, 26, "null", "10", "null"); // no twin this year
+        row(500, 22, "null", "33", "null"); // no subanalytic flag
+        row(500, 11, "300", "500", "null"); // kept per partner
+    }
+    QString line(int account, const QString& debit, const QString& credit, const QString& workUnit = QStringLiteral("-|-"),
+                 const QString& text = QStringLiteral("PS: Blagajna"))
+    {
+        return QStringLiteral("0|0|30|0|%1|-|-|%2|%3|%4|0|%5").arg(account).arg(debit, credit, text, workUnit);
+    }
+};
+
+TEST_F(Synthetic, CarriesEachAccountsBalanceOnTheOpeningLink)
+{
+    opening::openSyntheticJournal(s, c);
+
+    const QString cent = QString::number(1000 - 999.99, 'g', 15);
+    EXPECT_EQ(syntheticRows(), (QStringList{line(121, cent, QStringLiteral("-"), QStringLiteral("-|-"), (QStringLiteral("PS: ") + LongDescription).left(64)),
+                                            line(125, QStringLiteral("-"), QStringLiteral("271.5"))}));
+    EXPECT_EQ(c.messages, (QStringList{QStringLiteral("Ups! nema analitike."), QStringLiteral("26")}));
+    EXPECT_EQ(c.lines, QStringList{QStringLiteral("Gotovo: PS konta sintetike.")});
+    EXPECT_TRUE(c.checked(QStringLiteral("Panel13")));
+    ASSERT_FALSE(c.progress.isEmpty());
+    EXPECT_EQ(c.progress.first(), QStringLiteral("ProgressBar3 reset"));
+    EXPECT_EQ(c.progress.last(), QStringLiteral("ProgressBar3 Label13 4/4")); // 21, 24, 25, 26
+}
+
+TEST_F(Synthetic, SplitsByWorkUnitWithTheRowsWithoutOneAsAGroupOfTheirOwn)
+{
+    c.setText(QStringLiteral("CheckBox2"), QStringLiteral("1"));
+    c.setText(QStringLiteral("CheckBox7"), QStringLiteral("1")); // no bearing on the split by work unit
+    selectBankAccount(900);
+
+    opening::openSyntheticJournal(s, c);
+
+    const QString cent = QString::number(1000 - 999.99, 'g', 15);
+    EXPECT_EQ(syntheticRows(), (QStringList{line(121, cent, QStringLiteral("-"), QStringLiteral("-|-"), (QStringLiteral("PS: ") + LongDescription).left(64)),
+                                            line(125, QStringLiteral("8.5"), QStringLiteral("-")),
+                                            line(125, QStringLiteral("-"), QStringLiteral("300"), QStringLiteral("1|5")),
+                                            line(125, QStringLiteral("20"), QStringLiteral("-"), QStringLiteral("1|7"))}));
+}
+
+TEST_F(Synthetic, PerOwnBankAccountCountsOnlyThatAccountsOrders)
+{
+    selectBankAccount(901);
+    c.setText(QStringLiteral("CheckBox7"), QStringLiteral("1"));
+
+    opening::openSyntheticJournal(s, c);
+
+    EXPECT_EQ(syntheticRows(), QStringList{line(125, QStringLiteral("9"), QStringLiteral("-"))});
+}
+
+TEST_F(Synthetic, WithoutAnOpeningLinkItSaysSoAndWritesNothing)
+{
+    const std::pair<const char*, const char*> cases[] = {{"0", ""}, {"", "30"}, {"0", "3O"}};
+    for (const auto& [base, id] : cases) {
+        SCOPED_TRACE(id);
+        c.messages.clear();
+        c.setText(QStringLiteral("Edit7"), QLatin1String(base));
+        c.setText(QStringLiteral("Edit8"), QLatin1String(id));
+        opening::openSyntheticJournal(s, c);
+        EXPECT_EQ(c.messages, QStringList{QStringLiteral("Mora postojati dokument na nalogu.")});
+        EXPECT_EQ(newRows("DNEVNIK", "DNE_ID"), 0);
+        EXPECT_TRUE(c.lines.isEmpty());
+        EXPECT_FALSE(c.checked(QStringLiteral("Panel13")));
+    }
+}
+
+TEST_F(Synthetic, AnAccountWithoutASubanalyticFlagIsCarriedByNeitherCommand)
+{
+    row(500, 22, "301", "12", "null");
+    opening::openSyntheticJournal(s, c);
+    opening::openSubanalyticJournal(s, c);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DNEVNIK where DNE_ANALITIKA_ID=122")), 0);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DNEVNIK where DNE_ANALITIKA_ID in (111, 121)")), 2);
+}
+
+} // namespace

@@ -1,0 +1,203 @@
+// "IOS": last year's open documents on the partner cards carried item by
+// item into the opening order, and every card checked against its balance.
+#include "fixture.h"
+#include "db/error.h"
+#include "opening/openitems.h"
+#include "prepare/accountlist.h"
+
+namespace {
+
+// A console that keeps the lines of each debug window apart.
+struct DebugConsole : opentest::ProgressConsole {
+    QList<QStringList> windows;
+    void newDebugWindow() override { windows.append(QStringList()); }
+    void debug(const QString& l) override
+    {
+        if (windows.isEmpty())
+            ADD_FAILURE() << "a debug line without a debug window";
+        else
+            windows.last() << l;
+    }
+};
+
+const QString LongText = QString(100, QLatin1Char('x'));
+
+// Last year: accounts 2020 01..03 kept per partner and 2410 01 not; partners
+// K1 and K2; documents open and settled, with journal rows in and out of the
+// period. This year: accounts 2020 01 (111) and 02 (112), partner K1 (1300),
+// the opening order 0/20.
+struct OpenItems : ::testing::Test, opentest::Databases {
+    DebugConsole c;
+    int nextRow = 700;
+
+    OpenItems()
+    {
+        source({QStringLiteral("insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (1, 100, '2020', 'Kupci', 1)"),
+                QStringLiteral("insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (1, 200, '2410', 'Banka', 1)"),
+                QStringLiteral("insert into ANALITIKA values (1, 11, 1, 100, 1, '01', 'Kupci zemlja', 1)"),
+                QStringLiteral("insert into ANALITIKA values (1, 12, 1, 100, 1, '02', 'Kupci ino', 1)"),
+                QStringLiteral("insert into ANALITIKA values (1, 13, 1, 100, 1, '03', 'Kupci stari', 1)"),
+                QStringLiteral("insert into ANALITIKA values (1, 21, 1, 200, 1, '01', 'Tekuci', 0)"),
+                QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 300, 'K1', 'Partner 1')"),
+                QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, 300)"),
+                QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 301, 'K2', 'Partner 2')"),
+                QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, 301)"),
+                QStringLiteral("insert into NALOZI values (1, 500, 1, 'N1', '2021-06-30', 'nalog', null, null)"),
+                QStringLiteral("insert into NALOZI values (1, 502, 1, 'N2', '2021-12-31 23:59:59.5', 'kasno', null, null)")});
+        // id, status, remaining, due date, description, order; then its journal rows.
+        document(401, "0", "-150.25", "null", LongText);
+        journal(401, 11, 300, "null", "150.25", "uplata");
+        document(402, "2", "0", "'2021-04-01'", "Racun 402");
+        journal(402, 11, 300, "0", "null", "r402");
+        document(403, "1", "10", "null", "zatvoren");
+        journal(403, 11, 300, "200", "null", "r403");
+        journal(403, 11, 300, "null", "200", "r403 placen");
+        document(404, "0", "null", "null", "bez ostatka");
+        journal(404, 11, 300, "5", "null", "r404");
+        journal(404, 11, 300, "null", "5", "r404 placen");
+        document(405, "null", "10", "null", "bez statusa");
+        journal(405, 11, 300, "5", "null", "r405");
+        journal(405, 11, 300, "null", "5", "r405 placen");
+        document(406, "0", "500", "null", "dva konta");
+        journal(406, 11, 300, "500", "null", "r406");
+        journal(406, 12, 300, "500", "null", "r406b");
+        document(407, "0", "75", "null", "ukinut konto");
+        journal(407, 13, 300, "75", "null", "r407");
+        document(408, "0", "1000", "null", "nov kupac");
+        journal(408, 11, 301, "1200", "null", "r408");
+        document(409, "0", "30", "null", "kasno", 502);
+        journal(409, 11, 300, "30", "null", "r409");
+        document(410, "0", "40", "null", "nije po partneru");
+        journal(410, 21, 300, "40", "null", "r410");
+
+        destination({QStringLiteral("insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (0, 100, '2020', 'Kupci', 1)"),
+                     QStringLiteral("insert into ANALITIKA values (0, 111, 0, 100, 1, '01', 'Kupci zemlja', 1)"),
+                     QStringLiteral("insert into ANALITIKA values (0, 112, 0, 100, 1, '02', 'Kupci ino', 1)"),
+                     QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 1300, 'K1', 'Partner 1')"),
+                     QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, 1300)"),
+                     QStringLiteral("insert into NALOZI values (0, 20, 0, '00', '2022-01-01', 'PS', null, null)"),
+                     QStringLiteral("set generator IDGEN to 2000")});
+        c.setText(QStringLiteral("Edit5"), QStringLiteral("0"));
+        c.setText(QStringLiteral("Edit6"), QStringLiteral("20"));
+    }
+    void document(int id, const char* status, const char* remaining, const char* due, const QString& text, int order = 500)
+    {
+        t.source(QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_OPIS, DOK_ZAKLJUCEN, "
+                                "DOK_STATUS, DOK_VALUTA, DOK_PREOSTALO) values (1, %1, 0, 3, 'R%1', '2021-02-%2', '%3', 1, %4, %5, %6)")
+                     .arg(id)
+                     .arg(id - 390)
+                     .arg(text, QLatin1String(status), QLatin1String(due), QLatin1String(remaining)));
+        t.source(QStringLiteral("insert into DOKUMENTINANALOGU values (1, %1, 1, %2, 1, %3)").arg(id + 1000).arg(order).arg(id));
+    }
+    void journal(int document, int account, int partner, const char* debit, const char* credit, const char* text)
+    {
+        t.source(QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "
+                                "DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OPIS, DNE_OBRADJENO) "
+                                "values (1, %1, 1, %2, 1, %3, 1, %4, %5, %6, '%7', 1)")
+                     .arg(nextRow++)
+                     .arg(document + 1000)
+                     .arg(account)
+                     .arg(partner)
+                     .arg(QLatin1String(debit), QLatin1String(credit), QLatin1String(text)));
+    }
+    // Each journal row written with its link and its document.
+    QStringList written()
+    {
+        return rows(QStringLiteral(
+            "select DOK_BAZA, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN, DOK_OPIS, DOK_STATUS, DOK_PREOSTALO, DOK_VALUTA, "
+            "DNN_BAZA, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, DNE_BAZA, DNE_DNN_BAZA, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "
+            "DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_OPIS, DNE_OBRADJENO, DNE_DUGUJE, DNE_POTRAZUJE, DNE_RAJ_BAZA, DNE_RAJ_ID "
+            "from DNEVNIK inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID) "
+            "inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID) "
+            "order by DNE_ANALITIKA_ID, DOK_PREOSTALO"));
+    }
+    std::int64_t documents() { return count(QStringLiteral("select count(*) from DOKUMENTI")); }
+};
+
+QString item(int id, const QString& text, const QString& status, const QString& remaining, const QString& due, int account,
+             const QString& partner, const QString& journalText, const QString& debit, const QString& credit)
+{
+    return QStringLiteral("0|0|0|R%1|%2.02.2021|1|%3|%4|%5|%6|0|0|20|0|0|0|0|%7|0|%8|%9|0|")
+               .arg(id)
+               .arg(id - 390)
+               .arg(text, status, remaining, due.isEmpty() ? QStringLiteral("%1.02.2021").arg(id - 390) : due)
+               .arg(account)
+               .arg(partner, journalText)
+        + debit + QLatin1Char('|') + credit + QStringLiteral("|-|-");
+}
+
+TEST_F(OpenItems, CopiesEachOpenItemAndReportsTheCardsThatDoNotAgree)
+{
+    format::setLocale(QLocale(QLocale::German, QLocale::Germany));
+
+    opening::transferOpenItems(s, c);
+
+    const QString r406 = QStringLiteral("dva konta"), none = QStringLiteral("-");
+    EXPECT_EQ(written(), (QStringList{
+                             item(401, LongText.left(64), QStringLiteral("0"), QStringLiteral("-150.25"), {}, 111, QStringLiteral("1300"),
+                                  QStringLiteral("uplata"), none, QStringLiteral("150.25")),
+                             item(402, QStringLiteral("Racun 402"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("01.04.2021"), 111,
+                                  QStringLiteral("1300"), QStringLiteral("r402"), none, QStringLiteral("0")),
+                             item(406, r406, QStringLiteral("0"), QStringLiteral("500"), {}, 111, QStringLiteral("1300"), QStringLiteral("r406"),
+                                  QStringLiteral("500"), none),
+                             item(408, QStringLiteral("nov kupac"), QStringLiteral("0"), QStringLiteral("1000"), {}, 111, none,
+                                  QStringLiteral("r408"), QStringLiteral("1000"), none),
+                             item(406, r406, QStringLiteral("0"), QStringLiteral("500"), {}, 112, QStringLiteral("1300"), QStringLiteral("r406b"),
+                                  QStringLiteral("500"), none),
+                         }));
+    // No item on 2020 03: the destination has no such account.
+    EXPECT_EQ(c.messages, (QStringList{QStringLiteral("fali sifra K2"), QStringLiteral("fali konto 202003")}));
+    // 2020 01 K1 agrees; 2020 03 K1 follows 2020 02 K1 as a card of its own and, as the last card, is checked too.
+    ASSERT_EQ(c.windows.size(), 1);
+    EXPECT_EQ(c.windows[0],
+              (QStringList{QStringLiteral("KONTO: 202001  ::  SIFRA: K2 saldo kartice: 1.200,00 preneti saldo: 1.000,00 RAZLIKA: -200,00"),
+                           QStringLiteral("KONTO: 202003  ::  SIFRA: K1 saldo kartice: 75,00 preneti saldo: 0,00 RAZLIKA: -75,00")}));
+    EXPECT_EQ(c.lines, QStringList{QStringLiteral("Gotovo: IOS kartice.")});
+    ASSERT_FALSE(c.progress.isEmpty());
+    EXPECT_EQ(c.progress.first(), QStringLiteral("ProgressBar2 reset"));
+    EXPECT_EQ(c.progress.last(), QStringLiteral("ProgressBar2 Label12 6/6"));
+}
+
+TEST_F(OpenItems, EachRunCopiesAgainIntoADebugWindowOfItsOwn)
+{
+    opening::transferOpenItems(s, c);
+    const std::int64_t once = documents();
+    EXPECT_EQ(once, 5);
+    opening::transferOpenItems(s, c);
+    EXPECT_EQ(documents(), 2 * once);
+    ASSERT_EQ(c.windows.size(), 2);
+    EXPECT_EQ(c.windows[0], c.windows[1]);
+    EXPECT_EQ(c.windows[1].size(), 2);
+}
+
+TEST_F(OpenItems, UnderIosForTheSelectedOnlyTheSelectedAccountIsCopied)
+{
+    const struct {
+        bool listOpened;
+        std::int64_t documents;
+    } cases[] = {{false, 0}, {true, 4}};
+    c.setText(QStringLiteral("RadioButton2"), QStringLiteral("1"));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.listOpened);
+        if (k.listOpened)
+            prepare::openSubana(s, c); // stands on 2020 01
+        const std::int64_t before = documents();
+        opening::transferOpenItems(s, c);
+        EXPECT_EQ(documents() - before, k.documents);
+        EXPECT_EQ(count(QStringLiteral("select count(*) from DNEVNIK where DNE_ANALITIKA_ID<>111")), 0);
+        EXPECT_EQ(c.lines.last(), QStringLiteral("Gotovo: IOS kartice."));
+    }
+}
+
+TEST_F(OpenItems, AnUnusableOpeningOrderStopsTheRunBeforeTheFirstItem)
+{
+    for (const char* text : {"", "x", "20 1"}) {
+        SCOPED_TRACE(text);
+        c.setText(QStringLiteral("Edit6"), QLatin1String(text));
+        EXPECT_THROW(opening::transferOpenItems(s, c), db::DbError);
+        EXPECT_EQ(documents(), 0);
+        EXPECT_TRUE(c.lines.isEmpty());
+    }
+}
+
+} // namespace
