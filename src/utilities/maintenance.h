@@ -11,7 +11,7 @@ namespace utilities {
 
 // "vrste": every destination good gets the goods type it had in the source, both matched by code.
 void updateGoodsTypes(db::Session& s, console::Console& c);
-// "Spec.sif. ROBA": a copy with the code suffix "_VORT" of every good sold on documents 60/11 and 61/11.
+// Special goods codes: a copy with the code suffix "_VORT" of every good sold on documents 60/11 and 61/11.
 void createSpecialGoodsCodes(db::Session& s, console::Console& c);
 // "ns naziv": every good's name from the source onto the destination goods of its code; commits.
 void copyGoodsNames(db::Session& s, console::Console& c);
