@@ -5,12 +5,11 @@
 //
 //   bench_append TEMPLATE.fdb [ROWS] [ROUNDS]
 
-#include "db/error.h"
 #include "db/query.h"
+#include "harness.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ibase.h>
@@ -21,11 +20,7 @@ constexpr const char* Insert =
     "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV, SIF_AKTIVNA) values (?, ?, ?, ?, ?)";
 constexpr const char* Draw = "SELECT GEN_ID(\"IDGEN\", 1) FROM RDB$DATABASE";
 
-void ck(const ISC_STATUS* st)
-{
-    if (st[0] == 1 && st[1])
-        throw db::DbError(db::statusText(st));
-}
+using bench::check;
 
 QString code(int i) { return QStringLiteral("R%1").arg(i); }
 QString name(int i) { return QStringLiteral("Roba broj %1 šđč").arg(i); }
@@ -34,16 +29,8 @@ QString name(int i) { return QStringLiteral("Roba broj %1 šđč").arg(i); }
 double bare(const QString& path, int rows)
 {
     ISC_STATUS_ARRAY st;
-    isc_db_handle dbh = 0;
-    isc_tr_handle trh = 0;
-    const QByteArray file = path.toUtf8();
-    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
-                        isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8', isc_dpb_sql_dialect, 1, 3};
-    isc_attach_database(st, short(file.size()), file.constData(), &dbh, sizeof dpb, dpb);
-    ck(st);
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-    isc_start_transaction(st, &trh, 1, &dbh, (unsigned short)sizeof tpb, tpb);
-    ck(st);
+    isc_db_handle dbh = bench::attach(path);
+    isc_tr_handle trh = bench::start(&dbh);
 
     isc_stmt_handle gen = 0, ins = 0;
     alignas(8) char outda[XSQLDA_LENGTH(1)];
@@ -52,9 +39,9 @@ double bare(const QString& path, int rows)
     out->version = SQLDA_VERSION1;
     out->sqln = 1;
     isc_dsql_allocate_statement(st, &dbh, &gen);
-    ck(st);
+    check(st);
     isc_dsql_prepare(st, &trh, &gen, 0, Draw, 3, out);
-    ck(st);
+    check(st);
     ISC_INT64 genValue = 0;
     short genInd = 0;
     out->sqlvar[0].sqltype = SQL_INT64 | 1;
@@ -67,11 +54,11 @@ double bare(const QString& path, int rows)
     in->version = SQLDA_VERSION1;
     in->sqln = 5;
     isc_dsql_allocate_statement(st, &dbh, &ins);
-    ck(st);
+    check(st);
     isc_dsql_prepare(st, &trh, &ins, 0, Insert, 3, nullptr);
-    ck(st);
+    check(st);
     isc_dsql_describe_bind(st, &ins, SQLDA_VERSION1, in);
-    ck(st);
+    check(st);
     ISC_LONG baza = 0, id = 0;
     short aktivna = 1;
     short ind[5] = {0, 0, 0, 0, 0};
@@ -89,14 +76,14 @@ double bare(const QString& path, int rows)
     for (int i = 0; i < 5; ++i)
         in->sqlvar[i].sqlind = &ind[i];
 
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = bench::Clock::now();
     for (int i = 0; i < rows; ++i) {
         isc_dsql_execute(st, &trh, &gen, SQLDA_VERSION1, nullptr);
-        ck(st);
+        check(st);
         if (isc_dsql_fetch(st, &gen, SQLDA_VERSION1, out) != 0)
-            ck(st);
+            check(st);
         isc_dsql_free_statement(st, &gen, DSQL_close);
-        ck(st);
+        check(st);
         baza = 1;
         id = ISC_LONG(genValue);
         const QByteArray c = code(i).toUtf8(), n = name(i).toUtf8();
@@ -108,11 +95,11 @@ double bare(const QString& path, int rows)
         in->sqlvar[2].sqllen = short(cl);
         in->sqlvar[3].sqllen = short(nl);
         isc_dsql_execute(st, &trh, &ins, SQLDA_VERSION1, in);
-        ck(st);
+        check(st);
     }
     isc_commit_transaction(st, &trh);
-    ck(st);
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    check(st);
+    const double secs = bench::secondsSince(start);
     isc_dsql_free_statement(st, &gen, DSQL_drop);
     isc_dsql_free_statement(st, &ins, DSQL_drop);
     isc_detach_database(st, &dbh);
@@ -141,7 +128,7 @@ double layer(const QString& path, int rows)
     db::Field fBaza = sif.field(QStringLiteral("SIF_BAZA")), fSifra = sif.field(QStringLiteral("SIF_SIFRA")),
               fNaziv = sif.field(QStringLiteral("SIF_NAZIV")), fAktivna = sif.field(QStringLiteral("SIF_AKTIVNA"));
 
-    const auto start = std::chrono::steady_clock::now();
+    const auto start = bench::Clock::now();
     for (int i = 0; i < rows; ++i) {
         sif.append();
         fBaza.setAsInteger(1);
@@ -151,7 +138,7 @@ double layer(const QString& path, int rows)
         sif.post();
     }
     tr.commit();
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double secs = bench::secondsSince(start);
     conn.detach();
     return secs;
 }
@@ -160,38 +147,23 @@ double layer(const QString& path, int rows)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_append TEMPLATE.fdb [ROWS] [ROUNDS]\n");
-        return 2;
-    }
-    const QString tpl = QString::fromLocal8Bit(argv[1]);
-    const int rows = argc > 2 ? std::atoi(argv[2]) : 100000;
-    const int rounds = argc > 3 ? std::atoi(argv[3]) : 3;
-    QTemporaryDir dir;
-    try {
-        double bestBare = 1e100, bestLayer = 1e100;
-        for (int r = 0; r < rounds; ++r) {
-            // Alternate, each on a fresh copy, and keep the best of each.
-            for (int which = 0; which < 2; ++which) {
-                // BENCH_ONLY=bare or layer runs one side alone, for profiling.
-                const QByteArray only = qgetenv("BENCH_ONLY");
-                if (!only.isEmpty() && only != (which == 0 ? "bare" : "layer"))
-                    continue;
-                const QString path = dir.filePath(QStringLiteral("b%1_%2.fdb").arg(r).arg(which));
-                if (!QFile::copy(tpl, path))
-                    throw db::DbError(QStringLiteral("cannot copy %1").arg(tpl));
-                const double t = which == 0 ? bare(path, rows) : layer(path, rows);
-                std::printf("round %d %-6s %d rows: %.3f s\n", r + 1, which == 0 ? "bare" : "layer", rows, t);
-                std::fflush(stdout);
-                (which == 0 ? bestBare : bestLayer) = std::min(which == 0 ? bestBare : bestLayer, t);
-                QFile::remove(path);
-            }
-        }
-        std::printf("best bare %.3f s, best layer %.3f s\n", bestBare, bestLayer);
-        std::printf("ratio %.3f\n", bestLayer / bestBare);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return bench::run(argc, "bench_append TEMPLATE.fdb [ROWS] [ROUNDS]", [&] {
+        const QString tpl = QString::fromLocal8Bit(argv[1]);
+        const int rows = bench::intArg(argc, argv, 2, 100000);
+        const int rounds = bench::intArg(argc, argv, 3, 3);
+        QTemporaryDir dir;
+        // Each side on a fresh copy, the bare one first in every round.
+        const auto copyOf = [&](int r, int which) { return dir.filePath(QStringLiteral("b%1_%2.fdb").arg(r).arg(which)); };
+        const bench::Best best = bench::runRounds(
+            {rounds},
+            [&](int r, int which) -> bench::Timing {
+                const QString path = copyOf(r, which);
+                bench::copyFile(tpl, path);
+                const double t = which == bench::Bare ? bare(path, rows) : layer(path, rows);
+                return {t, std::to_string(rows) + " rows: "};
+            },
+            [&](int r, int which) { QFile::remove(copyOf(r, which)); });
+        bench::printBest(best);
+        return 0;
+    });
 }

@@ -11,10 +11,10 @@
 #include "console/batchconsole.h"
 #include "db/error.h"
 #include "db/session.h"
+#include "harness.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cstdio>
 #include <exception>
 #include <ibase.h>
@@ -27,12 +27,6 @@ const char* const Tables[] = {
     "STAVKEKALKULACIJE", "STOPEZASTK", "ZADUZENJEMAGACINA", "STAVKEZADUZENJA", "RAZDUZENJE", "STAVKERAZDUZENJA", "IZVODI",
     "STAVKEIZVODA", "UPLATE", "KEPUUNOS", "NIVELACIJE", "STAVKENIVELACIJE", "POPISI", "STAVKEPOPISA", "OTPREMNICE"};
 
-void check(const ISC_STATUS* st)
-{
-    if (st[0] == 1 && st[1])
-        throw db::DbError(db::statusText(st));
-}
-
 // The PSQL block names its variables with ":", which our statements would
 // take for parameters: it goes to the server as it is.
 void execImmediate(db::Session& s, const QString& sql)
@@ -40,7 +34,7 @@ void execImmediate(db::Session& s, const QString& sql)
     ISC_STATUS_ARRAY st;
     const QByteArray text = sql.toUtf8();
     isc_dsql_execute_immediate(st, s.db2.handle(), s.tr2.handle(), 0, text.constData(), 3, nullptr);
-    check(st);
+    bench::check(st);
 }
 
 std::int64_t rows(db::Session& s)
@@ -133,9 +127,7 @@ Result measure(const QString& templ, int n)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("copied.fdb"));
-    if (!QFile::copy(templ, path))
-        throw std::runtime_error("cannot copy the template");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    bench::copyFile(templ, path, QStringLiteral("cannot copy the template"));
     db::ConnectionSettings settings;
     settings.user = QStringLiteral("SYSDBA");
     db::Session s(settings);
@@ -145,13 +137,11 @@ Result measure(const QString& templ, int n)
     build(s, n);
     const std::int64_t before = rows(s);
 
-    std::FILE* sink = std::fopen("/dev/null", "w");
-    console::BatchConsole out(sink, nullptr);
-    const auto t0 = std::chrono::steady_clock::now();
+    console::BatchConsole out(bench::devnull(), nullptr);
+    const auto t0 = bench::Clock::now();
     cleanup::deletePreviousYear(s, out);
-    const auto t1 = std::chrono::steady_clock::now();
-    std::fclose(sink);
-    const Result r{before - rows(s), std::chrono::duration<double>(t1 - t0).count()};
+    const double seconds = bench::secondsSince(t0);
+    const Result r{before - rows(s), seconds};
     s.db2.detach();
     return r;
 }
@@ -160,25 +150,21 @@ Result measure(const QString& templ, int n)
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_deletion TEMPLATE.fdb [DOCUMENTS] [FACTOR]\n");
-        return 2;
-    }
-    const QString templ = QString::fromLocal8Bit(argv[1]);
-    const int small = argc > 2 ? std::atoi(argv[2]) : 2000;
-    const int factor = argc > 3 ? std::atoi(argv[3]) : 4;
-    try {
-        const Result a = measure(templ, small);
-        std::printf("%7d documents: %8lld rows deleted in %7.3f s\n", small, static_cast<long long>(a.deleted), a.seconds);
-        const Result b = measure(templ, small * factor);
-        std::printf("%7d documents: %8lld rows deleted in %7.3f s\n", small * factor, static_cast<long long>(b.deleted), b.seconds);
-        const double rowsGrowth = double(b.deleted) / double(a.deleted);
-        const double timeGrowth = b.seconds / a.seconds;
-        std::printf("growth of time over growth of rows deleted: %.2f (time x%.2f, rows x%.2f)\n", timeGrowth / rowsGrowth, timeGrowth,
-                    rowsGrowth);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_deletion: %s\n", e.what());
-        return 1;
-    }
-    return 0;
+    return bench::run(
+        argc, "bench_deletion TEMPLATE.fdb [DOCUMENTS] [FACTOR]",
+        [&] {
+            const QString templ = QString::fromLocal8Bit(argv[1]);
+            const int small = bench::intArg(argc, argv, 2, 2000);
+            const int factor = bench::intArg(argc, argv, 3, 4);
+            const Result a = measure(templ, small);
+            std::printf("%7d documents: %8lld rows deleted in %7.3f s\n", small, static_cast<long long>(a.deleted), a.seconds);
+            const Result b = measure(templ, small * factor);
+            std::printf("%7d documents: %8lld rows deleted in %7.3f s\n", small * factor, static_cast<long long>(b.deleted), b.seconds);
+            const double rowsGrowth = double(b.deleted) / double(a.deleted);
+            const double timeGrowth = b.seconds / a.seconds;
+            std::printf("growth of time over growth of rows deleted: %.2f (time x%.2f, rows x%.2f)\n", timeGrowth / rowsGrowth, timeGrowth,
+                        rowsGrowth);
+            return 0;
+        },
+        "bench_deletion: ");
 }

@@ -23,14 +23,11 @@
 #include "prepare/preparation.h"
 #include "transfer/accounts.h"
 #include "transfer/partners.h"
+#include "harness.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -44,11 +41,7 @@ namespace {
 
 ISC_STATUS_ARRAY st;
 
-void ck()
-{
-    if (st[0] == 1 && st[1])
-        throw db::DbError(db::statusText(st));
-}
+void ck() { bench::check(st); }
 
 struct Da {
     std::vector<char> mem;
@@ -220,25 +213,10 @@ ISC_TIMESTAMP timestamp(int y, int m, int d, int hh = 0, int mm = 0, int ss = 0)
     return ts;
 }
 
-isc_db_handle attach(const QString& path)
-{
-    isc_db_handle h = 0;
-    const QByteArray file = path.toUtf8();
-    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
-                        isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8', isc_dpb_sql_dialect, 1, 3};
-    isc_attach_database(st, short(file.size()), file.constData(), &h, sizeof dpb, dpb);
-    ck();
-    return h;
-}
-
-isc_tr_handle start(isc_db_handle* db)
-{
-    isc_tr_handle h = 0;
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-    isc_start_transaction(st, &h, 1, db, (unsigned short)sizeof tpb, tpb);
-    ck();
-    return h;
-}
+using bench::attach;
+using bench::devnull;
+using bench::settingsFor;
+using bench::start;
 
 // The preparation's maps, entry by entry.
 struct MapCopy {
@@ -312,7 +290,7 @@ double bare(const QString& sourcePath, const QString& destinationPath, const Map
 {
     isc_db_handle src = attach(sourcePath), dst = attach(destinationPath);
     isc_tr_handle str = start(&src), dtr = start(&dst);
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = bench::Clock::now();
     {
         std::unordered_map<ISC_INT64, ISC_INT64> ana, kom; // first entry of each source id
         for (const auto& e : maps.ana)
@@ -559,26 +537,11 @@ double bare(const QString& sourcePath, const QString& destinationPath, const Map
     }
     isc_commit_transaction(st, &dtr);
     ck();
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double secs = bench::secondsSince(t0);
     isc_commit_transaction(st, &str);
     isc_detach_database(st, &src);
     isc_detach_database(st, &dst);
     return secs;
-}
-
-db::ConnectionSettings settingsFor(const QString& sourcePath, const QString& destinationPath)
-{
-    db::ConnectionSettings settings;
-    settings.sourceName = sourcePath;
-    settings.destinationName = destinationPath;
-    settings.user = QStringLiteral("SYSDBA");
-    return settings;
-}
-
-std::FILE* devnull()
-{
-    static std::FILE* f = std::fopen("/dev/null", "w");
-    return f;
 }
 
 // Counts the debug lines, so both sides can be seen to find the same cards.
@@ -592,9 +555,7 @@ double layer(const QString& sourcePath, const QString& destinationPath, const Ma
 {
     const db::ConnectionSettings settings = settingsFor(sourcePath, destinationPath);
     db::Session s(settings);
-    s.attachDefaults(settings);
-    if (!s.db1.isAttached() || !s.db2.isAttached())
-        throw db::DbError(QStringLiteral("cannot attach the demo databases"));
+    bench::attachBoth(s, settings);
     prepare::Maps& m = prepare::maps(s);
     for (std::size_t i = 1; i < maps.ana.size(); ++i) // the first is the empty entry every map starts with
         m.dodajuniz(QStringLiteral("-"), maps.ana[i].destinationId, maps.ana[i].sourceId);
@@ -608,13 +569,13 @@ double layer(const QString& sourcePath, const QString& destinationPath, const Ma
     out.setText(QStringLiteral("Edit7"), QStringLiteral("0"));
     out.setText(QStringLiteral("Edit8"), QString::number(o.link));
 
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = bench::Clock::now();
     opening::openSubanalyticJournal(s, out);
     opening::openSyntheticJournal(s, out);
     if (qgetenv("BENCH_SKIP_IOS").isEmpty())
         opening::transferOpenItems(s, out);
     s.tr2.commit();
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double secs = bench::secondsSince(t0);
     std::printf("layer: %d cards differ\n", out.debugLines);
     return secs;
 }
@@ -690,68 +651,35 @@ std::string summary(const QString& path)
     return s;
 }
 
-void copyFile(const QString& from, const QString& to)
-{
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
-        throw db::DbError(QStringLiteral("cannot copy %1").arg(from));
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_journal DIR [ROUNDS]   (DIR made by: mkdemo --size medium DIR)\n");
-        return 2;
-    }
-    const QDir demo(QString::fromLocal8Bit(argv[1]));
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    QTemporaryDir dir;
-    try {
-        const QString src = dir.filePath(QStringLiteral("source.fdb")), dst = dir.filePath(QStringLiteral("destination.fdb"));
-        copyFile(demo.filePath(QStringLiteral("source.fdb")), src);
-        copyFile(demo.filePath(QStringLiteral("destination.fdb")), dst);
-        // Forced writes off on the copies, so the disk's timing of the commits
-        // does not drown the difference being measured.
-        const QString gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"));
-        if (!gfix.isEmpty())
-            for (const QString& f : {src, dst})
-                QProcess::execute(gfix, {QStringLiteral("-write"), QStringLiteral("async"), f});
+    return bench::run(argc, "bench_journal DIR [ROUNDS]   (DIR made by: mkdemo --size medium DIR)", [&] {
+        const QDir demo(QString::fromLocal8Bit(argv[1]));
+        const int rounds = bench::intArg(argc, argv, 2, 5);
+        QTemporaryDir dir;
+        const bench::DemoYear year(demo, dir);
         Opening opening;
-        const MapCopy maps = prepareYear(src, dst, opening);
+        const MapCopy maps = prepareYear(year.source(), year.destination(), opening);
         std::printf("maps: %zu accounts, %zu partners\n", maps.ana.size(), maps.kom.size());
 
-        double bestBare = 1e100, bestLayer = 1e100;
-        std::string seen[2];
-        for (int r = 0; r < rounds; ++r) {
-            for (int k = 0; k < 2; ++k) {
-                const int which = r % 2 == 0 ? k : 1 - k;
-                const QString s = dir.filePath(QStringLiteral("s%1_%2.fdb").arg(r).arg(which));
-                const QString d = dir.filePath(QStringLiteral("d%1_%2.fdb").arg(r).arg(which));
-                copyFile(src, s);
-                copyFile(dst, d);
-                const double t = which == 0 ? bare(s, d, maps, opening) : layer(s, d, maps, opening);
-                std::printf("round %d %-6s %.3f s\n", r + 1, which == 0 ? "bare" : "layer", t);
-                std::fflush(stdout);
-                (which == 0 ? bestBare : bestLayer) = std::min(which == 0 ? bestBare : bestLayer, t);
-                if (seen[which].empty())
-                    seen[which] = summary(d);
-                QFile::remove(s);
-                QFile::remove(d);
-            }
-        }
-        for (int which = 0; which < 2; ++which)
-            std::printf("%-6s wrote %s\n", which == 0 ? "bare" : "layer", seen[which].c_str());
-        if (seen[0] != seen[1]) {
-            std::fprintf(stderr, "the two sides wrote different rows\n");
+        // Both sides always run, so that what they wrote can be compared.
+        bench::Written written;
+        const bench::Best best = bench::runRounds(
+            {rounds, true, false},
+            [&](int r, int which) -> bench::Timing {
+                const bench::DemoYear::Copy c = year.fresh(r, which);
+                return which == bench::Bare ? bare(c.source, c.destination, maps, opening)
+                                            : layer(c.source, c.destination, maps, opening);
+            },
+            [&](int r, int which) {
+                written.keep(which, [&] { return summary(year.names(r, which).destination); });
+                year.remove(r, which);
+            });
+        if (!written.report())
             return 1;
-        }
-        std::printf("best bare %.3f s, best layer %.3f s\nratio %.3f\n", bestBare, bestLayer, bestLayer / bestBare);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+        bench::printBest(best);
+        return 0;
+    });
 }

@@ -15,10 +15,10 @@
 #include "db/session.h"
 #include "opening/opening.h"
 #include "prepare/maps.h"
+#include "harness.h"
 
 #include <QFile>
 #include <QTemporaryDir>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -29,45 +29,8 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-void ck(const ISC_STATUS* st)
-{
-    if (st[0] == 1 && st[1])
-        throw db::DbError(db::statusText(st));
-}
-
-void attach(const QString& path, isc_db_handle* db)
-{
-    ISC_STATUS_ARRAY st;
-    const QByteArray file = path.toUtf8();
-    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
-                        isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8', isc_dpb_sql_dialect, 1, 3};
-    isc_attach_database(st, short(file.size()), file.constData(), db, sizeof dpb, dpb);
-    ck(st);
-}
-
-// Forced writes off on a benchmark copy, so the disk's timing does not drown
-// the difference being measured.
-void writeAsync(const QString& path)
-{
-    ISC_STATUS_ARRAY st;
-    const QByteArray file = path.toUtf8();
-    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A', isc_dpb_force_write, 1, 0};
-    isc_db_handle db = 0;
-    isc_attach_database(st, short(file.size()), file.constData(), &db, sizeof dpb, dpb);
-    ck(st);
-    isc_detach_database(st, &db);
-    ck(st);
-}
-
-void start(isc_db_handle* db, isc_tr_handle* tr)
-{
-    ISC_STATUS_ARRAY st;
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-    isc_start_transaction(st, tr, 1, db, (unsigned short)sizeof tpb, tpb);
-    ck(st);
-}
+using bench::check;
+using bench::Clock;
 
 // A statement whose parameters and columns have types fixed by hand, each in
 // a slot of its own: the least a client can do.
@@ -91,9 +54,9 @@ public:
     {
         ISC_STATUS_ARRAY st;
         isc_dsql_allocate_statement(st, db, &h_);
-        ck(st);
+        check(st);
         isc_dsql_prepare(st, tr_, &h_, 0, sql, 3, nullptr);
-        ck(st);
+        check(st);
         inda_ = make(inTypes, in_);
         outda_ = make(outTypes, out_);
     }
@@ -108,7 +71,7 @@ public:
     {
         ISC_STATUS_ARRAY st;
         isc_dsql_execute(st, tr_, &h_, SQLDA_VERSION1, in_.empty() ? nullptr : reinterpret_cast<XSQLDA*>(inda_.data()));
-        ck(st);
+        check(st);
     }
     bool fetch()
     {
@@ -116,14 +79,14 @@ public:
         const ISC_STATUS r = isc_dsql_fetch(st, &h_, SQLDA_VERSION1, reinterpret_cast<XSQLDA*>(outda_.data()));
         if (r == 100)
             return false;
-        ck(st);
+        check(st);
         return true;
     }
     void close()
     {
         ISC_STATUS_ARRAY st;
         isc_dsql_free_statement(st, &h_, DSQL_close);
-        ck(st);
+        check(st);
     }
     // One row of a select: execute, fetch, close; false when there was none.
     bool one()
@@ -202,10 +165,8 @@ struct Year {
 
 Year readYear(const QString& source)
 {
-    isc_db_handle db = 0;
-    isc_tr_handle tr = 0;
-    attach(source, &db);
-    start(&db, &tr);
+    isc_db_handle db = bench::attach(source);
+    isc_tr_handle tr = bench::start(&db);
     Year y;
     loadIds(&db, &tr, "select ROB_ID from ROBA", y.goods);
     loadIds(&db, &tr, "select ANA_ID from ANALITIKA", y.accounts);
@@ -222,12 +183,8 @@ struct Result {
 
 Result bare(const QString& source, const QString& destination, const Year& year)
 {
-    isc_db_handle src = 0, dst = 0;
-    isc_tr_handle trs = 0, trd = 0;
-    attach(source, &src);
-    attach(destination, &dst);
-    start(&src, &trs);
-    start(&dst, &trd);
+    isc_db_handle src = bench::attach(source), dst = bench::attach(destination);
+    isc_tr_handle trs = bench::start(&src), trd = bench::start(&dst);
     std::unordered_map<ISC_LONG, ISC_LONG> goods, accounts;
     for (ISC_LONG g : year.goods)
         goods.emplace(g, g);
@@ -347,7 +304,7 @@ Result bare(const QString& source, const QString& destination, const Year& year)
             stock.exec();
         }
         deldup.exec();
-        r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+        r.seconds = bench::secondsSince(t0);
         r.counts = counted(&dst, &trd);
     }
     ISC_STATUS_ARRAY st;
@@ -360,21 +317,15 @@ Result bare(const QString& source, const QString& destination, const Year& year)
 
 Result layer(const QString& source, const QString& destination, const Year& year)
 {
-    db::ConnectionSettings settings;
-    settings.sourceName = source;
-    settings.destinationName = destination;
-    settings.user = QStringLiteral("SYSDBA");
+    const db::ConnectionSettings settings = bench::settingsFor(source, destination);
     db::Session s(settings);
-    s.attachDefaults(settings);
-    if (!s.db1.isAttached() || !s.db2.isAttached())
-        throw db::DbError(QStringLiteral("cannot attach the demo databases"));
+    bench::attachBoth(s, settings);
     prepare::Maps& maps = prepare::maps(s);
     for (ISC_LONG g : year.goods)
         maps.dodajRob(QStringLiteral("r"), g, g);
     for (ISC_LONG a : year.accounts)
         maps.dodajuniz(QStringLiteral("a"), a, a);
-    static std::FILE* quiet = std::fopen("/dev/null", "w");
-    console::BatchConsole c(quiet, nullptr);
+    console::BatchConsole c(bench::devnull(), nullptr);
     c.setText(QStringLiteral("Edit3"), QStringLiteral("0"));
     c.setText(QStringLiteral("Edit4"), QStringLiteral("345"));
     c.setText(QStringLiteral("CheckBox1"), QStringLiteral("1"));
@@ -382,7 +333,7 @@ Result layer(const QString& source, const QString& destination, const Year& year
     Result r{};
     const auto t0 = Clock::now();
     opening::createStockOpening(s, c);
-    r.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    r.seconds = bench::secondsSince(t0);
     r.counts = counted(s.db2.handle(), s.tr2.handle());
     s.tr2.rollbackRetaining();
     return r;
@@ -392,45 +343,30 @@ Result layer(const QString& source, const QString& destination, const Year& year
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_stock DEMODIR [ROUNDS]\n");
-        return 2;
-    }
-    const QString demo = QString::fromLocal8Bit(argv[1]);
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 3;
-    QTemporaryDir dir;
-    try {
+    return bench::run(argc, "bench_stock DEMODIR [ROUNDS]", [&] {
+        const QString demo = QString::fromLocal8Bit(argv[1]);
+        const int rounds = bench::intArg(argc, argv, 2, 3);
+        QTemporaryDir dir;
         const QString source = dir.filePath(QStringLiteral("source.fdb"));
-        if (!QFile::copy(demo + QStringLiteral("/source.fdb"), source))
-            throw db::DbError(QStringLiteral("no source.fdb in %1").arg(demo));
-        writeAsync(source);
+        bench::copyFile(demo + QStringLiteral("/source.fdb"), source, QStringLiteral("no source.fdb in %1").arg(demo));
+        bench::writeAsync(source);
         const Year year = readYear(source);
-        double bestBare = 1e100, bestLayer = 1e100;
-        for (int round = 0; round < rounds; ++round) {
-            // Alternate, each on a fresh copy of the new year, and keep the best of each.
-            for (int which = 0; which < 2; ++which) {
-                // BENCH_ONLY=bare or layer runs one side alone, for profiling.
-                const QByteArray only = qgetenv("BENCH_ONLY");
-                if (!only.isEmpty() && only != (which == 0 ? "bare" : "layer"))
-                    continue;
-                const QString destination = dir.filePath(QStringLiteral("d%1_%2.fdb").arg(round).arg(which));
-                if (!QFile::copy(demo + QStringLiteral("/destination.fdb"), destination))
-                    throw db::DbError(QStringLiteral("no destination.fdb in %1").arg(demo));
-                writeAsync(destination);
-                const Result r = which == 0 ? bare(source, destination, year) : layer(source, destination, year);
-                std::printf("round %d %-6s %ld movements, %ld stock rows: %.3f s\n", round + 1, which == 0 ? "bare" : "layer",
-                            r.counts.movements, r.counts.stock, r.seconds);
-                std::fflush(stdout);
-                double& best = which == 0 ? bestBare : bestLayer;
-                best = std::min(best, r.seconds);
-                QFile::remove(destination);
-            }
-        }
-        std::printf("best bare %.3f s, best layer %.3f s\n", bestBare, bestLayer);
-        std::printf("ratio %.3f\n", bestLayer / bestBare);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+        // Each side on a fresh copy of the new year, the bare one first in every round.
+        const auto destinationOf = [&](int round, int which) {
+            return dir.filePath(QStringLiteral("d%1_%2.fdb").arg(round).arg(which));
+        };
+        const bench::Best best = bench::runRounds(
+            {rounds},
+            [&](int round, int which) -> bench::Timing {
+                const QString destination = destinationOf(round, which);
+                bench::copyFile(demo + QStringLiteral("/destination.fdb"), destination,
+                                QStringLiteral("no destination.fdb in %1").arg(demo));
+                bench::writeAsync(destination);
+                const Result r = which == bench::Bare ? bare(source, destination, year) : layer(source, destination, year);
+                return {r.seconds, std::to_string(r.counts.movements) + " movements, " + std::to_string(r.counts.stock) + " stock rows: "};
+            },
+            [&](int round, int which) { QFile::remove(destinationOf(round, which)); });
+        bench::printBest(best);
+        return 0;
+    });
 }

@@ -14,14 +14,11 @@
 #include "db/session.h"
 #include "transfer/goods.h"
 #include "transfer/partners.h"
+#include "harness.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
-#include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <ibase.h>
@@ -33,11 +30,7 @@ namespace {
 
 ISC_STATUS_ARRAY st;
 
-void ck()
-{
-    if (st[0] == 1 && st[1])
-        throw db::DbError(db::statusText(st));
-}
+void ck() { bench::check(st); }
 
 // An XSQLDA with its own buffers for what the server described.
 struct Da {
@@ -229,25 +222,8 @@ void immediate(isc_db_handle* db, isc_tr_handle* tr, const std::string& sql)
     ck();
 }
 
-isc_db_handle attach(const QString& path)
-{
-    isc_db_handle h = 0;
-    const QByteArray file = path.toUtf8();
-    const char dpb[] = {isc_dpb_version1, isc_dpb_user_name, 6, 'S', 'Y', 'S', 'D', 'B', 'A',
-                        isc_dpb_lc_ctype, 4, 'U', 'T', 'F', '8', isc_dpb_sql_dialect, 1, 3};
-    isc_attach_database(st, short(file.size()), file.constData(), &h, sizeof dpb, dpb);
-    ck();
-    return h;
-}
-
-isc_tr_handle start(isc_db_handle* db)
-{
-    isc_tr_handle h = 0;
-    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version, isc_tpb_nowait};
-    isc_start_transaction(st, &h, 1, db, (unsigned short)sizeof tpb, tpb);
-    ck();
-    return h;
-}
+using bench::attach;
+using bench::start;
 
 constexpr const char* InsertSifre = "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV, SIF_AKTIVNA) values (?, ?, ?, ?, ?)";
 
@@ -255,7 +231,7 @@ double bare(const QString& sourcePath, const QString& destinationPath)
 {
     isc_db_handle src = attach(sourcePath), dst = attach(destinationPath);
     isc_tr_handle str = start(&src), dtr = start(&dst);
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = bench::Clock::now();
     {
         Cursor gen(&dst, &dtr, "SELECT GEN_ID(\"IDGEN\", 1) FROM RDB$DATABASE");
         auto draw = [&] {
@@ -380,7 +356,7 @@ double bare(const QString& sourcePath, const QString& destinationPath)
     }
     isc_commit_transaction(st, &dtr);
     ck();
-    const double secs = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    const double secs = bench::secondsSince(t0);
     isc_commit_transaction(st, &str);
     isc_detach_database(st, &src);
     isc_detach_database(st, &dst);
@@ -389,24 +365,18 @@ double bare(const QString& sourcePath, const QString& destinationPath)
 
 double layer(const QString& sourcePath, const QString& destinationPath)
 {
-    db::ConnectionSettings settings;
-    settings.sourceName = sourcePath;
-    settings.destinationName = destinationPath;
-    settings.user = QStringLiteral("SYSDBA");
+    const db::ConnectionSettings settings = bench::settingsFor(sourcePath, destinationPath);
     db::Session s(settings);
-    s.attachDefaults(settings);
-    if (!s.db1.isAttached() || !s.db2.isAttached())
-        throw db::DbError(QStringLiteral("cannot attach the demo databases"));
-    static std::FILE* devnull = std::fopen("/dev/null", "w");
-    console::BatchConsole out(devnull, devnull);
+    bench::attachBoth(s, settings);
+    console::BatchConsole out(bench::devnull(), bench::devnull());
     db::Query& maxID = s.definition(QStringLiteral("maxID"), db::Side::Destination, db::declareMaxId);
 
-    const auto t0 = std::chrono::steady_clock::now();
+    const auto t0 = bench::Clock::now();
     transfer::transferPartners(s, out);
     db::commitAndResyncGenerator(s.tr2, maxID, s.work2);
     transfer::transferGoods(s, out);
     s.tr2.commit();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    return bench::secondsSince(t0);
 }
 
 // What both sides leave in the destination, to see that they did the same.
@@ -436,74 +406,32 @@ std::string summary(const QString& path)
     return s;
 }
 
-void copyFile(const QString& from, const QString& to)
-{
-    QFile::remove(to);
-    if (!QFile::copy(from, to))
-        throw db::DbError(QStringLiteral("cannot copy %1").arg(from));
-    QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
-}
-
 } // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: bench_transfer DIR [ROUNDS]   (DIR made by: mkdemo --size medium DIR)\n");
-        return 2;
-    }
-    const QDir demo(QString::fromLocal8Bit(argv[1]));
-    const int rounds = argc > 2 ? std::atoi(argv[2]) : 5;
-    QTemporaryDir dir;
-    try {
-        // Forced writes off on the copies, so the disk's timing of the
-        // commits does not drown the difference being measured.
-        const QString src = dir.filePath(QStringLiteral("source.fdb")), dst = dir.filePath(QStringLiteral("destination.fdb"));
-        copyFile(demo.filePath(QStringLiteral("source.fdb")), src);
-        copyFile(demo.filePath(QStringLiteral("destination.fdb")), dst);
-        const QString gfix = QStandardPaths::findExecutable(QStringLiteral("gfix"));
-        if (!gfix.isEmpty())
-            for (const QString& f : {src, dst})
-                QProcess::execute(gfix, {QStringLiteral("-write"), QStringLiteral("async"), f});
-
-        double bestBare = 1e100, bestLayer = 1e100;
-        std::string seen[2];
-        for (int r = 0; r < rounds; ++r) {
-            // Each side goes first in every other round.
-            for (int k = 0; k < 2; ++k) {
-                const int which = r % 2 == 0 ? k : 1 - k;
-                // BENCH_ONLY=bare or layer runs one side alone, for profiling.
-                const QByteArray only = qgetenv("BENCH_ONLY");
-                if (!only.isEmpty() && only != (which == 0 ? "bare" : "layer"))
-                    continue;
-                const QString s = dir.filePath(QStringLiteral("s%1_%2.fdb").arg(r).arg(which));
-                const QString d = dir.filePath(QStringLiteral("d%1_%2.fdb").arg(r).arg(which));
-                copyFile(src, s);
-                copyFile(dst, d);
-                const double t = which == 0 ? bare(s, d) : layer(s, d);
-                std::printf("round %d %-6s %.3f s\n", r + 1, which == 0 ? "bare" : "layer", t);
-                std::fflush(stdout);
-                (which == 0 ? bestBare : bestLayer) = std::min(which == 0 ? bestBare : bestLayer, t);
-                if (seen[which].empty())
-                    seen[which] = summary(d);
-                QFile::remove(s);
-                QFile::remove(d);
-            }
-        }
-        for (int which = 0; which < 2; ++which)
-            if (!seen[which].empty())
-                std::printf("%-6s wrote %s\n", which == 0 ? "bare" : "layer", seen[which].c_str());
-        if (!seen[0].empty() && !seen[1].empty() && seen[0] != seen[1]) {
-            std::fprintf(stderr, "the two sides wrote different rows\n");
+    return bench::run(argc, "bench_transfer DIR [ROUNDS]   (DIR made by: mkdemo --size medium DIR)", [&] {
+        const QDir demo(QString::fromLocal8Bit(argv[1]));
+        const int rounds = bench::intArg(argc, argv, 2, 5);
+        QTemporaryDir dir;
+        const bench::DemoYear year(demo, dir);
+        bench::Written written;
+        const bench::Best best = bench::runRounds(
+            {rounds, true},
+            [&](int r, int which) -> bench::Timing {
+                const bench::DemoYear::Copy c = year.fresh(r, which);
+                return which == bench::Bare ? bare(c.source, c.destination) : layer(c.source, c.destination);
+            },
+            [&](int r, int which) {
+                written.keep(which, [&] { return summary(year.names(r, which).destination); });
+                year.remove(r, which);
+            });
+        if (!written.report())
             return 1;
-        }
-        if (seen[0].empty() || seen[1].empty())
-            std::printf("best %.3f s\n", seen[0].empty() ? bestLayer : bestBare);
+        if (!written.ran(bench::Bare) || !written.ran(bench::Layer))
+            std::printf("best %.3f s\n", written.ran(bench::Bare) ? best.bare : best.layer);
         else
-            std::printf("best bare %.3f s, best layer %.3f s\nratio %.3f\n", bestBare, bestLayer, bestLayer / bestBare);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "%s\n", e.what());
-        return 1;
-    }
-    return 0;
+            bench::printBest(best);
+        return 0;
+    });
 }
