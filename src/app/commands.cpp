@@ -1,9 +1,13 @@
 #include "commands.h"
 #include "shell.h"
 #include "cleanup/cleanup.h"
+#include "opening/balancecheck.h"
+#include "opening/fixps.h"
 #include "opening/journal.h"
 #include "opening/opening.h"
 #include "opening/openitems.h"
+#include "opening/utilityinvoices.h"
+#include "review/editor.h"
 #include "transfer/accountablepersons.h"
 #include "transfer/accounts.h"
 #include "transfer/cashordertypes.h"
@@ -71,10 +75,17 @@ std::vector<Command> makeCommands()
         cmd("Button19", "dnevnik (subanalitika)", opening::openSubanalyticJournal),
         cmd("Button20", "dnevnik (sintetika)", opening::openSyntheticJournal),
         cmd("Button6", "IOS", opening::transferOpenItems),
+        cmd("Button28", "Proveri Saldo", opening::checkBalance),
+        cmd("Button25", "fix PS", opening::fixOpeningOrder),
+        cmd("Button24", "UREDI NALOG", review::editOpeningOrder),
+        cmd("JKP", "JKP: genfak", opening::openUtilityInvoices),
         cmd("Button37", "del IDE", openIdentifierTable),
         cmd("BitBtn3", "commit", commitWork),
         cmd("BitBtn2", "rollback", rollbackWork),
         cmd("BitBtn1", "&Close", closeProgram),
+        cmd("PS_IOSfixForm.Button1", "check", opening::compareOpenItems),
+        cmd("Form2.Button2", "uredi", review::splitDocuments),
+        cmd("Form2.Button3", "fix", review::fixOrderBalance),
         cmd("Form4.Button4", "Brisanje", cleanup::deletePreviousYear),
         cmd("Form4.Button5", "Potvrdi", cleanup::confirmDeletion),
         cmd("Form4.Button6", "Otkaži", cleanup::cancelDeletion),

@@ -12,6 +12,8 @@
 #include "opening/dokform.h"
 #include "opening/nalform.h"
 #include "review/debugform.h"
+#include "review/ps_iosfixform.h"
+#include "review/form2.h"
 #include "transfer/definitions.h"
 
 #include <QApplication>
@@ -40,7 +42,7 @@ const WindowInfo SecondaryWindows[] = {
     {"dokform", "DOKUMENT POCETNOG STANJA", 320, 200},
     {"debugform", "debug form", 459, 319},
     {"Form2", "Form2", 711, 352},
-    {"PS_IOSfixForm", "Provera stanja analitickih kartica po IOS-u", 600, 400},
+    {"PS_IOSfixForm", "Provera stanja analitickih kartica po IOS-u", 923, 578},
     {"Form4", "Brisanje prethodne godine", 700, 500},
 };
 } // namespace
@@ -139,6 +141,24 @@ Form1::~Form1()
     }
 }
 
+std::function<void(const QString&)> Form1::windowRunner()
+{
+    // A secondary window is shown modally from a command of this window, whose
+    // run already holds the guard: the window's own commands are guarded here,
+    // one at a time and never nested in each other.
+    auto running = std::make_shared<bool>(false);
+    return [this, running](const QString& handler) {
+        const Command* c = findCommand(handler);
+        if (!c || *running)
+            return;
+        *running = true;
+        const bool wasBusy = std::exchange(busy_, true);
+        runCommand(*c, *session_, *this);
+        busy_ = wasBusy;
+        *running = false;
+    };
+}
+
 void Form1::createSecondaryWindows()
 {
     for (const auto& w : SecondaryWindows) {
@@ -158,19 +178,23 @@ void Form1::createSecondaryWindows()
             // Shown modally from SpeedButton2Click, whose run guards the main
             // window's buttons: the window's own commands are guarded here, one
             // at a time and never nested in each other.
-            auto running = std::make_shared<bool>(false);
-            auto* form4 = new cleanup::Form4(*session_, [this, running](const QString& handler) {
-                const Command* c = findCommand(handler);
-                if (!c || *running)
-                    return;
-                *running = true;
-                const bool wasBusy = std::exchange(busy_, true);
-                runCommand(*c, *session_, *this);
-                busy_ = wasBusy;
-                *running = false;
-            }, this);
+            auto* form4 = new cleanup::Form4(*session_, windowRunner(), this);
             form4->hide();
             windows_.insert(name, form4); // sized and captioned by its own form
+            continue;
+        } else if (name == QLatin1String("Form2")) {
+            // Shown modally from Button24Click ("UREDI NALOG"); its two commands
+            // are guarded like the deletion window's.
+            auto* form2 = new review::Form2(*session_, windowRunner(), this);
+            form2->hide();
+            windows_.insert(name, form2); // sized and captioned by its own form
+            continue;
+        } else if (name == QLatin1String("PS_IOSfixForm")) {
+            // Shown modally from Button28Click ("Proveri Saldo"); its "check"
+            // is guarded like the deletion window's commands.
+            auto* check = new review::PS_IOSfixForm(windowRunner(), this);
+            check->hide();
+            windows_.insert(name, check); // sized and captioned by its own form
             continue;
         } else {
             auto* dialog = new QDialog(this);

@@ -7,6 +7,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 namespace Ui {
@@ -59,6 +60,7 @@ protected:
 private:
     QWidget* control(const QString& name) const;
     void createSecondaryWindows();
+    std::function<void(const QString&)> windowRunner();
     void wireCommands();
 
     std::unique_ptr<Ui::Form1> ui_;

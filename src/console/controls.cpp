@@ -66,6 +66,11 @@ std::vector<ControlInfo> makeControls()
         {QStringLiteral("Form4.ZeltaDBGrid2"), K::Grid, QStringLiteral("0"), QStringLiteral("AvansiZaBrisanje")},
     };
     c.insert(c.end(), form4.begin(), form4.end());
+    // The opening-order editor: the difference "fix" removes, and its list.
+    c.push_back({QStringLiteral("Form2.Edit1"), K::Edit, {}, {}});
+    c.push_back({QStringLiteral("Form2.ZeltaDBGrid1"), K::Grid, QStringLiteral("0"), QStringLiteral("dupladok")});
+    // The open-item verification window: its partner counter.
+    c.push_back({QStringLiteral("PS_IOSfixForm.Label1"), K::Edit, QStringLiteral("0/0"), {}});
     for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 22})
         c.push_back({QStringLiteral("Panel%1").arg(i), K::Marker, QStringLiteral("0"), {}});
     return c;

@@ -1,0 +1,119 @@
+#include "balancecheck.h"
+
+#include "console/format.h"
+#include "prepare/accountlist.h"
+#include "prepare/definitions.h"
+#include "prepare/maps.h"
+
+namespace opening {
+
+using db::FieldType;
+using prepare::lines;
+
+VerifiedAccount& verifiedAccount(db::Session& s) { return s.state<VerifiedAccount>(); }
+
+db::Query& sifreD1(db::Session& s)
+{
+    return s.definition(QStringLiteral("SifreD1"), db::Side::Source, [](db::Query& q) {
+        q.setSelectSql(lines({QStringLiteral("select DISTINCT sif_sifra, sif_naziv, sif_baza, sif_id, kom_adresa, kom_pib, kom_grad, "
+                                             "sif_sifra||' '||sif_naziv DISP"),
+                              QStringLiteral("from sifre"),
+                              QStringLiteral("inner join dnevnik on (dne_sifra_baza=sif_baza and dne_sifra_id=sif_id)"),
+                              QStringLiteral("inner join komitenti on (kom_baza=sif_baza and kom_id=sif_id)"),
+                              QStringLiteral("where dne_analitika_baza=:ana_baza and dne_analitika_id=:ana_id  and dne_obradjeno=1")}));
+        q.addFields({{QStringLiteral("SIF_SIFRA"), FieldType::String, 16, true},
+                     {QStringLiteral("SIF_NAZIV"), FieldType::String, 64, true},
+                     {QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("SIF_ID"), FieldType::Integer, 0, true}});
+    });
+}
+
+void SaldoPSCalcFields(db::Query& saldoPS)
+{
+    saldoPS.field(QStringLiteral("SALDO"))
+        .setAsFloat(saldoPS.field(QStringLiteral("DUGUJE")).asFloat() - saldoPS.field(QStringLiteral("POTRAZUJE")).asFloat());
+}
+
+db::Query& saldoPS(db::Session& s)
+{
+    return s.definition(QStringLiteral("SaldoPS"), db::Side::Destination, [](db::Query& q) {
+        q.setSelectSql(lines({QStringLiteral("select sum(dne_duguje) DUGUJE, sum(dne_potrazuje) POTRAZUJE from"),
+                              QStringLiteral("dnevnik"),
+                              QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
+                              QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and dnn_nalog_baza=nal_baza and nal_tip_naloga=0)"),
+                              QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza and sif_sifra=:sifra)"),
+                              QStringLiteral("where dne_analitika_baza=0 and dne_analitika_id=:ana_id")}));
+        q.addFields({{QStringLiteral("DUGUJE"), FieldType::Float, 0, false},
+                     {QStringLiteral("POTRAZUJE"), FieldType::Float, 0, false},
+                     {QStringLiteral("SALDO"), FieldType::Float, 0, false, true}});
+        q.setCalcFields(SaldoPSCalcFields);
+    });
+}
+
+void checkBalance(db::Session& s, console::Console& c)
+{
+    const prepare::SubanalyticAccount account = prepare::selectedAccount(s);
+    prepare::Maps& maps = prepare::maps(s);
+    const int found = maps.Postojiunizu(QString(), -1, std::int32_t(account.anaId));
+    VerifiedAccount& target = verifiedAccount(s);
+    if (found < 0) {
+        c.message(QStringLiteral("Nije pronadjen KONTO!"));
+        // The window still opens; with no account of the new year every
+        // partner with a balance last year shows up against 0.
+        target.destinationId.reset();
+    } else {
+        target.destinationId = maps.ana.at(found).destinationId;
+    }
+    if (c.showModal(iosfix::Window) == console::ModalResult::Ok)
+        c.message(QStringLiteral("gotova provera"));
+}
+
+void compareOpenItems(db::Session& s, console::Console& c)
+{
+    const prepare::SubanalyticAccount account = prepare::selectedAccount(s);
+    const std::optional<std::int32_t> destination = verifiedAccount(s).destinationId;
+    const QString konto = account.sinKonto + account.anaKonto;
+
+    db::Query& partners = sifreD1(s);
+    partners.close();
+    partners.setParam(QStringLiteral("ana_baza"), db::Value(0));
+    partners.setParam(QStringLiteral("ana_id"), db::Value(account.anaId));
+    partners.open();
+    partners.fetchAll();
+    // The bar keeps its position from the last check.
+    c.progressMaximum(iosfix::Bar, partners.recordCount());
+
+    partners.first();
+    while (!partners.atEnd()) {
+        const QString sifra = partners.field(QStringLiteral("SIF_SIFRA")).asString();
+
+        prepare::openKomsaldo(s, c, sifra, konto);
+        db::Query& card = prepare::komsaldo(s);
+        double s1 = card.isEmpty() ? 0.0 : card.field(QStringLiteral("SALDO")).asFloat();
+
+        double s2 = 0;
+        if (destination) {
+            db::Query& opening = saldoPS(s);
+            opening.close();
+            opening.setParam(QStringLiteral("ana_id"), db::Value(*destination));
+            opening.setParam(QStringLiteral("sifra"), sifra);
+            opening.open();
+            opening.fetchAll();
+            s2 = opening.isEmpty() ? 0.0 : opening.field(QStringLiteral("SALDO")).asFloat();
+        }
+
+        s1 = format::roundCents(s1);
+        s2 = format::roundCents(s2);
+        if (s1 != s2)
+            c.windowLog(iosfix::Window, QStringLiteral("Sifra: ") + sifra + QStringLiteral("   s1:= ") + format::amount(s1) +
+                                            QStringLiteral("   s2:= ") + format::amount(s2));
+
+        partners.next();
+        // Past the last partner the row number stays on it.
+        const int row = partners.recNo(), count = partners.recordCount();
+        c.setText(iosfix::Counter, QStringLiteral("%1/%2").arg(row).arg(count));
+        c.progressStep(iosfix::Bar, QString(), row, count);
+    }
+}
+
+} // namespace opening

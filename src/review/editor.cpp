@@ -1,0 +1,280 @@
+#include "editor.h"
+#include "console/format.h"
+#include "db/error.h"
+#include "prepare/definitions.h"
+
+#include <cmath>
+#include <limits>
+
+namespace review {
+
+using db::FieldType;
+using db::Side;
+using prepare::lines;
+
+namespace {
+
+db::Query& nalog(db::Session& s)
+{
+    return s.definition(QStringLiteral("Form2.nalog"), Side::Source, [](db::Query& q) {
+        q.setSelectSql(lines({QStringLiteral("SELECT * FROM DNEVNIK"), QStringLiteral("INNER JOIN DOKUMENTINANALOGU ON DNE_DNN_ID=DNN_ID"),
+                              QStringLiteral("INNER JOIN NALOZI ON (NAL_ID=DNN_NALOG_ID AND NAL_ID=:nal_id)"),
+                              QStringLiteral("inner join dokumenti on (dnn_dokument_id=dok_id)"),
+                              QStringLiteral("WHERE DNE_SIFRA_ID IS NOT NULL"), QStringLiteral("order by dok_id")}));
+    });
+}
+
+// Documents and links written on the source (the destination has its own
+// dok2 and dnn2).
+db::Query& dok2(db::Session& s)
+{
+    return s.definition(QStringLiteral("Form2.dok2"), Side::Source, [](db::Query& q) {
+        q.setSelectSql(QStringLiteral("select * from DOKUMENTI where 1=0"));
+        q.setInsertSql(lines({QStringLiteral("insert into DOKUMENTI"),
+                              QStringLiteral("  (DOK_BAZA, DOK_ID, DOK_DOKUMENT_BAZA, DOK_DOKUMENT_ID, "), QStringLiteral("DOK_TIP_BAZA, "),
+                              QStringLiteral("   DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_OPIS, DOK_ZAKLJUCEN, "), QStringLiteral("DOK_STATUS, "),
+                              QStringLiteral("   DOK_VALUTA, DOK_PREOSTALO)"), QStringLiteral("values"),
+                              QStringLiteral("  (:DOK_BAZA, :DOK_ID, :DOK_DOKUMENT_BAZA, :DOK_DOKUMENT_ID, "), QStringLiteral(":DOK_TIP_BAZA, "),
+                              QStringLiteral("   :DOK_TIP_ID, :DOK_BROJ, :DOK_DATUM, :DOK_OPIS, :DOK_ZAKLJUCEN, "), QStringLiteral(":DOK_STATUS, "),
+                              QStringLiteral("   :DOK_VALUTA, :DOK_PREOSTALO)")}));
+        q.setGenerator(QStringLiteral("DOK_ID"), QStringLiteral("IDGEN"));
+        q.addFields({{QStringLiteral("DOK_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DOK_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DOK_DOKUMENT_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DOK_DOKUMENT_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DOK_TIP_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DOK_TIP_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DOK_BROJ"), FieldType::String, 16, true},
+                     {QStringLiteral("DOK_DATUM"), FieldType::DateTime, 0, true},
+                     {QStringLiteral("DOK_OPIS"), FieldType::String, 258, false},
+                     {QStringLiteral("DOK_ZAKLJUCEN"), FieldType::SmallInt, 0, true},
+                     {QStringLiteral("DOK_STATUS"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DOK_VALUTA"), FieldType::DateTime, 0, false},
+                     {QStringLiteral("DOK_PREOSTALO"), FieldType::Float, 0, false}});
+    });
+}
+
+db::Query& dnn2(db::Session& s)
+{
+    return s.definition(QStringLiteral("Form2.dnn2"), Side::Source, [](db::Query& q) {
+        q.setSelectSql(QStringLiteral("select * from DOKUMENTINANALOGU where 1=0"));
+        q.setInsertSql(lines({QStringLiteral("insert into DOKUMENTINANALOGU"),
+                              QStringLiteral("  (DNN_BAZA, DNN_ID, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, DNN_DOKUMENT_ID)"),
+                              QStringLiteral("values"),
+                              QStringLiteral("  (:DNN_BAZA, :DNN_ID, :DNN_NALOG_BAZA, :DNN_NALOG_ID, :DNN_DOKUMENT_BAZA, "),
+                              QStringLiteral("   :DNN_DOKUMENT_ID)")}));
+        q.setGenerator(QStringLiteral("DNN_ID"), QStringLiteral("IDGEN"));
+        q.addFields({{QStringLiteral("DNN_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNN_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNN_NALOG_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNN_NALOG_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNN_DOKUMENT_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("DNN_DOKUMENT_ID"), FieldType::Integer, 0, true}});
+    });
+}
+
+db::Query& saldoNalogaPS(db::Session& s)
+{
+    return s.definition(QStringLiteral("SaldoNalogaPS"), Side::Destination, [](db::Query& q) {
+        q.setSelectSql(lines({QStringLiteral("select nal_baza, nal_id, sum(dne_duguje) duguje, sum(dne_potrazuje) potrazuje from dnevnik"),
+                              QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
+                              QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza)"),
+                              QStringLiteral("where nal_id=:id and nal_baza=:baza"), QStringLiteral("group by nal_baza, nal_id")}));
+        q.addFields({{QStringLiteral("DUGUJE"), FieldType::Float, 0, false}, {QStringLiteral("POTRAZUJE"), FieldType::Float, 0, false}});
+    });
+}
+
+// The order's lines with more than 0.005 on the credit side (p = 1) or the
+// debit side (d = 1). Joined on the whole key pairs, so that no line of
+// another order with the same ids is touched.
+db::Query& dnevnik(db::Session& s)
+{
+    return s.definition(QStringLiteral("Form2.Dnevnik"), Side::Destination, [](db::Query& q) {
+        q.setSelectSql(lines({QStringLiteral("select dne_baza, dne_id, dne_duguje, dne_potrazuje from dnevnik"),
+                              QStringLiteral("inner join dokumentinanalogu on (dnn_id=dne_dnn_id and dnn_baza=dne_dnn_baza)"),
+                              QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza)"),
+                              QStringLiteral("where nal_baza=:baza and nal_id=:id"),
+                              QStringLiteral("and ((:p=1 and dne_potrazuje>0.005) or (:d=1 and dne_duguje>0.005))")}));
+        q.addFields({{QStringLiteral("DNE_ID"), FieldType::Integer, 0, false}});
+    });
+}
+
+// The text of a main-window integer field.
+std::int32_t integerOf(const console::Console& c, const QString& control)
+{
+    const QString text = c.text(control);
+    const std::int64_t v = format::parseInteger(text);
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        throw db::DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return std::int32_t(v);
+}
+
+} // namespace
+
+db::Query& dupladok(db::Session& s)
+{
+    return s.definition(QStringLiteral("dupladok"), Side::Source, [](db::Query& q) {
+        q.setSelectSql(lines({QStringLiteral("select NAL_BAZA, NAL_ID, NAL_BROJ, cast(NAL_DATUM as date) NAL_DATUM, NAL_OPIS,"),
+                              QStringLiteral("SUM(Dok_ID) SALDO_DUGUJE, NAL_TIP_NALOGA,dnn_dokument_id, dok_broj"), QStringLiteral("from NALOZI"),
+                              QStringLiteral("join DokumentiNaNalogu on (DNN_NALOG_BAZA=NAL_BAZA and DNN_NALOG_ID=NAL_ID)"),
+                              QStringLiteral("join dokumenti on (DNN_DOKUMENT_BAZA=DOK_BAZA and DNN_DOKUMENT_ID=DOK_ID)"),
+                              QStringLiteral("join TipoviNaloga on (TNA_ID=NAL_TIP_NALOGA)"),
+                              QStringLiteral("left outer join Dnevnik on (DNE_DNN_BAZA=DNN_BAZA and DNE_DNN_ID=DNN_ID)"),
+                              QStringLiteral("join analitika on (dne_analitika_id=ana_id and ana_subanalitika=1)"),
+                              QStringLiteral("group by NAL_BAZA, NAL_ID, NAL_BROJ, NAL_DATUM, NAL_OPIS, NAL_TIP_NALOGA,dnn_dokument_id, dok_broj"),
+                              QStringLiteral("having count(dnn_dokument_id)>=2")}));
+    });
+}
+
+QString sevenDecimals(double v)
+{
+    QLocale l = format::locale();
+    l.setNumberOptions(QLocale::OmitGroupSeparator);
+    const QString zero = l.toString(0.0, 'f', 7);
+    QString text = l.toString(v, 'f', 7);
+    // A difference that rounds to nothing shows as 0, without a sign.
+    if (text.size() == zero.size() + 1 && text.endsWith(zero))
+        text = zero;
+    return text;
+}
+
+double parseDecimal(const QString& text)
+{
+    QLocale l = format::locale();
+    l.setNumberOptions(QLocale::RejectGroupSeparator);
+    bool ok = false;
+    const double v = l.toDouble(text.trimmed(), &ok);
+    if (!ok || !std::isfinite(v))
+        throw db::DbError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+    return v;
+}
+
+std::int64_t thousandths(double s)
+{
+    // The difference is typed in decimals: 0.0035 is 3.5 thousandths, though
+    // its double is a hair below. Cut the binary noise first, then round.
+    long double t = std::fabs(static_cast<long double>(s)) * 1000.0L;
+    t = std::nearbyint(std::nearbyint(t * 1e6L) / 1e6L);
+    // More thousandths than this are no rounding residue; the count would not fit either.
+    if (!(t <= std::numeric_limits<std::int32_t>::max()))
+        throw db::DbError(QStringLiteral("%1 is out of range").arg(double(s)));
+    return std::int64_t(t);
+}
+
+void editOpeningOrder(db::Session& s, console::Console& c)
+{
+    db::Query& saldo = saldoNalogaPS(s);
+    saldo.close();
+    saldo.setParam(QStringLiteral("baza"), integerOf(c, QStringLiteral("Edit5")));
+    saldo.setParam(QStringLiteral("id"), integerOf(c, QStringLiteral("Edit6")));
+    saldo.open();
+    saldo.fetchAll();
+    saldo.first();
+    const double difference =
+        saldo.isEmpty() ? 0.0 : saldo.field(QStringLiteral("DUGUJE")).asFloat() - saldo.field(QStringLiteral("POTRAZUJE")).asFloat();
+    c.setText(Form2Saldo, sevenDecimals(difference));
+
+    // What the window shows each time it opens: the current list of the source.
+    db::Query& list = dupladok(s);
+    list.close();
+    list.open();
+    list.fetchAll();
+    list.first();
+
+    if (c.showModal(QStringLiteral("Form2")) == console::ModalResult::Ok)
+        s.tr1.commitRetaining();
+}
+
+void splitDocuments(db::Session& s, console::Console& c)
+{
+    db::Query& list = dupladok(s);
+    db::Query& journal = nalog(s);
+    db::Query& doc = dok2(s);
+    db::Query& link = dnn2(s);
+    db::Statement work(QStringLiteral("work"), s.db1, s.tr1);
+    work.setText(QStringLiteral("update dnevnik set dne_dnn_baza=:dnn_baza, dne_dnn_id=:dnn_id where dne_baza=:dne_baza and dne_id=:dne_id;"));
+
+    // The list is walked from where its cursor stands (the grid's row).
+    while (list.isOpen() && !list.atEnd()) {
+        journal.close();
+        journal.setParam(QStringLiteral("nal_id"), list.field(QStringLiteral("NAL_ID")).value());
+        journal.open();
+        journal.fetchAll();
+        journal.first();
+        if (!journal.atEnd()) {
+            db::Field dokId = journal.field(QStringLiteral("DOK_ID"));
+            std::int64_t current = dokId.asInteger();
+            journal.next();
+            if (!doc.isOpen())
+                doc.open();
+            if (!link.isOpen())
+                link.open();
+            while (!journal.atEnd()) {
+                if (dokId.asInteger() != current) {
+                    current = dokId.asInteger();
+                } else {
+                    doc.append();
+                    doc.field(QStringLiteral("DOK_BAZA")).setAsInteger(0);
+                    for (const char* name : {"DOK_TIP_BAZA", "DOK_TIP_ID", "DOK_DATUM", "DOK_OPIS", "DOK_ZAKLJUCEN", "DOK_STATUS",
+                                             "DOK_VALUTA", "DOK_PREOSTALO"})
+                        doc.field(QString::fromLatin1(name)).setValue(journal.field(QString::fromLatin1(name)).value());
+                    doc.field(QStringLiteral("DOK_BROJ")).setAsString(journal.field(QStringLiteral("DOK_BROJ")).asString() + QLatin1Char('.'));
+                    doc.post();
+
+                    link.append();
+                    link.field(QStringLiteral("DNN_BAZA")).setAsInteger(0);
+                    link.field(QStringLiteral("DNN_NALOG_BAZA")).setValue(journal.field(QStringLiteral("NAL_BAZA")).value());
+                    link.field(QStringLiteral("DNN_NALOG_ID")).setValue(journal.field(QStringLiteral("NAL_ID")).value());
+                    link.field(QStringLiteral("DNN_DOKUMENT_BAZA")).setValue(doc.field(QStringLiteral("DOK_BAZA")).value());
+                    link.field(QStringLiteral("DNN_DOKUMENT_ID")).setValue(doc.field(QStringLiteral("DOK_ID")).value());
+                    link.post();
+
+                    // The line follows its new link by the whole key pair: the
+                    // link is made with base 0 whatever base the old one had.
+                    work.setParam(QStringLiteral("dnn_baza"), link.field(QStringLiteral("DNN_BAZA")).value());
+                    work.setParam(QStringLiteral("dnn_id"), link.field(QStringLiteral("DNN_ID")).value());
+                    work.setParam(QStringLiteral("dne_baza"), journal.field(QStringLiteral("DNE_BAZA")).value());
+                    work.setParam(QStringLiteral("dne_id"), journal.field(QStringLiteral("DNE_ID")).value());
+                    work.execute();
+                }
+                journal.next();
+            }
+        }
+        list.next();
+    }
+    c.message(QStringLiteral("KRAJ."));
+}
+
+void fixOrderBalance(db::Session& s, console::Console& c)
+{
+    const double saldo = parseDecimal(c.text(Form2Saldo));
+    if (saldo == 0)
+        return;
+    const std::int64_t n = thousandths(saldo);
+
+    db::Query& rows = dnevnik(s);
+    rows.close();
+    rows.setParam(QStringLiteral("baza"), integerOf(c, QStringLiteral("Edit5")));
+    rows.setParam(QStringLiteral("id"), integerOf(c, QStringLiteral("Edit6")));
+    rows.setParam(QStringLiteral("p"), saldo > 0 ? 1 : 0);
+    rows.setParam(QStringLiteral("d"), saldo > 0 ? 0 : 1);
+    rows.open();
+    rows.fetchAll();
+    rows.first();
+    if (rows.isEmpty())
+        return;
+
+    db::Statement work(QStringLiteral("work"), s.db2, s.tr2);
+    // Debit ahead: the credit side gets the thousandths; credit ahead: the debit side.
+    work.setText(saldo > 0 ? QStringLiteral("update dnevnik set dne_potrazuje=dne_potrazuje + 0.001 where dne_baza=:dnebaza and dne_id=:dneid;")
+                           : QStringLiteral("update dnevnik set dne_duguje=dne_duguje + 0.001 where dne_baza=:dnebaza and dne_id=:dneid;"));
+    db::Field base = rows.field(QStringLiteral("DNE_BAZA")), id = rows.field(QStringLiteral("DNE_ID"));
+    for (std::int64_t i = 0; i < n; ++i) {
+        work.setParam(QStringLiteral("dnebaza"), base.value());
+        work.setParam(QStringLiteral("dneid"), id.value());
+        work.execute();
+        rows.next(); // stays on the last line once there is none further
+    }
+}
+
+} // namespace review
