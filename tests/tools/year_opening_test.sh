@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# The scripted year opening on a small demo year, end to end:
+# year_opening_test.sh MKDEMO PSBATCH
+set -euo pipefail
+mkdemo=$1
+export PSBATCH=$2
+here=$(cd "$(dirname "$0")/../.." && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+count() { echo "select count(*) from $2;" | isql-fb -q "$1" | awk 'NF==1 && $1 ~ /^[0-9]+$/ {print $1}'; }
+
+"$mkdemo" --size small --seed 3 "$work/demo" >/dev/null
+
+# A new year: transfers, preparations, the opening.
+bash "$here/scripts/year-opening" --fix "$work/demo/source.fdb" "$work/demo/destination.fdb" > "$work/open.log" \
+  || fail "the opening stopped: $(grep '^\[PS error\]' "$work/open.log" | head -n 1)"
+grep -q '^Gotovo: PS konta sintetike\.$' "$work/open.log" || fail "no account balances"
+[ "$(count "$work/demo/destination.fdb" NALOZI)" = 1 ] || fail "not one opening order"
+[ "$(count "$work/demo/destination.fdb" ZALIHE)" -gt 0 ] || fail "no opening stock"
+
+# A second run of the transfers is refused by the key pairs and changes nothing committed.
+before=$(count "$work/demo/destination.fdb" SIFRE)
+if "$PSBATCH" --source "$work/demo/source.fdb" --destination "$work/demo/destination.fdb" Button7Click > "$work/again.log"; then
+  fail "a second partner transfer was accepted"
+fi
+grep -q 'PRIMARY or UNIQUE KEY' "$work/again.log" || fail "the refusal does not name the key"
+[ "$(count "$work/demo/destination.fdb" SIFRE)" = "$before" ] || fail "the refused run changed the code rows"
+
+# A year copied from last year: opened, then the previous year deleted.
+bash "$here/scripts/year-opening" --delete 01.01.2022 "$work/demo/source.fdb" "$work/demo/copied.fdb" > "$work/copied.log" \
+  || fail "the copied year's opening or deletion stopped: $(grep '^\[PS error\]' "$work/copied.log" | head -n 1)"
+grep -q '^\[PS\] Zavrseno brisanje naloga i dokumenata!$' "$work/copied.log" || fail "the deletion run did not end"
+[ "$(count "$work/demo/copied.fdb" NALOZI)" = 1 ] || fail "orders of last year survived"
+old=$(count "$work/demo/copied.fdb" "DNEVNIK d join DOKUMENTINANALOGU l on l.DNN_ID = d.DNE_DNN_ID and l.DNN_BAZA = d.DNE_DNN_BAZA join NALOZI n on n.NAL_ID = l.DNN_NALOG_ID and n.NAL_BAZA = l.DNN_NALOG_BAZA where n.NAL_TIP_NALOGA <> 0")
+[ "$old" = 0 ] || fail "$old journal rows of last year's orders survived"
+echo "year opening: new year and copied year opened, the copy cleared"
