@@ -1,0 +1,211 @@
+// tieout's report on a tiny opening: silent apart from its totals when the
+// new year opened with what last year closed with, one named line per
+// figure that does not tie out otherwise.
+#include "support/testdb.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+#include <algorithm>
+
+namespace {
+
+struct Report {
+    int status = -1;
+    QStringList lines;
+    QString err;
+};
+
+Report tieout(const QStringList& args)
+{
+    QProcess p;
+    p.setProgram(QStringLiteral(TIEOUT));
+    p.setArguments(args);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    p.setProcessEnvironment(env);
+    p.start();
+    p.waitForFinished(60000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
+            QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
+            QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Runs the statements in one transaction and commits them.
+void fill(const QString& path, const QStringList& sql)
+{
+    testdb::Session s(path);
+    for (const QString& q : sql)
+        s.exec(q);
+    s.tr.commit();
+    s.db.detach();
+}
+
+// Last year: a partner account 2040/01 and an account 4350/00, one processed
+// order in the year; besides it an unprocessed row and an order of the next
+// year, which must not count. Stock: 5 of good R1 in warehouse M1 received
+// in the year, 2 issued after it.
+const QStringList Source{
+    "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 10, 'K001', 'Kupac')",
+    "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 11, 'K002', 'Drugi kupac')",
+    "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 30, 'R1', 'Roba')",
+    "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 31, 'M1', 'Magacin')",
+    "insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (0, 1, '2040', 'Kupci', 1)",
+    "insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (0, 4, '4350', 'Dobavljaci', 1)",
+    "insert into ANALITIKA (ANA_BAZA, ANA_ID, ANA_SINTETIKA_BAZA, ANA_SINTETIKA_ID, ANA_TIP_ANALITIKE, ANA_KONTO, ANA_OPIS, ANA_SUBANALITIKA) "
+    "values (0, 2, 0, 1, 0, '01', 'Kupci u zemlji', 1)",
+    "insert into ANALITIKA (ANA_BAZA, ANA_ID, ANA_SINTETIKA_BAZA, ANA_SINTETIKA_ID, ANA_TIP_ANALITIKE, ANA_KONTO, ANA_OPIS, ANA_SUBANALITIKA) "
+    "values (0, 3, 0, 4, 0, '00', 'Dobavljaci', 0)",
+    "insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) values (0, 20, 1, '1', '2021-03-15', 'N')",
+    "insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) values (0, 40, 1, '2', '2022-01-01', 'N')",
+    "insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) values (0, 21, 0, 1, 'D1', '2021-03-15', 1)",
+    "insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) values (0, 41, 0, 1, 'D2', '2022-01-10', 1)",
+    "insert into DOKUMENTINANALOGU (DNN_BAZA, DNN_ID, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, DNN_DOKUMENT_ID) values (0, 22, 0, 20, 0, 21)",
+    "insert into DOKUMENTINANALOGU (DNN_BAZA, DNN_ID, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, DNN_DOKUMENT_ID) values (0, 42, 0, 40, 0, 41)",
+    "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, "
+    "DNE_DUGUJE, DNE_OBRADJENO) values (0, 23, 0, 22, 0, 2, 0, 10, 100, 1)",
+    "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_POTRAZUJE, DNE_OBRADJENO) "
+    "values (0, 24, 0, 22, 0, 3, 100, 1)",
+    "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, "
+    "DNE_DUGUJE, DNE_OBRADJENO) values (0, 25, 0, 22, 0, 2, 0, 10, 55, 0)",
+    "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_POTRAZUJE, DNE_OBRADJENO) "
+    "values (0, 43, 0, 42, 0, 3, 77, 1)",
+    "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, PZL_ROBA_ID, "
+    "PZL_ULAZ, PZL_CENA) values (0, 26, 0, 31, 0, 21, 0, 30, 5, 2)",
+    "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, PZL_ROBA_ID, "
+    "PZL_IZLAZ, PZL_CENA) values (0, 44, 0, 31, 0, 41, 0, 30, 2, 2)",
+};
+
+// The new year, its code rows under other ids: the opening order with its
+// two journal rows and the stock row, and an ordinary order that must not count.
+const QStringList Destination{
+    "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 110, 'K001', 'Kupac')",
+    "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 111, 'K002', 'Drugi kupac')",
+    "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 130, 'R1', 'Roba')",
+    "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 131, 'M1', 'Magacin')",
+    "insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (0, 101, '2040', 'Kupci', 1)",
+    "insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (0, 104, '4350', 'Dobavljaci', 1)",
+    "insert into ANALITIKA (ANA_BAZA, ANA_ID, ANA_SINTETIKA_BAZA, ANA_SINTETIKA_ID, ANA_TIP_ANALITIKE, ANA_KONTO, ANA_OPIS, ANA_SUBANALITIKA) "
+    "values (0, 102, 0, 101, 0, '01', 'Kupci u zemlji', 1)",
+    "insert into ANALITIKA (ANA_BAZA, ANA_ID, ANA_SINTETIKA_BAZA, ANA_SINTETIKA_ID, ANA_TIP_ANALITIKE, ANA_KONTO, ANA_OPIS, ANA_SUBANALITIKA) "
+    "values (0, 103, 0, 104, 0, '00', 'Dobavljaci', 0)",
+    "insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) values (0, 120, 0, '00', '2022-01-01', 'PS')",
+    "insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) values (0, 140, 1, '1', '2022-01-05', 'N')",
+    "insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) values (0, 121, 0, 0, 'PS', '2022-01-01', 0)",
+    "insert into DOKUMENTINANALOGU (DNN_BAZA, DNN_ID, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, DNN_DOKUMENT_ID) values (0, 122, 0, 120, 0, 121)",
+    "insert into DOKUMENTINANALOGU (DNN_BAZA, DNN_ID, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, DNN_DOKUMENT_ID) values (0, 142, 0, 140, 0, 121)",
+    "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, "
+    "DNE_DUGUJE, DNE_OBRADJENO) values (0, 123, 0, 122, 0, 102, 0, 110, 100, 0)",
+    "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_POTRAZUJE, DNE_OBRADJENO) "
+    "values (0, 124, 0, 122, 0, 103, 100.004, 0)",
+    "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, "
+    "DNE_DUGUJE, DNE_OBRADJENO) values (0, 143, 0, 142, 0, 102, 0, 110, 30, 1)",
+    "insert into ZALIHE (ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID, ZAL_KOLICINA, ZAL_COUNTER, ZAL_CENA) "
+    "values (0, 125, 0, 131, 0, 130, 5, 1, 2)",
+};
+
+struct Opening {
+    testdb::TempDb source;
+    testdb::TempDb destination;
+    Opening(const QStringList& sourceExtra, const QStringList& destinationExtra)
+    {
+        fill(source.path(), Source + sourceExtra);
+        fill(destination.path(), Destination + destinationExtra);
+    }
+    Report check() const
+    {
+        return tieout({QStringLiteral("--source"), source.path(), QStringLiteral("--destination"), destination.path(),
+                       QStringLiteral("--from"), QStringLiteral("01.01.2021"), QStringLiteral("--to"), QStringLiteral("31.12.2021")});
+    }
+};
+
+bool onlyTotals(const QStringList& lines)
+{
+    for (const QString& l : lines)
+        if (!l.startsWith(QLatin1String("total ")))
+            return false;
+    return !lines.isEmpty();
+}
+
+TEST(Tieout, CleanOpeningPrintsOnlyTotals)
+{
+    const Opening o({}, {});
+    const Report r = o.check();
+    EXPECT_EQ(r.status, 0) << r.lines.join(QLatin1Char('\n')).toStdString() << r.err.toStdString();
+    EXPECT_TRUE(onlyTotals(r.lines)) << r.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.lines.size(), 4);
+    EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+}
+
+struct Fault {
+    const char* what;
+    QStringList source;
+    QStringList destination;
+    const char* line; // the start of the one line that must name the fault
+    const char* by;   // the amount it names
+    int named = 1;    // lines other than totals
+};
+
+void PrintTo(const Fault& f, std::ostream* os) { *os << f.what; }
+
+class TieoutFault : public ::testing::TestWithParam<Fault> {};
+
+TEST_P(TieoutFault, NamesWhatDiffersAndByHowMuch)
+{
+    const Fault& f = GetParam();
+    const Opening o(f.source, f.destination);
+    const Report r = o.check();
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    QStringList named;
+    for (const QString& l : r.lines)
+        if (!l.startsWith(QLatin1String("total ")))
+            named << l;
+    const QString all = r.lines.join(QLatin1Char('\n'));
+    ASSERT_EQ(named.size(), f.named) << all.toStdString();
+    const auto it = std::find_if(named.cbegin(), named.cend(), [&](const QString& l) { return l.startsWith(QLatin1String(f.line)); });
+    ASSERT_NE(it, named.cend()) << all.toStdString();
+    EXPECT_TRUE(it->endsWith(QLatin1String(" ") + QLatin1String(f.by))) << it->toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, TieoutFault,
+    ::testing::Values(
+        // Last year booked 10.00 more on 4350/00 than was carried.
+        Fault{"account",
+              {"insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_POTRAZUJE, "
+               "DNE_OBRADJENO) values (0, 27, 0, 22, 0, 3, 10, 1)"},
+              {},
+              "account 435000:",
+              "10.00"},
+        // The account ties out, but the balance went to the wrong partner.
+        Fault{"partner", {}, {"update DNEVNIK set DNE_SIFRA_ID = 111 where DNE_ID = 123"}, "partner K001 on account 204001:", "-100.00", 2},
+        Fault{"stock", {}, {"update ZALIHE set ZAL_KOLICINA = 4 where ZAL_ID = 125"}, "stock of good R1 in warehouse M1:", "-1.00"},
+        // An opening order that does not balance, though every account ties out.
+        Fault{"order",
+              {"insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_POTRAZUJE, "
+               "DNE_OBRADJENO) values (0, 27, 0, 22, 0, 3, 10, 1)"},
+              {"insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_POTRAZUJE, "
+               "DNE_OBRADJENO) values (0, 126, 0, 122, 0, 103, 10, 0)"},
+              "opening order 00 (0/120):",
+              "-10.00"}),
+    [](const ::testing::TestParamInfo<Fault>& i) { return std::string(i.param.what); });
+
+TEST(Tieout, BadArgumentsAndMissingDatabasesExitTwo)
+{
+    const testdb::TempDb db;
+    const QString file = db.path();
+    const QList<QStringList> cases{
+        {QStringLiteral("--source"), file},
+        {QStringLiteral("--source"), file, QStringLiteral("--destination"), file, QStringLiteral("--to"), QStringLiteral("31.13.2021")},
+        {QStringLiteral("--source"), file, QStringLiteral("--destination"), file, QStringLiteral("--bogus")},
+        {QStringLiteral("--source"), QStringLiteral("/no/such/year.fdb"), QStringLiteral("--destination"), file},
+    };
+    for (const QStringList& args : cases) {
+        const Report r = tieout(args);
+        EXPECT_EQ(r.status, 2) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_FALSE(r.err.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.lines.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
+    }
+}
+
+} // namespace
