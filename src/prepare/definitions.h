@@ -50,4 +50,11 @@ db::Query& robExist(db::Session& s);
 // of the goods preparation opens it and leaves it open for the stock opening.
 db::Query& lirsaRoba(db::Session& s);
 
+// The insert text, generator field and fields of a document (DOKUMENTI) and of a
+// document-in-order link (DOKUMENTINANALOGU), as the definitions that add them
+// on either database declare them after their own select; `opisChars` is how
+// much of DOK_OPIS the definition keeps.
+void declareDocumentRows(db::Query& q, int opisChars);
+void declareLinkRows(db::Query& q);
+
 } // namespace prepare

@@ -30,27 +30,7 @@ db::Query& dok2(db::Session& s)
 {
     return s.definition(QStringLiteral("Form2.dok2"), Side::Source, [](db::Query& q) {
         q.setSelectSql(QStringLiteral("select * from DOKUMENTI where 1=0"));
-        q.setInsertSql(lines({QStringLiteral("insert into DOKUMENTI"),
-                              QStringLiteral("  (DOK_BAZA, DOK_ID, DOK_DOKUMENT_BAZA, DOK_DOKUMENT_ID, "), QStringLiteral("DOK_TIP_BAZA, "),
-                              QStringLiteral("   DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_OPIS, DOK_ZAKLJUCEN, "), QStringLiteral("DOK_STATUS, "),
-                              QStringLiteral("   DOK_VALUTA, DOK_PREOSTALO)"), QStringLiteral("values"),
-                              QStringLiteral("  (:DOK_BAZA, :DOK_ID, :DOK_DOKUMENT_BAZA, :DOK_DOKUMENT_ID, "), QStringLiteral(":DOK_TIP_BAZA, "),
-                              QStringLiteral("   :DOK_TIP_ID, :DOK_BROJ, :DOK_DATUM, :DOK_OPIS, :DOK_ZAKLJUCEN, "), QStringLiteral(":DOK_STATUS, "),
-                              QStringLiteral("   :DOK_VALUTA, :DOK_PREOSTALO)")}));
-        q.setGenerator(QStringLiteral("DOK_ID"), QStringLiteral("IDGEN"));
-        q.addFields({{QStringLiteral("DOK_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DOK_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DOK_DOKUMENT_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DOK_DOKUMENT_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DOK_TIP_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DOK_TIP_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DOK_BROJ"), FieldType::String, 16, true},
-                     {QStringLiteral("DOK_DATUM"), FieldType::DateTime, 0, true},
-                     {QStringLiteral("DOK_OPIS"), FieldType::String, 258, false},
-                     {QStringLiteral("DOK_ZAKLJUCEN"), FieldType::SmallInt, 0, true},
-                     {QStringLiteral("DOK_STATUS"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DOK_VALUTA"), FieldType::DateTime, 0, false},
-                     {QStringLiteral("DOK_PREOSTALO"), FieldType::Float, 0, false}});
+        prepare::declareDocumentRows(q, 258);
     });
 }
 
@@ -58,18 +38,7 @@ db::Query& dnn2(db::Session& s)
 {
     return s.definition(QStringLiteral("Form2.dnn2"), Side::Source, [](db::Query& q) {
         q.setSelectSql(QStringLiteral("select * from DOKUMENTINANALOGU where 1=0"));
-        q.setInsertSql(lines({QStringLiteral("insert into DOKUMENTINANALOGU"),
-                              QStringLiteral("  (DNN_BAZA, DNN_ID, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, DNN_DOKUMENT_ID)"),
-                              QStringLiteral("values"),
-                              QStringLiteral("  (:DNN_BAZA, :DNN_ID, :DNN_NALOG_BAZA, :DNN_NALOG_ID, :DNN_DOKUMENT_BAZA, "),
-                              QStringLiteral("   :DNN_DOKUMENT_ID)")}));
-        q.setGenerator(QStringLiteral("DNN_ID"), QStringLiteral("IDGEN"));
-        q.addFields({{QStringLiteral("DNN_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DNN_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DNN_NALOG_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DNN_NALOG_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DNN_DOKUMENT_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DNN_DOKUMENT_ID"), FieldType::Integer, 0, true}});
+        prepare::declareLinkRows(q);
     });
 }
 
