@@ -4,7 +4,8 @@
 // a modal dialog made once at program start and kept, so its fields keep
 // what the operator typed last.
 
-#include <QDialog>
+#include "headerdialog.h"
+
 #include <memory>
 
 namespace Ui {
@@ -13,14 +14,11 @@ class dokform;
 
 namespace opening {
 
-class DokForm : public QDialog {
+class DokForm : public HeaderDialog {
     Q_OBJECT
 public:
     explicit DokForm(QWidget* owner);
     ~DokForm() override;
-
-protected:
-    void showEvent(QShowEvent* e) override;
 
 private:
     std::unique_ptr<Ui::dokform> ui_;

@@ -1,29 +1,14 @@
 #include "nalform.h"
 #include "ui_nalform.h"
 
-#include <QPushButton>
-#include <QScreen>
-
 namespace opening {
 
-NalForm::NalForm(QWidget* owner) : QDialog(owner), ui_(std::make_unique<Ui::nalform>())
+NalForm::NalForm(QWidget* owner) : HeaderDialog(owner), ui_(std::make_unique<Ui::nalform>())
 {
     ui_->setupUi(this);
-    QFont f = font();
-    f.setPixelSize(13);
-    setFont(f);
-    connect(ui_->Button1, &QPushButton::clicked, this, &QDialog::accept);
-    connect(ui_->Button2, &QPushButton::clicked, this, &QDialog::reject);
+    finish(ui_->Button1, ui_->Button2);
 }
 
 NalForm::~NalForm() = default;
-
-void NalForm::showEvent(QShowEvent* e)
-{
-    // In the middle of the screen, wherever the main window stands.
-    if (QScreen* sc = screen())
-        move(sc->availableGeometry().center() - rect().center());
-    QDialog::showEvent(e);
-}
 
 } // namespace opening

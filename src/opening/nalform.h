@@ -4,7 +4,8 @@
 // a modal dialog made once at program start and kept, so its fields keep
 // what the operator typed last.
 
-#include <QDialog>
+#include "headerdialog.h"
+
 #include <memory>
 
 namespace Ui {
@@ -13,14 +14,11 @@ class nalform;
 
 namespace opening {
 
-class NalForm : public QDialog {
+class NalForm : public HeaderDialog {
     Q_OBJECT
 public:
     explicit NalForm(QWidget* owner);
     ~NalForm() override;
-
-protected:
-    void showEvent(QShowEvent* e) override;
 
 private:
     std::unique_ptr<Ui::nalform> ui_;
