@@ -54,8 +54,9 @@ void declareAnakom(db::Query& q, bool perBankAccount)
                  {QStringLiteral("KONTO"), FieldType::String, 12, false}});
 }
 
-// Accounts not kept per partner; with work units each unit (and the rows
-// without one) is a group of its own.
+// Accounts not kept per partner; an account whose flag was never set counts
+// as one of them, so its balance is carried as well. With work units each
+// unit (and the rows without one) is a group of its own.
 void declareAnanosub(db::Query& q, bool byWorkUnit, bool perBankAccount)
 {
     const QString workUnit = byWorkUnit ? QStringLiteral(", DNE_RAJ_BAZA, DNE_RAJ_ID") : QString();
@@ -66,7 +67,7 @@ void declareAnanosub(db::Query& q, bool byWorkUnit, bool perBankAccount)
                                          "POTRAZUJE, ANA_BAZA, ANA_ID, ANA_OPIS, ANA_KONTO")
                               + workUnit,
                           QStringLiteral("from DNEVNIK"),
-                          QStringLiteral("inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and ANA_SUBANALITIKA <> 1)"),
+                          QStringLiteral("inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and coalesce(ANA_SUBANALITIKA, 0) <> 1)"),
                           QStringLiteral("inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID)"),
                           QStringLiteral("inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID)"),
                           join,
@@ -228,7 +229,7 @@ void openSubanalyticJournal(db::Session& s, console::Console& c)
                 dneAnaBaza.setAsInteger(0);
                 dneAnaId.setAsInteger(*account);
                 if (partner) {
-                    dneSifBaza.setAsInteger(0);
+                    dneSifBaza.setAsInteger(maps.partnerBase(*partner));
                     dneSifId.setAsInteger(*partner);
                 }
                 setBalance(dneDebit, dneCredit, b);

@@ -3,6 +3,8 @@
 #include "definitions.h"
 #include "prepare/accountlist.h"
 #include "prepare/definitions.h"
+#include "prepare/maps.h"
+#include "db/text.h"
 #include "transfer/definitions.h"
 
 #include <cmath>
@@ -102,6 +104,8 @@ void transferOpenItems(db::Session& s, console::Console& c)
     }
     db::Query& accounts = konta(s);
     db::Query& partners = transfer::koms(s);
+    // The database number of each partner, as the partner preparation found it.
+    const prepare::Maps& partnerBases = prepare::maps(s);
     for (db::Query* q : {&accounts, &partners}) {
         q->close();
         q->open();
@@ -145,7 +149,9 @@ void transferOpenItems(db::Session& s, console::Console& c)
             const db::Value destinationAccount = accountId.value();
             const QString code = sifra.asString();
             db::Value destinationPartner;
-            if (partners.locate(QStringLiteral("SIF_SIFRA"), db::Value(code)))
+            // Codes arrive without their surrounding blanks (the partner transfer trims them).
+            if (partners.locate(QStringLiteral("SIF_SIFRA"), db::Value(code)) ||
+                partners.locate(QStringLiteral("SIF_SIFRA"), db::Value(db::trimBlanks(code))))
                 destinationPartner = partnerId.value();
             else
                 c.message(QStringLiteral("fali sifra ") + code);
@@ -178,7 +184,7 @@ void transferOpenItems(db::Session& s, console::Console& c)
             dneAnaBaza.setAsInteger(0);
             dneAnaId.setValue(destinationAccount);
             dneSifId.setValue(destinationPartner);
-            dneSifBaza.setAsInteger(0);
+            dneSifBaza.setAsInteger(destinationPartner.isNull() ? 0 : partnerBases.partnerBase(std::int32_t(destinationPartner.toInt())));
             dneText.setValue(dneOpis.value());
             dneDone.setAsInteger(0);
             const double remaining = preostalo.asFloat();

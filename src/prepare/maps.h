@@ -92,6 +92,12 @@ struct Maps {
     {
         rob.add(code, destinationId, sourceId);
     }
+
+    // The database number of each destination partner the preparation
+    // matched: a partner carried from an older year keeps its own, and the
+    // opening's references must name it. 0 for a partner it never saw.
+    QHash<std::int32_t, std::int32_t> partnerBases;
+    std::int32_t partnerBase(std::int32_t destinationId) const { return partnerBases.value(destinationId, 0); }
 };
 
 // The session's maps, made on first use.

@@ -2,6 +2,8 @@
 #include "maps.h"
 #include "preparation.h"
 
+#include "db/text.h"
+
 namespace prepare {
 
 namespace {
@@ -31,12 +33,17 @@ void preparePartners(db::Session& s, console::Console& c)
     Maps& m = maps(s);
     const QString Sifra = QStringLiteral("SIF_SIFRA");
     const QString Id = QStringLiteral("SIF_ID");
+    const db::Field base = nova.field(QStringLiteral("SIF_BAZA"));
     while (!stara.atEnd()) {
         const QString code = stara.field(Sifra).asString();
         const auto sourceId = std::int32_t(stara.field(Id).asInteger());
-        if (nova.locate(Sifra, db::Value(code)))
-            m.dodajkom(code, std::int32_t(nova.field(Id).asInteger()), sourceId);
-        else
+        // The partner transfer writes codes without their surrounding blanks:
+        // a padded source code is found as the transfer wrote it.
+        if (nova.locate(Sifra, db::Value(code)) || nova.locate(Sifra, db::Value(db::trimBlanks(code)))) {
+            const auto destinationId = std::int32_t(nova.field(Id).asInteger());
+            m.dodajkom(code, destinationId, sourceId);
+            m.partnerBases.insert(destinationId, std::int32_t(base.asInteger()));
+        } else
             c.log(QStringLiteral("STARIID:") + QString::number(sourceId) + QStringLiteral("        SIFRA:") + code);
         stara.next();
     }

@@ -178,6 +178,17 @@ TEST_F(Subanalytic, CarriesEachPartnersBalanceOnItsOwnDocumentAndLink)
     EXPECT_EQ(c.progress.last(), QStringLiteral("ProgressBar2 Label12 7/7"));
 }
 
+// A partner carried from an older year keeps its own database number; the
+// journal row must refer to that one, not to base 0 where it does not exist.
+TEST_F(Subanalytic, RefersToEachPartnerWithItsOwnDatabaseNumber)
+{
+    maps().partnerBases.insert(1301, 3);
+    opening::openSubanalyticJournal(s, c);
+    EXPECT_EQ(rows(QStringLiteral("select DNE_SIFRA_BAZA, DNE_SIFRA_ID from DNEVNIK where DNE_ID > 1000 and DNE_SIFRA_ID is not null "
+                                  "order by DNE_SIFRA_ID")),
+              (QStringList{QStringLiteral("0|1300"), QStringLiteral("3|1301"), QStringLiteral("0|1303")}));
+}
+
 TEST_F(Subanalytic, LeavesTheSelectedAccountToIosUnderIosForTheSelected)
 {
     prepare::openSubana(s, c); // stands on 2020 01, account 11
@@ -264,13 +275,14 @@ TEST_F(Synthetic, CarriesEachAccountsBalanceOnTheOpeningLink)
 
     const QString cent = QString::number(1000 - 999.99, 'g', 15);
     EXPECT_EQ(syntheticRows(), (QStringList{line(121, cent, QStringLiteral("-"), QStringLiteral("-|-"), (QStringLiteral("PS: ") + LongDescription).left(64)),
+                                            line(122, QStringLiteral("33"), QStringLiteral("-"), QStringLiteral("-|-"), QStringLiteral("PS: Bez oznake")),
                                             line(125, QStringLiteral("-"), QStringLiteral("271.5"))}));
     EXPECT_EQ(c.messages, (QStringList{QStringLiteral("Ups! nema analitike."), QStringLiteral("26")}));
     EXPECT_EQ(c.lines, QStringList{QStringLiteral("Gotovo: PS konta sintetike.")});
     EXPECT_TRUE(c.checked(QStringLiteral("Panel13")));
     ASSERT_FALSE(c.progress.isEmpty());
     EXPECT_EQ(c.progress.first(), QStringLiteral("ProgressBar3 reset"));
-    EXPECT_EQ(c.progress.last(), QStringLiteral("ProgressBar3 Label13 4/4")); // 21, 24, 25, 26
+    EXPECT_EQ(c.progress.last(), QStringLiteral("ProgressBar3 Label13 5/5")); // 21, 22, 24, 25, 26
 }
 
 TEST_F(Synthetic, SplitsByWorkUnitWithTheRowsWithoutOneAsAGroupOfTheirOwn)
@@ -283,6 +295,7 @@ TEST_F(Synthetic, SplitsByWorkUnitWithTheRowsWithoutOneAsAGroupOfTheirOwn)
 
     const QString cent = QString::number(1000 - 999.99, 'g', 15);
     EXPECT_EQ(syntheticRows(), (QStringList{line(121, cent, QStringLiteral("-"), QStringLiteral("-|-"), (QStringLiteral("PS: ") + LongDescription).left(64)),
+                                            line(122, QStringLiteral("33"), QStringLiteral("-"), QStringLiteral("-|-"), QStringLiteral("PS: Bez oznake")),
                                             line(125, QStringLiteral("8.5"), QStringLiteral("-")),
                                             line(125, QStringLiteral("-"), QStringLiteral("300"), QStringLiteral("1|5")),
                                             line(125, QStringLiteral("20"), QStringLiteral("-"), QStringLiteral("1|7"))}));
@@ -314,12 +327,15 @@ TEST_F(Synthetic, WithoutAnOpeningLinkItSaysSoAndWritesNothing)
     }
 }
 
-TEST_F(Synthetic, AnAccountWithoutASubanalyticFlagIsCarriedByNeitherCommand)
+// An account whose flag was never set is carried once, as one not kept per
+// partner, its partner rows included: the opening order still balances.
+TEST_F(Synthetic, AnAccountWithoutASubanalyticFlagIsCarriedOnceAsNotKeptPerPartner)
 {
     row(500, 22, "301", "12", "null");
     opening::openSyntheticJournal(s, c);
     opening::openSubanalyticJournal(s, c);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from DNEVNIK where DNE_ANALITIKA_ID=122")), 0);
+    EXPECT_EQ(rows(QStringLiteral("select DNE_SIFRA_ID, DNE_DUGUJE from DNEVNIK where DNE_ANALITIKA_ID=122")),
+              QStringList{QStringLiteral("-|45")});
     EXPECT_EQ(count(QStringLiteral("select count(*) from DNEVNIK where DNE_ANALITIKA_ID in (111, 121)")), 2);
 }
 

@@ -107,7 +107,9 @@ TEST_F(Preparation, AnEmptyChartWritesTheBannersOnly)
     EXPECT_TRUE(out.errors.isEmpty());
 }
 
-TEST_F(Preparation, PartnersAreMatchedByExactCodeOnly)
+// Codes are compared exactly, case included; a source code with surrounding
+// blanks is also found as the partner transfer wrote it, trimmed.
+TEST_F(Preparation, PartnersAreMatchedByCodeAsTheTransferWroteIt)
 {
     destination({
         "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (3, 3001, 'P1', 'Drugo ime')",
@@ -135,18 +137,23 @@ TEST_F(Preparation, PartnersAreMatchedByExactCodeOnly)
         "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, 203)",
         "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 204, 'P3', 'Treci')",
         "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, 204)",
+        "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 206, ' P3', 'Treci s blankom')",
+        "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, 206)",
         // a code row that is not a partner's
         "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 205, 'M1', 'Magacin')",
     });
     prepare::preparePartners(s, out);
-    EXPECT_EQ(takeLines(), (QStringList{PartnerBanner, QStringLiteral("STARIID:202        SIFRA:ab"),
-                                        QStringLiteral("STARIID:203        SIFRA:P2 "), endLine()}));
+    EXPECT_EQ(takeLines(), (QStringList{PartnerBanner, QStringLiteral("STARIID:202        SIFRA:ab"), endLine()}));
     const prepare::TNizKom& kom = maps().kom;
-    EXPECT_EQ(kom.size(), 2);
+    EXPECT_EQ(kom.size(), 4);
     EXPECT_EQ(kom.translate(201), 3001); // the first of two with that code
     EXPECT_EQ(kom.translate(204), 3005);
     EXPECT_EQ(kom.translate(202), std::nullopt);
-    EXPECT_EQ(kom.translate(203), std::nullopt);
+    EXPECT_EQ(kom.translate(203), 3004);
+    EXPECT_EQ(kom.translate(206), 3005);
+    // The opening refers to a partner by its own database number.
+    EXPECT_EQ(maps().partnerBase(3004), 3);
+    EXPECT_EQ(maps().partnerBase(9999), 0);
     // Nothing is written.
     EXPECT_EQ(count(QStringLiteral("select count(*) from SIFRE")), 5);
 }
