@@ -5,7 +5,9 @@
 //
 // Per account (synthetic and analytic konto), per partner on the accounts
 // kept per partner, and per good and warehouse, one line for every figure
-// that differs by 0.005 or more; then one totals line per section. Exit 0
+// that differs by 0.005 or more, and every source account, partner, good
+// and warehouse the destination has no code for; then one totals line per
+// section. Exit 0
 // when everything ties out, 1 when anything differs, 2 on bad arguments or
 // a database error. Both databases are only read: the transactions are
 // rolled back before the detach.
@@ -15,9 +17,11 @@
 #include "db/error.h"
 #include "db/query.h"
 #include "db/settings.h"
+#include "db/text.h"
 #include "db/value.h"
 
 #include <QCoreApplication>
+#include <QSet>
 #include <QStringList>
 #include <QTextStream>
 #include <cmath>
@@ -110,8 +114,9 @@ struct Pair {
 };
 using Figures = std::map<Key, Pair>;
 
-// The text of a code column; a row with no code reads "(none)".
-QString code(const db::Value& v) { return v.isNull() ? QStringLiteral("(none)") : v.toString(); }
+// The text of a code column without its surrounding blanks (the transfers
+// write codes trimmed); a row with no code reads "(none)".
+QString code(const db::Value& v) { return v.isNull() ? QStringLiteral("(none)") : db::trimBlanks(v.toString()); }
 
 // Adds the rows of a grouped select: the first `keys` columns name the key,
 // the next one is the figure.
@@ -251,6 +256,54 @@ int checkOrders(db::Connection& c, db::Transaction& t)
     return bad;
 }
 
+// The code lists the opening's maps translate, each as a select of (code, id).
+struct CodeList {
+    const char* kind;
+    const char* sql;
+};
+const CodeList CodeLists[] = {
+    {"account", "select SIN_KONTO || ANA_KONTO, ANA_ID from ANALITIKA "
+                "inner join SINTETIKA on (SIN_BAZA = ANA_SINTETIKA_BAZA and SIN_ID = ANA_SINTETIKA_ID)"},
+    {"partner", "select SIF_SIFRA, SIF_ID from SIFRE inner join KOMITENTI on (KOM_BAZA = SIF_BAZA and KOM_ID = SIF_ID)"},
+    {"good", "select SIF_SIFRA, SIF_ID from SIFRE inner join ROBA on (ROB_BAZA = SIF_BAZA and ROB_ID = SIF_ID)"},
+    {"warehouse", "select SIF_SIFRA, SIF_ID from SIFRE inner join MAGACINI on (MAG_BAZA = SIF_BAZA and MAG_ID = SIF_ID)"},
+};
+
+// Every source account, partner, good and warehouse whose code (without its
+// surrounding blanks) the destination lacks: no map can translate it, so
+// nothing of it reaches the opening.
+int checkCodes(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db::Transaction& tr2)
+{
+    int bad = 0, compared = 0;
+    for (const CodeList& list : CodeLists) {
+        const QString sql = QString::fromLatin1(list.sql);
+        db::Query there(QStringLiteral("tieout"), dst, tr2);
+        there.setSelectSql(sql);
+        there.open();
+        there.fetchAll();
+        QSet<QString> codes;
+        for (int r = 0; r < there.recordCount(); ++r)
+            codes.insert(code(there.cell(r, 0)));
+        there.close();
+
+        db::Query here(QStringLiteral("tieout"), src, tr1);
+        here.setSelectSql(sql + QStringLiteral(" order by 2"));
+        here.open();
+        here.fetchAll();
+        for (int r = 0; r < here.recordCount(); ++r) {
+            ++compared;
+            const QString c = code(here.cell(r, 0));
+            if (codes.contains(c))
+                continue;
+            ++bad;
+            out() << list.kind << " " << c << " (source id " << here.cell(r, 1).toString() << "): not in the destination\n";
+        }
+        here.close();
+    }
+    out() << "total code lists: " << compared << " compared, " << bad << " not in the destination\n";
+    return bad;
+}
+
 // Ends a read-only transaction without committing anything, then detaches.
 void release(db::Connection& c, db::Transaction& t) noexcept
 {
@@ -305,6 +358,7 @@ int run(const Options& o, db::DateTime first, db::DateTime last)
         bad += compare(QStringLiteral("stock"), stock,
                        [](const Key& k) { return QStringLiteral("stock of good %1 in warehouse %2").arg(k[0], k[1]); });
         bad += checkOrders(dst, tr2);
+        bad += checkCodes(src, tr1, dst, tr2);
     } catch (const std::exception& e) {
         out().flush();
         const auto* d = dynamic_cast<const db::DbError*>(&e);

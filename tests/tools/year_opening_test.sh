@@ -1,23 +1,44 @@
 #!/usr/bin/env bash
 # The scripted year opening on a small demo year, end to end:
-# year_opening_test.sh MKDEMO PSBATCH
+# year_opening_test.sh MKDEMO PSBATCH TIEOUT
 set -euo pipefail
 mkdemo=$1
 export PSBATCH=$2
+tieout=$3
 here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 count() { echo "select count(*) from $2;" | isql-fb -q "$1" | awk 'NF==1 && $1 ~ /^[0-9]+$/ {print $1}'; }
 
-"$mkdemo" --size small --seed 3 "$work/demo" >/dev/null
+# A clean tie-out prints its totals lines only.
+tied_out() {
+  "$tieout" --source "$work/demo/source.fdb" --destination "$1" > "$work/tieout.log" \
+    || fail "$2: the tie-out is not clean: $(grep -v '^total' "$work/tieout.log" | head -n 5)"
+  ! grep -qv '^total' "$work/tieout.log" || fail "$2: the tie-out printed more than its totals"
+}
 
-# A new year: transfers, preparations, the opening.
-bash "$here/scripts/year-opening" --fix "$work/demo/source.fdb" "$work/demo/destination.fdb" > "$work/open.log" \
+"$mkdemo" --size small --seed 3 "$work/demo" >/dev/null
+cp "$work/demo/destination.fdb" "$work/demo/open-items.fdb"
+
+# A new year: transfers, preparations, the opening; it ties out with last year.
+bash "$here/scripts/year-opening" "$work/demo/source.fdb" "$work/demo/destination.fdb" > "$work/open.log" \
   || fail "the opening stopped: $(grep '^\[PS error\]' "$work/open.log" | head -n 1)"
 grep -q '^Gotovo: PS konta sintetike\.$' "$work/open.log" || fail "no account balances"
 [ "$(count "$work/demo/destination.fdb" NALOZI)" = 1 ] || fail "not one opening order"
 [ "$(count "$work/demo/destination.fdb" ZALIHE)" -gt 0 ] || fail "no opening stock"
+tied_out "$work/demo/destination.fdb" "the new year"
+grep -q '^total opening orders: 1, 0 differ' "$work/tieout.log" || fail "the opening order does not balance"
+
+# "fix PS" on a clean opening changes nothing the tie-out sees.
+"$PSBATCH" --source "$work/demo/source.fdb" --destination "$work/demo/destination.fdb" Button25Click BitBtn3Click > "$work/fix.log" \
+  || fail "fix PS stopped: $(grep '^\[PS error\]' "$work/fix.log" | head -n 1)"
+tied_out "$work/demo/destination.fdb" "after fix PS"
+
+# The same year opened with the open items in place of the partner balances.
+bash "$here/scripts/year-opening" --open-items "$work/demo/source.fdb" "$work/demo/open-items.fdb" > "$work/ios.log" \
+  || fail "the opening with open items stopped: $(grep '^\[PS error\]' "$work/ios.log" | head -n 1)"
+tied_out "$work/demo/open-items.fdb" "the open items"
 
 # A second run of the transfers is refused by the key pairs and changes nothing committed.
 before=$(count "$work/demo/destination.fdb" SIFRE)
@@ -34,4 +55,4 @@ grep -q '^\[PS\] Zavrseno brisanje naloga i dokumenata!$' "$work/copied.log" || 
 [ "$(count "$work/demo/copied.fdb" NALOZI)" = 1 ] || fail "orders of last year survived"
 old=$(count "$work/demo/copied.fdb" "DNEVNIK d join DOKUMENTINANALOGU l on l.DNN_ID = d.DNE_DNN_ID and l.DNN_BAZA = d.DNE_DNN_BAZA join NALOZI n on n.NAL_ID = l.DNN_NALOG_ID and n.NAL_BAZA = l.DNN_NALOG_BAZA where n.NAL_TIP_NALOGA <> 0")
 [ "$old" = 0 ] || fail "$old journal rows of last year's orders survived"
-echo "year opening: new year and copied year opened, the copy cleared"
+echo "year opening: new year opened and tied out (partner balances and open items), copied year opened and cleared"
