@@ -4,7 +4,8 @@
 //   tieout --source S --destination D [--from 01.01.2021] [--to 31.12.2021]
 //
 // Per account (synthetic and analytic konto), per partner on the accounts
-// kept per partner, and per good and warehouse, one line for every figure
+// kept per partner, and per good and warehouse (quantity in the stock rows,
+// value in the stock movements of the opening), one line for every figure
 // that differs by 0.005 or more, and every source account, partner, good
 // and warehouse the destination has no code for; then one totals line per
 // section. Exit 0
@@ -215,6 +216,30 @@ const QString OpeningStock = QStringLiteral(
     "left join SIFRE M on (M.SIF_BAZA = ZAL_MAG_BAZA and M.SIF_ID = ZAL_MAG_ID) "
     "group by R.SIF_SIFRA, M.SIF_SIFRA");
 
+// Value of every good in every warehouse at the end of the last day: its
+// quantity at the price the source's cenanadan gives for that day.
+const QString SourceStockValue = QStringLiteral(
+    "select R.SIF_SIFRA, M.SIF_SIFRA, "
+    "  S.KOLICINA * coalesce((select CENA from CENANADAN(S.RB, S.RI, S.MB, S.MI, :POSLEDNJI)), 0) VREDNOST "
+    "from (select PZL_ROBA_BAZA RB, PZL_ROBA_ID RI, PZL_MAG_BAZA MB, PZL_MAG_ID MI, "
+    "        sum(coalesce(PZL_ULAZ, 0) - coalesce(PZL_IZLAZ, 0)) KOLICINA "
+    "      from PROMENEZALIHA "
+    "      inner join DOKUMENTI on (DOK_BAZA = PZL_DOK_BAZA and DOK_ID = PZL_DOK_ID) "
+    "      where DOK_DATUM < :DODANA "
+    "      group by PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_MAG_BAZA, PZL_MAG_ID) S "
+    "left join SIFRE R on (R.SIF_BAZA = S.RB and R.SIF_ID = S.RI) "
+    "left join SIFRE M on (M.SIF_BAZA = S.MB and M.SIF_ID = S.MI)");
+
+// The value the opening's stock movements carry into the new year: the
+// movements on the opening documents (document type 0/0).
+const QString OpeningStockValue = QStringLiteral(
+    "select R.SIF_SIFRA, M.SIF_SIFRA, sum((coalesce(PZL_ULAZ, 0) - coalesce(PZL_IZLAZ, 0)) * coalesce(PZL_CENA, 0)) VREDNOST "
+    "from PROMENEZALIHA "
+    "inner join DOKUMENTI on (DOK_BAZA = PZL_DOK_BAZA and DOK_ID = PZL_DOK_ID and DOK_TIP_BAZA = 0 and DOK_TIP_ID = 0) "
+    "left join SIFRE R on (R.SIF_BAZA = PZL_ROBA_BAZA and R.SIF_ID = PZL_ROBA_ID) "
+    "left join SIFRE M on (M.SIF_BAZA = PZL_MAG_BAZA and M.SIF_ID = PZL_MAG_ID) "
+    "group by R.SIF_SIFRA, M.SIF_SIFRA");
+
 // Debit and credit of each opening order of the destination.
 const QString OpeningOrders = QStringLiteral(
     "select NAL_BAZA, NAL_ID, NAL_BROJ, sum(coalesce(DNE_DUGUJE, 0)) DUGUJE, sum(coalesce(DNE_POTRAZUJE, 0)) POTRAZUJE "
@@ -351,12 +376,17 @@ int run(const Options& o, db::DateTime first, db::DateTime last)
         Figures stock;
         read(src, tr1, SourceStock, 2, {{QStringLiteral("DODANA"), dayAfter}}, stock, true);
         read(dst, tr2, OpeningStock, 2, none, stock, false);
+        Figures value;
+        read(src, tr1, SourceStockValue, 2, {{QStringLiteral("DODANA"), dayAfter}, {QStringLiteral("POSLEDNJI"), last}}, value, true);
+        read(dst, tr2, OpeningStockValue, 2, none, value, false);
 
         bad += compare(QStringLiteral("accounts"), accounts, [](const Key& k) { return QStringLiteral("account %1").arg(k[0] + k[1]); });
         bad += compare(QStringLiteral("partners"), partners,
                        [](const Key& k) { return QStringLiteral("partner %1 on account %2").arg(k[2], k[0] + k[1]); });
         bad += compare(QStringLiteral("stock"), stock,
                        [](const Key& k) { return QStringLiteral("stock of good %1 in warehouse %2").arg(k[0], k[1]); });
+        bad += compare(QStringLiteral("stock value"), value,
+                       [](const Key& k) { return QStringLiteral("value of good %1 in warehouse %2").arg(k[0], k[1]); });
         bad += checkOrders(dst, tr2);
         bad += checkCodes(src, tr1, dst, tr2);
     } catch (const std::exception& e) {

@@ -48,6 +48,8 @@ void fill(const QString& path, const QStringList& sql)
 const QStringList Source{
     "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 10, 'K001', 'Kupac')",
     "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 11, 'K002', 'Drugi kupac')",
+    "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, 10)",
+    "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, 11)",
     "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 30, 'R1', 'Roba')",
     "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 31, 'M1', 'Magacin')",
     "insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (0, 1, '2040', 'Kupci', 1)",
@@ -77,10 +79,13 @@ const QStringList Source{
 };
 
 // The new year, its code rows under other ids: the opening order with its
-// two journal rows and the stock row, and an ordinary order that must not count.
+// two journal rows, the stock row and its movement on the opening document,
+// and an ordinary order that must not count.
 const QStringList Destination{
     "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 110, 'K001', 'Kupac')",
     "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 111, 'K002', 'Drugi kupac')",
+    "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, 110)",
+    "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, 111)",
     "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 130, 'R1', 'Roba')",
     "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 131, 'M1', 'Magacin')",
     "insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (0, 101, '2040', 'Kupci', 1)",
@@ -102,6 +107,8 @@ const QStringList Destination{
     "DNE_DUGUJE, DNE_OBRADJENO) values (0, 143, 0, 142, 0, 102, 0, 110, 30, 1)",
     "insert into ZALIHE (ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID, ZAL_KOLICINA, ZAL_COUNTER, ZAL_CENA) "
     "values (0, 125, 0, 131, 0, 130, 5, 1, 2)",
+    "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, PZL_ROBA_ID, "
+    "PZL_ULAZ, PZL_CENA) values (0, 126, 0, 131, 0, 121, 0, 130, 5, 2)",
 };
 
 struct Opening {
@@ -133,7 +140,7 @@ TEST(Tieout, CleanOpeningPrintsOnlyTotals)
     const Report r = o.check();
     EXPECT_EQ(r.status, 0) << r.lines.join(QLatin1Char('\n')).toStdString() << r.err.toStdString();
     EXPECT_TRUE(onlyTotals(r.lines)) << r.lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(r.lines.size(), 4);
+    EXPECT_EQ(r.lines.size(), 6);
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }
 
@@ -180,6 +187,15 @@ INSTANTIATE_TEST_SUITE_P(
         // The account ties out, but the balance went to the wrong partner.
         Fault{"partner", {}, {"update DNEVNIK set DNE_SIFRA_ID = 111 where DNE_ID = 123"}, "partner K001 on account 204001:", "-100.00", 2},
         Fault{"stock", {}, {"update ZALIHE set ZAL_KOLICINA = 4 where ZAL_ID = 125"}, "stock of good R1 in warehouse M1:", "-1.00"},
+        // The stock carried at another price than the source's on the last day.
+        Fault{"value", {}, {"update PROMENEZALIHA set PZL_CENA = 3 where PZL_ID = 126"}, "value of good R1 in warehouse M1:", "5.00"},
+        // A partner the code-list transfer left out: nothing of it can be carried.
+        Fault{"untranslated",
+              {"insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 12, ' K003', 'Novi kupac')",
+               "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, 12)"},
+              {},
+              "partner K003 (source id 12):",
+              "not in the destination"},
         // An opening order that does not balance, though every account ties out.
         Fault{"order",
               {"insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_POTRAZUJE, "
