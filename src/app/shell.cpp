@@ -32,9 +32,11 @@ void connectRow(const Row& row, db::Session& s, console::Console& c)
         try {
             conn.detach();
         } catch (const db::DbError& e) {
-            // The pending work could not be committed and is gone: say so, not only in a tooltip.
+            // The pending work could not be committed and is gone: say so, not
+            // only in a tooltip. The old attachment is gone as well (detach
+            // leaves nothing behind), so the row connects all the same: after a
+            // server went away one click must bring the connection back.
             c.error(e.message());
-            throw;
         }
         conn.setDatabaseName(databaseName(c.text(row.server), c.text(row.path)));
         conn.attach();

@@ -11,6 +11,8 @@
 #include "console/format.h"
 #include "db/error.h"
 
+#include <limits>
+
 namespace cleanup {
 
 namespace {
@@ -72,6 +74,10 @@ const ByDate BooksLevellingsCounts[] = {
      "(select * from dokumenti where dok_datum<:par and s.pop_id=dok_id and s.pop_baza=dok_baza)"},
 };
 
+// The guarded deletes below absorb the database refusing a row (a trigger, a
+// reference); a lost connection refuses nothing and ends the run in the error
+// box like any other failure, instead of passing for a row that stayed.
+
 // A phase over the document selection: one statement per document, bound to its DOK_ID.
 struct PerDocument {
     const char* phase;
@@ -114,8 +120,18 @@ const QString DeleteDocument = QStringLiteral(
     "delete from dokumenti d where d.dok_id=:par and d.dok_baza=0 and not exists (select * from avansipofakturi where "
     "apf_fak_id=d.dok_id and apf_fak_baza=d.dok_baza)");
 
+// The kept order's identifier: an integer that NAL_ID can hold.
+std::int64_t keptOrderId(console::Console& c)
+{
+    const QString text = c.text(KeptOrder);
+    const std::int64_t v = format::parseInteger(text);
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        throw db::DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return v;
+}
+
 // Steps 2 to 21 of the run; the caller switches the triggers around them.
-void run(db::Session& s, console::Console& c)
+void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::DateTime& cutOff)
 {
     db::Statement& st = del(s);
 
@@ -123,11 +139,6 @@ void run(db::Session& s, console::Console& c)
     execute(st, QStringLiteral("update zalihe set zal_last_dok_baza=null;"));
     execute(st, QStringLiteral("update zalihe set zal_last_dok_id=null;"));
     s.tr2.commitRetaining();
-
-    // Both inputs are read once: the window answers events during the run,
-    // and every phase must work on the same order and date as the selections.
-    const std::int64_t keptOrder = format::parseInteger(c.text(KeptOrder));
-    const db::DateTime cutOff = cutOffDate(c);
 
     db::Query& links = definitions::zabrisanjeDNE(s);
     links.setParam(QStringLiteral("nal_id"), keptOrder);
@@ -174,7 +185,9 @@ void run(db::Session& s, console::Console& c)
         if (d.guarded) {
             try {
                 walkWithProgress(c, documents, each);
-            } catch (const db::DbError&) {
+            } catch (const db::DbError& e) {
+                if (e.connectionLost())
+                    throw;
                 c.message(QStringLiteral("nisu sve upf obrisane"));
             }
         } else {
@@ -197,7 +210,9 @@ void run(db::Session& s, console::Console& c)
             const std::int64_t id = q.field(field).asInteger();
             try {
                 execute(st, sql, param, id);
-            } catch (const db::DbError&) {
+            } catch (const db::DbError& e) {
+                if (e.connectionLost())
+                    throw;
                 c.windowLog(Name, QString::fromUtf8(g.failure) + QString::number(id));
             }
             q.next();
@@ -218,7 +233,9 @@ void run(db::Session& s, console::Console& c)
         try {
             execute(st, DeleteDocument, Par, id);
             c.windowLog(Name, QString::number(id));
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
+            if (e.connectionLost())
+                throw;
             c.windowLog(Name, QStringLiteral("except> ") + QString::number(id));
         }
     });
@@ -234,18 +251,25 @@ void run(db::Session& s, console::Console& c)
         st.setParam(Par, cutOff);
         st.execute();
         execute(st, QStringLiteral("delete from otpremnice"));
-    } catch (const db::DbError&) {
+    } catch (const db::DbError& e) {
+        if (e.connectionLost())
+            throw;
     }
 }
 } // namespace
 
 void deletePreviousYear(db::Session& s, console::Console& c)
 {
+    // Both inputs are read once, before anything changes: a bad one stops the
+    // run with nothing done, and the window answers events during the run,
+    // while every phase must work on the same order and date as the selections.
+    const std::int64_t keptOrder = keptOrderId(c);
+    const db::DateTime cutOff = cutOffDate(c);
     const bool switching = c.checked(SwitchOff);
     if (switching && switchTriggers(s, true))
         s.tr2.commitRetaining();
     try {
-        run(s, c);
+        run(s, c, keptOrder, cutOff);
     } catch (...) {
         // The run stops here; the triggers must not stay off with it. Switching
         // them on again waits in tr2 like the rest: "Potvrdi" makes it last.

@@ -99,7 +99,10 @@ void deleteDocumentsOnly(db::Session& s, console::Console& c)
                                    "avansipofakturi where apf_fak_id=d.dok_id and apf_fak_baza=d.dok_baza)"),
                     QStringLiteral("par"), id);
             c.windowLog(Name, QString::number(id));
-        } catch (const db::DbError&) {
+        } catch (const db::DbError& e) {
+            // A refused document gets its line; a lost connection ends the command.
+            if (e.connectionLost())
+                throw;
             c.windowLog(Name, QStringLiteral("except ") + QString::number(id));
         }
     });

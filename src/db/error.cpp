@@ -18,6 +18,20 @@ DbError::DbError(const QString& message, const QString& sql, long sqlCode)
 {
 }
 
+bool DbError::connectionLost() const
+{
+    switch (gdsCode_) {
+    case isc_network_error:
+    case isc_net_read_err:
+    case isc_net_write_err:
+    case isc_lost_db_connection:
+    case isc_conn_lost:
+    case isc_att_shutdown:
+    case isc_shutdown: return true;
+    default: return false;
+    }
+}
+
 QString statusText(const ISC_STATUS* status)
 {
     QStringList lines;

@@ -20,6 +20,9 @@ public:
     long sqlCode() const { return sqlCode_; }
     // The server's GDS code of the first error in the vector (isc_unique_key_violation, ...), 0 if none.
     ISC_STATUS gdsCode() const { return gdsCode_; }
+    // The attachment is gone (the server went away, the connection was shut
+    // down): no later statement on it can work, whatever row it is about.
+    bool connectionLost() const;
 
 private:
     friend void check(const ISC_STATUS*, const QString&);
