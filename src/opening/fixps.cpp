@@ -140,8 +140,12 @@ Residue residue(double x)
 
 void fixOpeningOrder(db::Session& s, console::Console& c)
 {
+    // Every limit is read before the first row changes: a bad one stops the
+    // command with nothing rounded.
     const std::int32_t roundDebit = limit(c, QStringLiteral("Edit17"));
     const std::int32_t roundCredit = limit(c, QStringLiteral("Edit18"));
+    const std::int32_t addDebit = limit(c, QStringLiteral("Edit19"));
+    const std::int32_t addCredit = limit(c, QStringLiteral("Edit20"));
     double sum = 0;
 
     db::Query& rows = psNalog(s);
@@ -156,9 +160,6 @@ void fixOpeningOrder(db::Session& s, console::Console& c)
     if (roundCredit > 0)
         roundDown(s, c, rows, Credit, roundCredit, sum);
 
-    // Read only now: a bad adding limit stops the command after the rounding.
-    const std::int32_t addDebit = limit(c, QStringLiteral("Edit19"));
-    const std::int32_t addCredit = limit(c, QStringLiteral("Edit20"));
     sum = 0;
     // Not reopened: the amounts are still those read above, before any rounding.
     rows.first();

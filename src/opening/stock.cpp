@@ -30,6 +30,17 @@ const QString ParamRobBaza = QStringLiteral("ROB_BAZA"), ParamRobId = QStringLit
               ParamNadan = QStringLiteral("NADAN"), ParamRobbaza = QStringLiteral("ROBBAZA"), ParamRobid = QStringLiteral("ROBID"),
               ParamMagbaza = QStringLiteral("MAGBAZA"), ParamMagid = QStringLiteral("MAGID");
 
+// A warehouse code fits SIF_SIFRA; trailing blanks do not count, as in the comparison itself.
+constexpr int CodeLength = 16;
+
+bool fitsCode(const QString& code)
+{
+    qsizetype end = code.size();
+    while (end > 0 && code[end - 1] == QLatin1Char(' '))
+        --end;
+    return db::charLength(code.left(end)) <= CodeLength;
+}
+
 // The ZAL_ columns of a source stock row, as `zal` and `ZalMag` both bring them.
 void addStockColumns(Query& q)
 {
@@ -252,6 +263,14 @@ private:
             lastDay_ = format::parseDateTime(c_.text(QStringLiteral("MaskEdit2")));
         return *lastDay_;
     }
+    // The period of the stock check, from the first day's midnight to the last day's end.
+    const std::pair<db::DateTime, db::DateTime>& period()
+    {
+        if (!period_)
+            period_.emplace(format::parseDateTime(c_.text(QStringLiteral("MaskEdit1")) + QStringLiteral(" 0:00:00")),
+                            format::parseDateTime(c_.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59")));
+        return *period_;
+    }
     // Edit11, the destination warehouse of the customer and single-warehouse variants.
     std::int32_t typedWarehouse()
     {
@@ -417,15 +436,12 @@ void StockOpening::writeStockRow(const SourceRow& r, std::int32_t warehouse, std
 
 void StockOpening::checkStock(const SourceRow& r)
 {
-    if (!period_)
-        period_.emplace(format::parseDateTime(c_.text(QStringLiteral("MaskEdit1")) + QStringLiteral(" 0:00:00")),
-                        format::parseDateTime(c_.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59")));
     Query& q = pzlSaldoCheck(s_);
     q.close();
     q.setParam(ParamRobid, r.robaId.value());
     q.setParam(ParamMagid, r.magId.value());
-    q.setParam(QStringLiteral("d1"), period_->first);
-    q.setParam(QStringLiteral("d2"), period_->second);
+    q.setParam(QStringLiteral("d1"), period().first);
+    q.setParam(QStringLiteral("d2"), period().second);
     q.open();
     const double v1 = q.field(QStringLiteral("SALDO")).asFloat();
     const double v2 = pzlUlaz_.asFloat() * pzlCena_.asFloat();
@@ -549,15 +565,21 @@ void StockOpening::singleWarehouseVariant(const QString& warehouseCode)
     Query& q = zalMag(s_);
     q.close();
     q.setParam(QStringLiteral("msifra"), warehouseCode);
-    q.open();
-    q.fetchAll();
-    q.first();
+    // A code longer than a code can be names no warehouse; the server would
+    // refuse it as the parameter compared with the code.
+    if (fitsCode(warehouseCode)) {
+        q.open();
+        q.fetchAll();
+        q.first();
+    }
     const int count = q.recordCount();
     c_.progressMaximum(Bar, count);
     const SourceRow r(q);
     while (!q.atEnd()) {
-        ensureGood(q);
+        // The fields first: a bad one stops the run before a good is made.
         const std::int32_t warehouse = typedWarehouse();
+        lastDay();
+        ensureGood(q);
         // Negative stock is carried here, as an issue on the opening document.
         carryRow(r, warehouse, quantity(r), false);
         q.next();
@@ -582,8 +604,12 @@ void StockOpening::fullVariant()
         const auto warehouse = std::int32_t(r.magId.asInteger());
         const double qty = quantity(r);
         // Only stock above zero goes into the new year here.
-        if (qty > 0)
+        if (qty > 0) {
+            // Read before the first row is written, even one the check does not look at.
+            if (check)
+                period();
             carryRow(r, warehouse, qty, check);
+        }
         q.next();
         c_.progressStep(Bar, Counter, q.recNo(), count);
     }

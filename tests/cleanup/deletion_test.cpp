@@ -249,12 +249,14 @@ TEST(DeletionRun, AFailureStopsTheRunKeepingWhatWasCommittedAndTheTriggersComeBa
         QString refusedTable, refused; // a delete the database refuses
         const char* errorNames;        // in the error text
         bool invoicesGone;             // the invoice phases had committed
+        bool started;                  // the inputs were read and the run began
     };
     const Case cases[] = {
-        {"impossible date", QStringLiteral("Form4.MaskEdit1"), QStringLiteral("31.02.2022"), {}, {}, "31.02.2022", false},
-        {"kept order not a number", QStringLiteral("Form4.Edit1"), QStringLiteral("P5"), {}, {}, "P5", false},
+        {"impossible date", QStringLiteral("Form4.MaskEdit1"), QStringLiteral("31.02.2022"), {}, {}, "31.02.2022", false, false},
+        {"kept order not a number", QStringLiteral("Form4.Edit1"), QStringLiteral("P5"), {}, {}, "P5", false, false},
+        {"kept order out of range", QStringLiteral("Form4.Edit1"), QStringLiteral("2147483648"), {}, {}, "2147483648", false, false},
         {"stock movements refused", {}, {}, QStringLiteral("PROMENEZALIHA"), QStringLiteral("old.PZL_ID = 3007"),
-         "delete from promenezaliha s where exists", true},
+         "delete from promenezaliha s where exists", true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -272,8 +274,10 @@ TEST(DeletionRun, AFailureStopsTheRunKeepingWhatWasCommittedAndTheTriggersComeBa
             EXPECT_NE(std::string(e.what()).find(c.errorNames), std::string::npos) << e.what();
         }
 
-        // The stock references were cleared and committed before anything was read.
-        EXPECT_EQ(d.committed(QStringLiteral("select count(*) from ZALIHE where ZAL_LAST_DOK_ID is null")), 1);
+        // Bad inputs stop the run before anything changes; once it began, the
+        // stock references were cleared and committed first.
+        EXPECT_EQ(d.committed(QStringLiteral("select count(*) from ZALIHE where ZAL_LAST_DOK_ID is null")), c.started ? 1 : 0);
+        EXPECT_EQ(d.pending(QStringLiteral("select count(*) from ZALIHE where ZAL_LAST_DOK_ID is null")), c.started ? 1 : 0);
         EXPECT_EQ(d.committed(countOf({"FAKTURE", "FAK_ID", 300})), c.invoicesGone ? 0 : 1);
         EXPECT_EQ(d.committed(countOf({"DNEVNIK", "DNE_ID", 400})), c.invoicesGone ? 0 : 1);
         EXPECT_EQ(d.committed(countOf({"PROMENEZALIHA", "PZL_ID", 3007})), 1);
@@ -281,7 +285,7 @@ TEST(DeletionRun, AFailureStopsTheRunKeepingWhatWasCommittedAndTheTriggersComeBa
         EXPECT_TRUE(d.out.memo().isEmpty());
         EXPECT_TRUE(d.out.messages.isEmpty());
         // The switch-off was committed; switching back on waits with the rest for "Potvrdi".
-        EXPECT_EQ(d.committed(Destination::inactiveTriggers()), 55);
+        EXPECT_EQ(d.committed(Destination::inactiveTriggers()), c.started ? 55 : 0);
         EXPECT_EQ(d.pending(Destination::inactiveTriggers()), 0);
         cleanup::confirmDeletion(d.s(), d.out);
         EXPECT_EQ(d.committed(Destination::inactiveTriggers()), 0);

@@ -249,15 +249,14 @@ TEST_F(FixPs, WithoutAnOpeningOrderOnlyTheEndLineIsLogged)
     expectForeignRowsUntouched();
 }
 
-TEST_F(FixPs, ALimitThatIsNotANumberStopsTheCommandWhereItIsRead)
+TEST_F(FixPs, ALimitThatIsNotANumberStopsTheCommandBeforeAnythingChanges)
 {
     struct Case {
         const char *rd, *rp, *ad, *ap;
-        double first; // the first row's debit afterwards
     };
-    // Edit17 and Edit18 are read before anything changes; Edit19 and Edit20 after the rounding.
-    for (const Case& c : {Case{"x", "", "1", "", 10.004}, Case{"1", "1,5", "", "", 10.004}, Case{"   ", "", "", "", 10.004},
-                          Case{"5", "", "abc", "", 10}, Case{"5", "", "1", "2.5", 10}, Case{"5", "", "", "99999999999", 10}}) {
+    // The adding limits too are read before the rounding changes a row.
+    for (const Case& c : {Case{"x", "", "1", ""}, Case{"1", "1,5", "", ""}, Case{"   ", "", "", ""}, Case{"5", "", "abc", ""},
+                          Case{"5", "", "1", "2.5"}, Case{"5", "", "", "99999999999"}}) {
         SCOPED_TRACE(QStringLiteral("%1|%2|%3|%4").arg(QLatin1String(c.rd), QLatin1String(c.rp), QLatin1String(c.ad), QLatin1String(c.ap))
                          .toStdString());
         Opening f;
@@ -266,8 +265,8 @@ TEST_F(FixPs, ALimitThatIsNotANumberStopsTheCommandWhereItIsRead)
 
         EXPECT_THROW(opening::fixOpeningOrder(f.s, f.out), db::DbError);
 
-        expectAmounts(f.amounts(), {{c.first, None}, {3, None}});
-        EXPECT_FALSE(f.out.lines.filter(QStringLiteral("fix done")).size());
+        expectAmounts(f.amounts(), {{10.004, None}, {3, None}});
+        EXPECT_TRUE(f.out.lines.isEmpty());
     }
 }
 
