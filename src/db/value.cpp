@@ -142,6 +142,14 @@ DateTime Value::toDateTime() const
 
 int charLength(const QString& text) { return int(text.toUcs4().size()); }
 
+bool fitsChars(const QString& text, int chars)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text[end - 1] == QLatin1Char(' '))
+        --end;
+    return charLength(text.left(end)) <= chars;
+}
+
 QString cutToChars(const QString& text, int chars)
 {
     if (chars <= 0 || text.size() <= chars)

@@ -48,6 +48,10 @@ QString formatDateTime(const DateTime& dt);
 // Lengths in characters, as the database counts them over UTF8: a surrogate
 // pair is one character.
 int charLength(const QString& text);
+// Whether a text compared with a column of `chars` characters fits it:
+// trailing blanks do not count, as in the server's comparison. A longer text
+// can match no row, and the server would refuse it as the parameter.
+bool fitsChars(const QString& text, int chars);
 // The first `chars` characters (all of them when `chars` is 0 or more than there are).
 QString cutToChars(const QString& text, int chars);
 

@@ -30,16 +30,8 @@ const QString ParamRobBaza = QStringLiteral("ROB_BAZA"), ParamRobId = QStringLit
               ParamNadan = QStringLiteral("NADAN"), ParamRobbaza = QStringLiteral("ROBBAZA"), ParamRobid = QStringLiteral("ROBID"),
               ParamMagbaza = QStringLiteral("MAGBAZA"), ParamMagid = QStringLiteral("MAGID");
 
-// A warehouse code fits SIF_SIFRA; trailing blanks do not count, as in the comparison itself.
+// The length of a warehouse code, SIF_SIFRA.
 constexpr int CodeLength = 16;
-
-bool fitsCode(const QString& code)
-{
-    qsizetype end = code.size();
-    while (end > 0 && code[end - 1] == QLatin1Char(' '))
-        --end;
-    return db::charLength(code.left(end)) <= CodeLength;
-}
 
 // The ZAL_ columns of a source stock row, as `zal` and `ZalMag` both bring them.
 void addStockColumns(Query& q)
@@ -567,7 +559,7 @@ void StockOpening::singleWarehouseVariant(const QString& warehouseCode)
     q.setParam(QStringLiteral("msifra"), warehouseCode);
     // A code longer than a code can be names no warehouse; the server would
     // refuse it as the parameter compared with the code.
-    if (fitsCode(warehouseCode)) {
+    if (db::fitsChars(warehouseCode, CodeLength)) {
         q.open();
         q.fetchAll();
         q.first();

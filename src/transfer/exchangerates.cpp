@@ -10,18 +10,8 @@ using db::Side;
 using db::sqlLines;
 
 namespace {
-// A currency code has at most three characters. A longer text matches no
-// currency, and the server would refuse it as the parameter compared with
-// the code; trailing blanks do not count, as in the comparison itself.
+// A currency code has at most three characters.
 constexpr int CurrencyCodeLength = 3;
-
-bool fitsCurrencyCode(const QString& code)
-{
-    qsizetype end = code.size();
-    while (end > 0 && code[end - 1] == QLatin1Char(' '))
-        --end;
-    return db::charLength(code.left(end)) <= CurrencyCodeLength;
-}
 
 void declareVal(db::Query& q) { q.setSelectSql(sqlLines({"select * from valute", "where upper(val_valuta)=:val"})); }
 
@@ -91,7 +81,7 @@ void transferExchangeRates(db::Session& s, console::Console& c)
 
     db::Query& val = s.definition(QStringLiteral("Val"), Side::Source, declareVal);
     val.setParam(QStringLiteral("val"), db::Value(code));
-    if (fitsCurrencyCode(code))
+    if (db::fitsChars(code, CurrencyCodeLength))
         val.open();
     else
         val.close();
