@@ -40,6 +40,9 @@ const std::vector<QString>& insertTriggers();
 // committing. False at the first statement that fails; the rest are skipped
 // and the ones already run stay pending.
 bool switchTriggers(db::Session& s, bool off);
+// Switches every insert trigger on in a transaction of its own, committed at
+// once, whatever waits in tr2; false when that cannot be done (no connection).
+bool switchTriggersOnAtOnce(db::Session& s);
 
 // The definitions the window's grids show: FakZaBrisanje (ZeltaDBGrid1) and
 // AvansiZaBrisanje (ZeltaDBGrid2).

@@ -271,9 +271,11 @@ void deletePreviousYear(db::Session& s, console::Console& c)
     try {
         run(s, c, keptOrder, cutOff);
     } catch (...) {
-        // The run stops here; the triggers must not stay off with it. Switching
-        // them on again waits in tr2 like the rest: "Potvrdi" makes it last.
-        if (switching)
+        // The run stops here; the triggers must not stay off with it, whether
+        // the operator then confirms or cancels what waits in tr2 (psbatch rolls
+        // it back): they come back on in a transaction of their own. Without a
+        // connection that cannot be done; they are switched on with the rest.
+        if (switching && !switchTriggersOnAtOnce(s))
             switchTriggers(s, false);
         throw;
     }

@@ -2,6 +2,7 @@
 #include "window.h"
 
 #include "db/error.h"
+#include "db/statement.h"
 
 namespace cleanup {
 
@@ -37,6 +38,24 @@ bool switchTriggers(db::Session& s, bool off)
             window::execute(st, QStringLiteral("alter trigger ") + name + QLatin1Char(' ') + keyword);
     } catch (const db::DbError&) {
         // A trigger this database lacks, or no connection: the caller skips its commit.
+        return false;
+    }
+    return true;
+}
+
+bool switchTriggersOnAtOnce(db::Session& s)
+{
+    try {
+        db::Transaction own(s.db2, QStringLiteral("TrigON"));
+        own.start();
+        {
+            db::Statement st(QStringLiteral("TrigON"), s.db2, own);
+            // The names come from the fixed list only, never from the operator.
+            for (const QString& name : insertTriggers())
+                window::execute(st, QStringLiteral("alter trigger ") + name + QStringLiteral(" active"));
+        }
+        own.commit();
+    } catch (const db::DbError&) {
         return false;
     }
     return true;

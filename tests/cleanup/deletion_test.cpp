@@ -284,10 +284,11 @@ TEST(DeletionRun, AFailureStopsTheRunKeepingWhatWasCommittedAndTheTriggersComeBa
         EXPECT_EQ(d.committed(countOf({"DOKUMENTI", "DOK_ID", 300})), 1);
         EXPECT_TRUE(d.out.memo().isEmpty());
         EXPECT_TRUE(d.out.messages.isEmpty());
-        // The switch-off was committed; switching back on waits with the rest for "Potvrdi".
-        EXPECT_EQ(d.committed(Destination::inactiveTriggers()), c.started ? 55 : 0);
+        // The triggers are back on at once, in a transaction of their own: not
+        // only "Potvrdi" but also "Otkaži" (or psbatch's rollback) keeps them on.
+        EXPECT_EQ(d.committed(Destination::inactiveTriggers()), 0);
         EXPECT_EQ(d.pending(Destination::inactiveTriggers()), 0);
-        cleanup::confirmDeletion(d.s(), d.out);
+        cleanup::cancelDeletion(d.s(), d.out);
         EXPECT_EQ(d.committed(Destination::inactiveTriggers()), 0);
     }
 }

@@ -148,6 +148,10 @@ TEST(LockedRows, TheCommandStopsAtOnceNamingTheConflictAndLeavesNothingHalfWritt
         // Had a later step (the "commit") run, the rows written before the conflict would be there.
         other.release();
         EXPECT_EQ(committed(dst, c.written), c.before);
+        // A run that stopped does not leave the insert triggers switched off.
+        EXPECT_EQ(committed(dst, QStringLiteral("select count(*) from rdb$triggers where trim(rdb$trigger_name) like '%\\_BI' "
+                                                "escape '\\' and rdb$trigger_inactive = 1")),
+                  0);
 
         // Once the other user is done, the same steps go through.
         const BatchRun again = psbatch(args);
