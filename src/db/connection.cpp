@@ -124,6 +124,8 @@ void Transaction::start()
     ISC_STATUS_ARRAY st;
     isc_start_transaction(st, &handle_, 1, db_.handle(), (unsigned short)sizeof tpb, tpb);
     check(st);
+    if (Observer* o = Observer::current)
+        o->started(*this);
 }
 
 void Transaction::ensureActive()
@@ -147,6 +149,8 @@ void Transaction::commitRetaining()
     ISC_STATUS_ARRAY st;
     isc_commit_retaining(st, &handle_);
     check(st);
+    if (Observer* o = Observer::current)
+        o->ended(*this, Observer::End::CommitRetaining);
 }
 
 void Transaction::rollbackRetaining()
@@ -155,6 +159,8 @@ void Transaction::rollbackRetaining()
     ISC_STATUS_ARRAY st;
     isc_rollback_retaining(st, &handle_);
     check(st);
+    if (Observer* o = Observer::current)
+        o->ended(*this, Observer::End::RollbackRetaining);
 }
 
 void Transaction::commit()
@@ -163,6 +169,8 @@ void Transaction::commit()
     ISC_STATUS_ARRAY st;
     isc_commit_transaction(st, &handle_);
     check(st);
+    if (Observer* o = Observer::current)
+        o->ended(*this, Observer::End::Commit);
 }
 
 void Transaction::rollback()
@@ -171,6 +179,8 @@ void Transaction::rollback()
     ISC_STATUS_ARRAY st;
     isc_rollback_transaction(st, &handle_);
     check(st);
+    if (Observer* o = Observer::current)
+        o->ended(*this, Observer::End::Rollback);
 }
 
 } // namespace db

@@ -10,6 +10,31 @@
 namespace db {
 
 class Transaction;
+class Prepared;
+
+// Sees the calls this layer makes on statements and transactions, in their
+// order and after they return, so that a benchmark can record a run and
+// replay it with bare isc calls. The programs set none; each hook is then one
+// pointer test.
+class Observer {
+public:
+    enum class End { Commit, CommitRetaining, Rollback, RollbackRetaining };
+    static inline Observer* current = nullptr;
+
+    virtual void started(Transaction& tr) = 0;
+    virtual void ended(Transaction& tr, End how) = 0;
+    // `sql` as sent to the server; `type` is isc_info_sql_stmt_type's answer.
+    virtual void prepared(const Prepared& p, Transaction& tr, const QByteArray& sql, int type) = 0;
+    // The parameters as they went (null when there are none).
+    virtual void executed(const Prepared& p, const XSQLDA* in, const ISC_STATUS* status) = 0;
+    // The fetch's return code: 0 a row, 100 the end.
+    virtual void fetched(const Prepared& p, ISC_STATUS rc) = 0;
+    virtual void cursorClosed(const Prepared& p) = 0;
+    virtual void dropped(const Prepared& p) = 0;
+
+protected:
+    ~Observer() = default;
+};
 
 // Everything that holds a statement handle on a connection: it must let go of
 // it before the connection detaches.

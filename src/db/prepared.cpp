@@ -67,8 +67,11 @@ void Prepared::release() noexcept
     cursorOpen_ = false;
     if (handle_) {
         ISC_STATUS_ARRAY st;
-        if (db_.isAttached())
+        if (db_.isAttached()) {
             isc_dsql_free_statement(st, &handle_, DSQL_drop);
+            if (Observer* o = Observer::current)
+                o->dropped(*this);
+        }
         handle_ = 0;
     }
     text_.clear();
@@ -125,6 +128,8 @@ void Prepared::prepare(const QString& text)
     }
     text_ = text;
     ++generation_;
+    if (Observer* o = Observer::current)
+        o->prepared(*this, tr_, sql, type_);
 }
 
 void Prepared::bind(const QString& name, const Value& v)
@@ -153,11 +158,15 @@ void Prepared::execute()
     XSQLDA* in = in_.count() ? in_.get() : nullptr;
     if (isSelect()) {
         isc_dsql_execute(st, tr_.handle(), &handle_, SQLDA_VERSION1, in);
+        if (Observer* o = Observer::current)
+            o->executed(*this, in, st);
         check(st, text_);
         cursorOpen_ = true;
     } else {
         XSQLDA* out = (type_ == isc_info_sql_stmt_exec_procedure && out_.count()) ? out_.get() : nullptr;
         isc_dsql_execute2(st, tr_.handle(), &handle_, SQLDA_VERSION1, in, out);
+        if (Observer* o = Observer::current)
+            o->executed(*this, in, st);
         check(st, text_);
     }
 }
@@ -168,6 +177,8 @@ bool Prepared::fetch()
         return false;
     ISC_STATUS_ARRAY st;
     const ISC_STATUS rc = isc_dsql_fetch(st, &handle_, SQLDA_VERSION1, out_.get());
+    if (Observer* o = Observer::current)
+        o->fetched(*this, rc);
     if (rc == 100) {
         closeCursor();
         return false;
@@ -184,6 +195,8 @@ void Prepared::closeCursor() noexcept
     if (cursorOpen_ && handle_ && db_.isAttached()) {
         ISC_STATUS_ARRAY st;
         isc_dsql_free_statement(st, &handle_, DSQL_close);
+        if (Observer* o = Observer::current)
+            o->cursorClosed(*this);
     }
     cursorOpen_ = false;
 }
