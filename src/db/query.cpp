@@ -237,6 +237,7 @@ void Query::close()
 {
     select_.closeCursor();
     rows_.clear();
+    lastRowPosted_ = false;
     newRow_.clear();
     indexes_.clear();
     cur_ = 0;
@@ -277,6 +278,7 @@ bool Query::fetchRow()
         if (fields_[i].column >= 0)
             row[i] = out.read(fields_[i].column, ctx);
     rows_.push_back(std::move(row));
+    lastRowPosted_ = false;
     calculate(rows_.back());
     notify(Change::RowsAdded);
     return true;
@@ -457,13 +459,21 @@ void Query::post()
     for (int place = 0; place < int(insertFields_.size()); ++place)
         insert_.bindPlace(place, insertFields_[place] >= 0 ? newRow_[insertFields_[place]] : Null);
     insert_.execute();
-    rows_.push_back(std::move(newRow_));
+    const bool replace = keepOnlyLastPosted_ && lastRowPosted_ && !rows_.empty();
+    if (replace) {
+        rows_.back() = std::move(newRow_);
+        indexes_.clear(); // they may hold the row just replaced
+    } else {
+        rows_.push_back(std::move(newRow_));
+    }
+    lastRowPosted_ = true;
     newRow_.clear();
     state_ = State::Browsing;
     cur_ = int(rows_.size()) - 1;
     eof_ = false;
     calculate(rows_.back());
-    notify(Change::RowsAdded);
+    if (!replace)
+        notify(Change::RowsAdded);
     notify(Change::Current);
 }
 

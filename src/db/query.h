@@ -80,6 +80,11 @@ public:
     void setCalcFields(std::function<void(Query&)> f) { calcFields_ = std::move(f); }
     // Run at the start of every open, after the close.
     void setBeforeOpen(std::function<void(Query&)> f) { beforeOpen_ = std::move(f); }
+    // A definition rows are only appended through keeps just its last posted
+    // row (the current one, to read the key it was given) instead of every
+    // row it ever posted: a transfer of a large year then holds no copy of
+    // what it wrote, and the next open has nothing to let go of.
+    void setKeepOnlyLastPosted(bool only) { keepOnlyLastPosted_ = only; }
 
     // Views (grids) follow the definition through these notifications.
     enum class Change { Reset, RowsAdded, Current };
@@ -168,6 +173,8 @@ private:
     int cur_ = 0;
     bool eof_ = true;
     bool exhausted_ = true; // the cursor has delivered its last row
+    bool keepOnlyLastPosted_ = false;
+    bool lastRowPosted_ = false; // the last row of rows_ came from post, not from the cursor
     Row newRow_;
     Row* calcRow_ = nullptr;
     std::vector<std::unique_ptr<LocateIndex>> indexes_;

@@ -14,6 +14,9 @@ void declareSif(db::Query& q)
                              QStringLiteral("values"),
                              QStringLiteral("  (:SIF_BAZA, :SIF_ID, :SIF_SIFRA, :SIF_NAZIV, :SIF_AKTIVNA)")}));
     q.setGenerator(QStringLiteral("SIF_ID"), QStringLiteral("IDGEN"));
+    // Code rows are only appended through this definition (every transfer,
+    // the goods made on the way): it holds the last one, not all of them.
+    q.setKeepOnlyLastPosted(true);
     q.addFields({{QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, true},
                  {QStringLiteral("SIF_ID"), FieldType::Integer, 0, true},
                  {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, true},
@@ -27,6 +30,7 @@ db::Query& rob2(db::Session& s)
 {
     return s.definition(QStringLiteral("rob2"), Side::Destination, [](db::Query& q) {
         q.setSelectSql(QStringLiteral("select * from ROBA"));
+        q.setKeepOnlyLastPosted(true); // goods are only appended through it
         q.setInsertSql(sqlLines({QStringLiteral("insert into ROBA"),
                                  QStringLiteral("  (ROB_BAZA, ROB_ID, ROB_TAK_BAZA, ROB_TAK_ID, ROB_TAR_BAZA, ROB_TAR_ID, "),
                                  QStringLiteral("   ROB_BARKOD, ROB_KRATKI_NAZIV, ROB_JM, ROB_VRO_BAZA, ROB_VRO_ID, ROB_ANA_BAZA, "),

@@ -66,6 +66,7 @@ std::vector<BoundTarget> bind(db::Query& source, const std::vector<Target>& targ
     for (const Target& t : targets) {
         BoundTarget b{&t, {}};
         if (t.destination) {
+            t.destination->setKeepOnlyLastPosted(true);
             for (const Column& c : t.columns) {
                 BoundColumn col{&c, t.destination->field(c.column), std::nullopt, std::nullopt};
                 switch (c.rule) {

@@ -28,6 +28,8 @@
 //               SIF_ID of the code row just posted)
 //   computed    whatever the function returns for the current source row
 // Strings are cut to the destination field's length by the field itself.
+// A target keeps only the row it posted last (Query::setKeepOnlyLastPosted):
+// nothing reads back what a transfer wrote but the key of the current row.
 //
 // Nothing is caught: the first failing append, write or post stops the
 // transfer, and the rows posted before stay pending in the destination's

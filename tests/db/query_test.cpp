@@ -162,6 +162,37 @@ TEST_F(SifreTest, LocateReadsFurtherRowsAndFindsPostedOnes)
     EXPECT_TRUE(sif.locate(QStringLiteral("SIF_SIFRA"), Value("K50")));
 }
 
+// An append-only definition holds its cursor's rows and the row it posted
+// last, whose drawn key stays readable; every posted row is in the database.
+TEST_F(SifreTest, KeepingOnlyTheLastPostedRowHoldsTheCurrentOneAndWritesAll)
+{
+    insert(1, "K1", "n");
+    sif.setKeepOnlyLastPosted(true);
+    sif.open();
+    ASSERT_EQ(sif.recordCount(), 1);
+    std::vector<std::int64_t> drawn;
+    for (const char* code : {"A", "B", "C"}) {
+        sif.append();
+        sif.field(QStringLiteral("SIF_BAZA")).setAsInteger(2);
+        sif.field(QStringLiteral("SIF_SIFRA")).setAsString(QString::fromLatin1(code));
+        sif.field(QStringLiteral("SIF_NAZIV")).setAsString(QStringLiteral("n"));
+        sif.post();
+        drawn.push_back(sif.field(QStringLiteral("SIF_ID")).asInteger());
+        EXPECT_EQ(sif.field(QStringLiteral("SIF_SIFRA")).asString(), QString::fromLatin1(code));
+        EXPECT_EQ(sif.recordCount(), 2); // the cursor's row and the last posted one
+        EXPECT_EQ(sif.recNo(), 2);
+    }
+    EXPECT_TRUE(sif.locate(QStringLiteral("SIF_SIFRA"), Value("C")));
+    EXPECT_FALSE(sif.locate(QStringLiteral("SIF_SIFRA"), Value("B"))); // not held, though written
+    EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from SIFRE where SIF_BAZA = 2")).toInt(), 3);
+    EXPECT_EQ(s.scalar(QStringLiteral("select SIF_ID from SIFRE where SIF_SIFRA = 'B'")).toInt(), drawn[1]);
+    // A reopen reads them all back from the database.
+    sif.close();
+    sif.open();
+    sif.fetchAll();
+    EXPECT_EQ(sif.recordCount(), 4);
+}
+
 TEST_F(SifreTest, RecordCountGrowsAsRowsAreRead)
 {
     for (int i = 1; i <= 5; ++i)
