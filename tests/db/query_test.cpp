@@ -357,6 +357,45 @@ TEST(QueryValues, DatesFractionsAndBlobsRoundTrip)
     EXPECT_TRUE(t.locate(QStringLiteral("T_TS"), Value(ts)));
 }
 
+// Columns no field declares are decoded when first read: in any order, on
+// any row, null or not, through fields, cells and locate alike.
+TEST(QueryValues, UndeclaredColumnsReadTheSameInAnyOrder)
+{
+    TempDb file;
+    Session s(file.path());
+    s.exec(QStringLiteral("create table T (T_ID integer not null primary key, T_A varchar(10), T_N integer, T_B varchar(40), "
+                          "T_F double precision)"));
+    s.tr.commitRetaining();
+    s.exec(QStringLiteral("insert into T values (1, 'prvi', null, 'ž ćao', 1.5)"));
+    s.exec(QStringLiteral("insert into T values (2, null, 7, '', null)"));
+    s.exec(QStringLiteral("insert into T values (3, 'treći', -3, null, 0.25)"));
+    s.tr.commitRetaining();
+    Query t(QStringLiteral("t"), s.db, s.tr);
+    t.setSelectSql(QStringLiteral("select * from T order by T_ID"));
+    t.addField({QStringLiteral("T_ID"), FieldType::Integer, 0, true});
+    t.open();
+    t.fetchAll();
+    ASSERT_EQ(t.recordCount(), 3);
+    const QStringList expected{QStringLiteral("1|prvi|-|ž ćao|1.5"), QStringLiteral("2|-|7||-"), QStringLiteral("3|treći|-3|-|0.25")};
+    auto rowText = [&](auto read) {
+        QStringList cells;
+        for (int c = 4; c >= 0; --c) // last column first
+            cells.prepend(read(c));
+        return cells.join(QLatin1Char('|'));
+    };
+    auto text = [](const Value& v) { return v.isNull() ? QStringLiteral("-") : v.toString(); };
+    const char* names[] = {"T_ID", "T_A", "T_N", "T_B", "T_F"};
+    for (int r : {2, 0, 1, 2}) { // out of order, and a row read twice
+        ASSERT_TRUE(t.moveTo(r + 1));
+        EXPECT_EQ(rowText([&](int c) { return text(t.field(QLatin1String(names[c])).value()); }), expected[r]);
+        EXPECT_EQ(rowText([&](int c) { return text(t.cell(r, c)); }), expected[r]);
+    }
+    EXPECT_TRUE(t.locate(QStringLiteral("T_B"), Value(QStringLiteral("ž ćao"))));
+    EXPECT_EQ(t.recNo(), 1);
+    EXPECT_TRUE(t.locate(QStringLiteral("T_A;T_N"), {Value(QStringLiteral("treći")), Value(-3)}));
+    EXPECT_EQ(t.recNo(), 3);
+}
+
 TEST(Statement, RunsOnceWithParametersAndReportsTheStatement)
 {
     TempDb file;
