@@ -1,31 +1,16 @@
 // psbatch's contract, which scripts rely on: what it prints and how it exits.
+#include "support/program.h"
 #include "support/testdb.h"
 
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using testdb::Session;
 using testdb::TempDb;
 
 namespace {
-struct BatchRun {
-    int status;
-    QStringList out;
-    QString err;
-};
+using BatchRun = testdb::ProgramRun;
 
-BatchRun psbatch(const QStringList& args)
-{
-    QProcess p;
-    p.setProgram(QStringLiteral(PSBATCH));
-    p.setArguments(args);
-    p.start();
-    p.waitForFinished(60000);
-    BatchRun r{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')), QString::fromUtf8(p.readAllStandardError())};
-    if (!r.out.isEmpty() && r.out.last().isEmpty())
-        r.out.removeLast();
-    return r;
-}
+BatchRun psbatch(const QStringList& args) { return testdb::runProgram(QStringLiteral(PSBATCH), args); }
 
 std::int64_t generator(const QString& path)
 {

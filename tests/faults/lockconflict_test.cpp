@@ -4,10 +4,9 @@
 // "commit" among them), and what the command wrote before the conflict is
 // not committed.
 #include "cleanup/copiedyear.h"
+#include "support/program.h"
 #include "support/testdb.h"
 
-#include <QElapsedTimer>
-#include <QProcess>
 #include <gtest/gtest.h>
 
 using cleanuptest::document;
@@ -19,29 +18,9 @@ using testdb::TempDb;
 
 namespace {
 
-struct BatchRun {
-    int status;
-    QStringList out;
-    qint64 milliseconds;
-};
+using BatchRun = testdb::ProgramRun;
 
-BatchRun psbatch(const QStringList& args)
-{
-    QProcess p;
-    p.setProgram(QStringLiteral(PSBATCH));
-    p.setArguments(args);
-    QElapsedTimer t;
-    t.start();
-    p.start();
-    p.waitForFinished(60000);
-    BatchRun r{p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), t.elapsed()};
-    if (p.state() != QProcess::NotRunning) {
-        p.kill();
-        p.waitForFinished();
-        r.status = -1;
-    }
-    return r;
-}
+BatchRun psbatch(const QStringList& args) { return testdb::runProgram(QStringLiteral(PSBATCH), args); }
 
 // Another attachment that writes without committing; it rolls back when told or at the end.
 struct Locker {

@@ -1,10 +1,10 @@
 // mkdemo's promise: a year whose rows hold together the way the commands
 // read them, the same rows for the same seed, and no half-made file.
+#include "support/program.h"
 #include "support/testdb.h"
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -13,23 +13,9 @@ using testdb::Session;
 
 namespace {
 
-struct Outcome {
-    int status = -1;
-    QStringList out;
-    QString err;
-};
+using Outcome = testdb::ProgramRun;
 
-Outcome mkdemo(const QStringList& args)
-{
-    QProcess p;
-    p.setProgram(QStringLiteral(MKDEMO));
-    p.setArguments(args);
-    p.start();
-    p.waitForFinished(120000);
-    Outcome r{p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-          QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts), QString::fromUtf8(p.readAllStandardError())};
-    return r;
-}
+Outcome mkdemo(const QStringList& args) { return testdb::runProgram(QStringLiteral(MKDEMO), args, 120000); }
 
 // One small year written into a directory of its own.
 struct Year {

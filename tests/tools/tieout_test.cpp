@@ -1,34 +1,21 @@
 // tieout's report on a tiny opening: silent apart from its totals when the
 // new year opened with what last year closed with, one named line per
 // figure that does not tie out otherwise.
+#include "support/program.h"
 #include "support/testdb.h"
 
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 #include <algorithm>
 
 namespace {
 
-struct Report {
-    int status = -1;
-    QStringList lines;
-    QString err;
-};
+using Report = testdb::ProgramRun;
 
 Report tieout(const QStringList& args)
 {
-    QProcess p;
-    p.setProgram(QStringLiteral(TIEOUT));
-    p.setArguments(args);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
-    p.setProcessEnvironment(env);
-    p.start();
-    p.waitForFinished(60000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1,
-            QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts),
-            QString::fromUtf8(p.readAllStandardError())};
+    return testdb::runProgram(QStringLiteral(TIEOUT), args, 60000, env);
 }
 
 // Runs the statements in one transaction and commits them.
@@ -138,9 +125,9 @@ TEST(Tieout, CleanOpeningPrintsOnlyTotals)
 {
     const Opening o({}, {});
     const Report r = o.check();
-    EXPECT_EQ(r.status, 0) << r.lines.join(QLatin1Char('\n')).toStdString() << r.err.toStdString();
-    EXPECT_TRUE(onlyTotals(r.lines)) << r.lines.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(r.lines.size(), 6);
+    EXPECT_EQ(r.status, 0) << r.out.join(QLatin1Char('\n')).toStdString() << r.err.toStdString();
+    EXPECT_TRUE(onlyTotals(r.out)) << r.out.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.out.size(), 6);
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }
 
@@ -164,10 +151,10 @@ TEST_P(TieoutFault, NamesWhatDiffersAndByHowMuch)
     const Report r = o.check();
     EXPECT_EQ(r.status, 1) << r.err.toStdString();
     QStringList named;
-    for (const QString& l : r.lines)
+    for (const QString& l : r.out)
         if (!l.startsWith(QLatin1String("total ")))
             named << l;
-    const QString all = r.lines.join(QLatin1Char('\n'));
+    const QString all = r.out.join(QLatin1Char('\n'));
     ASSERT_EQ(named.size(), f.named) << all.toStdString();
     const auto it = std::find_if(named.cbegin(), named.cend(), [&](const QString& l) { return l.startsWith(QLatin1String(f.line)); });
     ASSERT_NE(it, named.cend()) << all.toStdString();
@@ -220,7 +207,7 @@ TEST(Tieout, BadArgumentsAndMissingDatabasesExitTwo)
         const Report r = tieout(args);
         EXPECT_EQ(r.status, 2) << args.join(QLatin1Char(' ')).toStdString();
         EXPECT_FALSE(r.err.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
-        EXPECT_TRUE(r.lines.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << args.join(QLatin1Char(' ')).toStdString();
     }
 }
 
