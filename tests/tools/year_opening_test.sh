@@ -55,4 +55,12 @@ grep -q '^\[PS\] Zavrseno brisanje naloga i dokumenata!$' "$work/copied.log" || 
 [ "$(count "$work/demo/copied.fdb" NALOZI)" = 1 ] || fail "orders of last year survived"
 old=$(count "$work/demo/copied.fdb" "DNEVNIK d join DOKUMENTINANALOGU l on l.DNN_ID = d.DNE_DNN_ID and l.DNN_BAZA = d.DNE_DNN_BAZA join NALOZI n on n.NAL_ID = l.DNN_NALOG_ID and n.NAL_BAZA = l.DNN_NALOG_BAZA where n.NAL_TIP_NALOGA <> 0")
 [ "$old" = 0 ] || fail "$old journal rows of last year's orders survived"
+# A medium year (thousands of partners and goods, tens of thousands of
+# journal rows) opens and ties out the same way.
+"$mkdemo" --size medium --seed 3 "$work/medium" >/dev/null
+bash "$here/scripts/year-opening" "$work/medium/source.fdb" "$work/medium/destination.fdb" > "$work/medium.log" \
+  || fail "the medium year's opening stopped: $(grep '^\[PS error\]' "$work/medium.log" | head -n 1)"
+"$tieout" --source "$work/medium/source.fdb" --destination "$work/medium/destination.fdb" > "$work/tieout.log" \
+  || fail "the medium year: the tie-out is not clean: $(grep -v '^total' "$work/tieout.log" | head -n 5)"
+
 echo "year opening: new year opened and tied out (partner balances and open items), copied year opened and cleared"
