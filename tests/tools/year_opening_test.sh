@@ -55,6 +55,15 @@ grep -q '^\[PS\] Zavrseno brisanje naloga i dokumenata!$' "$work/copied.log" || 
 [ "$(count "$work/demo/copied.fdb" NALOZI)" = 1 ] || fail "orders of last year survived"
 old=$(count "$work/demo/copied.fdb" "DNEVNIK d join DOKUMENTINANALOGU l on l.DNN_ID = d.DNE_DNN_ID and l.DNN_BAZA = d.DNE_DNN_BAZA join NALOZI n on n.NAL_ID = l.DNN_NALOG_ID and n.NAL_BAZA = l.DNN_NALOG_BAZA where n.NAL_TIP_NALOGA <> 0")
 [ "$old" = 0 ] || fail "$old journal rows of last year's orders survived"
+# Of last year's documents only those of types the run leaves alone and the
+# invoices an advance link protects remain; no stock movement of last year does.
+old=$(count "$work/demo/copied.fdb" "DOKUMENTI d where d.DOK_DATUM < '2022-01-01'
+  and d.DOK_TIP_ID in (0,7,8,9,12,15,17,18,19,20,21,22,25,33,42,43,47,89)
+  and not exists (select * from AVANSIPOFAKTURI where APF_FAK_ID = d.DOK_ID and APF_FAK_BAZA = d.DOK_BAZA)")
+[ "$old" = 0 ] || fail "$old documents of last year survived the deletion run"
+old=$(count "$work/demo/copied.fdb" "PROMENEZALIHA p join DOKUMENTI d on d.DOK_ID = p.PZL_DOK_ID and d.DOK_BAZA = p.PZL_DOK_BAZA
+  where d.DOK_DATUM < '2022-01-01'")
+[ "$old" = 0 ] || fail "$old stock movements of last year survived the deletion run"
 # A medium year (thousands of partners and goods, tens of thousands of
 # journal rows) opens and ties out the same way.
 "$mkdemo" --size medium --seed 3 "$work/medium" >/dev/null
