@@ -103,4 +103,32 @@ QString firstCharacters(const QString& text, int n)
 
 std::int32_t integerField(const console::Console& c, const QString& control) { return toInt32(c.text(control)); }
 
+JournalRowFields::JournalRowFields(db::Query& q)
+    : baza(q.field(QStringLiteral("DNE_BAZA"))), dnnBaza(q.field(QStringLiteral("DNE_DNN_BAZA"))),
+      dnnId(q.field(QStringLiteral("DNE_DNN_ID"))), anaBaza(q.field(QStringLiteral("DNE_ANALITIKA_BAZA"))),
+      anaId(q.field(QStringLiteral("DNE_ANALITIKA_ID"))), sifBaza(q.field(QStringLiteral("DNE_SIFRA_BAZA"))),
+      sifId(q.field(QStringLiteral("DNE_SIFRA_ID"))), debit(q.field(QStringLiteral("DNE_DUGUJE"))),
+      credit(q.field(QStringLiteral("DNE_POTRAZUJE"))), text(q.field(QStringLiteral("DNE_OPIS"))),
+      done(q.field(QStringLiteral("DNE_OBRADJENO"))), rajBaza(q.field(QStringLiteral("DNE_RAJ_BAZA"))),
+      rajId(q.field(QStringLiteral("DNE_RAJ_ID")))
+{
+}
+
+DocumentFields::DocumentFields(db::Query& q)
+    : baza(q.field(QStringLiteral("DOK_BAZA"))), id(q.field(QStringLiteral("DOK_ID"))),
+      tipBaza(q.field(QStringLiteral("DOK_TIP_BAZA"))), tipId(q.field(QStringLiteral("DOK_TIP_ID"))),
+      broj(q.field(QStringLiteral("DOK_BROJ"))), datum(q.field(QStringLiteral("DOK_DATUM"))),
+      valuta(q.field(QStringLiteral("DOK_VALUTA"))), opis(q.field(QStringLiteral("DOK_OPIS"))),
+      zakljucen(q.field(QStringLiteral("DOK_ZAKLJUCEN"))), status(q.field(QStringLiteral("DOK_STATUS"))),
+      preostalo(q.field(QStringLiteral("DOK_PREOSTALO")))
+{
+}
+
+LinkFields::LinkFields(db::Query& q)
+    : baza(q.field(QStringLiteral("DNN_BAZA"))), id(q.field(QStringLiteral("DNN_ID"))),
+      nalogBaza(q.field(QStringLiteral("DNN_NALOG_BAZA"))), nalogId(q.field(QStringLiteral("DNN_NALOG_ID"))),
+      dokBaza(q.field(QStringLiteral("DNN_DOKUMENT_BAZA"))), dokId(q.field(QStringLiteral("DNN_DOKUMENT_ID")))
+{
+}
+
 } // namespace opening

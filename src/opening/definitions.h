@@ -5,6 +5,7 @@
 // fields (Edit3 .. Edit9).
 
 #include "console/console.h"
+#include "db/query.h"
 #include "db/session.h"
 
 #include <cstdint>
@@ -19,6 +20,20 @@ db::Query& nal2(db::Session& s);
 db::Query& dnn2(db::Session& s);
 // Journal rows (DNEVNIK); DNE_ID drawn from IDGEN.
 db::Query& dne2(db::Session& s);
+
+// The columns the journal openings write, found once per run.
+struct JournalRowFields { // dne2
+    explicit JournalRowFields(db::Query& dne);
+    db::Field baza, dnnBaza, dnnId, anaBaza, anaId, sifBaza, sifId, debit, credit, text, done, rajBaza, rajId;
+};
+struct DocumentFields { // psdok
+    explicit DocumentFields(db::Query& dok);
+    db::Field baza, id, tipBaza, tipId, broj, datum, valuta, opis, zakljucen, status, preostalo;
+};
+struct LinkFields { // dnn2
+    explicit LinkFields(db::Query& dnn);
+    db::Field baza, id, nalogBaza, nalogId, dokBaza, dokId;
+};
 
 // The dialogs' fields, as the console names them.
 namespace dokform {

@@ -168,20 +168,9 @@ void openSubanalyticJournal(db::Session& s, console::Console& c)
     db::Field debitSum = src.field(QStringLiteral("DUGUJE")), creditSum = src.field(QStringLiteral("POTRAZUJE")),
                     sourcePartner = src.field(QStringLiteral("DNE_SIFRA_ID")), sourceAccount = src.field(QStringLiteral("ANA_ID")),
                     accountText = src.field(QStringLiteral("ANA_OPIS"));
-    db::Field dneBaza = dne.field(QStringLiteral("DNE_BAZA")), dneDnnBaza = dne.field(QStringLiteral("DNE_DNN_BAZA")),
-                    dneDnnId = dne.field(QStringLiteral("DNE_DNN_ID")), dneAnaBaza = dne.field(QStringLiteral("DNE_ANALITIKA_BAZA")),
-                    dneAnaId = dne.field(QStringLiteral("DNE_ANALITIKA_ID")), dneSifBaza = dne.field(QStringLiteral("DNE_SIFRA_BAZA")),
-                    dneSifId = dne.field(QStringLiteral("DNE_SIFRA_ID")), dneDebit = dne.field(QStringLiteral("DNE_DUGUJE")),
-                    dneCredit = dne.field(QStringLiteral("DNE_POTRAZUJE")), dneText = dne.field(QStringLiteral("DNE_OPIS")),
-                    dneDone = dne.field(QStringLiteral("DNE_OBRADJENO"));
-    db::Field dokBaza = dok.field(QStringLiteral("DOK_BAZA")), dokId = dok.field(QStringLiteral("DOK_ID")),
-                    dokTipBaza = dok.field(QStringLiteral("DOK_TIP_BAZA")), dokTipId = dok.field(QStringLiteral("DOK_TIP_ID")),
-                    dokBroj = dok.field(QStringLiteral("DOK_BROJ")), dokDatum = dok.field(QStringLiteral("DOK_DATUM")),
-                    dokValuta = dok.field(QStringLiteral("DOK_VALUTA")), dokOpis = dok.field(QStringLiteral("DOK_OPIS")),
-                    dokZakljucen = dok.field(QStringLiteral("DOK_ZAKLJUCEN")), dokPreostalo = dok.field(QStringLiteral("DOK_PREOSTALO"));
-    db::Field dnnBaza = dnn.field(QStringLiteral("DNN_BAZA")), dnnId = dnn.field(QStringLiteral("DNN_ID")),
-                    dnnNalogBaza = dnn.field(QStringLiteral("DNN_NALOG_BAZA")), dnnNalogId = dnn.field(QStringLiteral("DNN_NALOG_ID")),
-                    dnnDokBaza = dnn.field(QStringLiteral("DNN_DOKUMENT_BAZA")), dnnDokId = dnn.field(QStringLiteral("DNN_DOKUMENT_ID"));
+    JournalRowFields row(dne);
+    DocumentFields doc(dok);
+    LinkFields link(dnn);
 
     while (!src.atEnd()) {
         c.progressMaximum(Bar, src.recordCount());
@@ -199,42 +188,42 @@ void openSubanalyticJournal(db::Session& s, console::Console& c)
                     c.message(QStringLiteral("Nije pronadjen KOMITENT!"));
 
                 dne.append();
-                dneBaza.setAsInteger(0);
+                row.baza.setAsInteger(0);
 
                 dok.append();
-                dokBaza.setAsInteger(0);
-                dokTipBaza.setAsInteger(0);
-                dokTipId.setAsInteger(0);
-                dokBroj.setAsString(QStringLiteral("00"));
-                dokDatum.setAsDateTime(documentDate);
-                dokValuta.setAsDateTime(documentDate);
-                dokOpis.setAsString(documentText);
-                dokZakljucen.setAsInteger(1);
-                dokPreostalo.setAsFloat(b);
+                doc.baza.setAsInteger(0);
+                doc.tipBaza.setAsInteger(0);
+                doc.tipId.setAsInteger(0);
+                doc.broj.setAsString(QStringLiteral("00"));
+                doc.datum.setAsDateTime(documentDate);
+                doc.valuta.setAsDateTime(documentDate);
+                doc.opis.setAsString(documentText);
+                doc.zakljucen.setAsInteger(1);
+                doc.preostalo.setAsFloat(b);
                 dok.post();
 
                 dnn.append();
-                dnnBaza.setAsInteger(0);
-                dnnNalogBaza.setAsInteger(0);
-                dnnNalogId.setAsInteger(orderId);
-                dnnDokBaza.setAsInteger(documentBase);
-                dnnDokId.setAsInteger(dokId.asInteger());
+                link.baza.setAsInteger(0);
+                link.nalogBaza.setAsInteger(0);
+                link.nalogId.setAsInteger(orderId);
+                link.dokBaza.setAsInteger(documentBase);
+                link.dokId.setAsInteger(doc.id.asInteger());
                 dnn.post();
-                const std::int64_t linkBase = dnnBaza.asInteger(), linkId = dnnId.asInteger();
+                const std::int64_t linkBase = link.baza.asInteger(), linkId = link.id.asInteger();
                 c.setText(QStringLiteral("Edit7"), QString::number(linkBase));
                 c.setText(QStringLiteral("Edit9"), QString::number(linkId));
 
-                dneDnnBaza.setAsInteger(linkBase);
-                dneDnnId.setAsInteger(linkId);
-                dneAnaBaza.setAsInteger(0);
-                dneAnaId.setAsInteger(*account);
+                row.dnnBaza.setAsInteger(linkBase);
+                row.dnnId.setAsInteger(linkId);
+                row.anaBaza.setAsInteger(0);
+                row.anaId.setAsInteger(*account);
                 if (partner) {
-                    dneSifBaza.setAsInteger(maps.partnerBase(*partner));
-                    dneSifId.setAsInteger(*partner);
+                    row.sifBaza.setAsInteger(maps.partnerBase(*partner));
+                    row.sifId.setAsInteger(*partner);
                 }
-                setBalance(dneDebit, dneCredit, b);
-                dneDone.setAsInteger(0);
-                dneText.setAsString(journalText(accountText.asString()));
+                setBalance(row.debit, row.credit, b);
+                row.done.setAsInteger(0);
+                row.text.setAsString(journalText(accountText.asString()));
                 try {
                     dne.post();
                 } catch (const std::exception&) {
@@ -285,12 +274,7 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
         unitBaza = src.field(QStringLiteral("DNE_RAJ_BAZA"));
         unitId = src.field(QStringLiteral("DNE_RAJ_ID"));
     }
-    db::Field dneBaza = dne.field(QStringLiteral("DNE_BAZA")), dneDnnBaza = dne.field(QStringLiteral("DNE_DNN_BAZA")),
-                    dneDnnId = dne.field(QStringLiteral("DNE_DNN_ID")), dneAnaBaza = dne.field(QStringLiteral("DNE_ANALITIKA_BAZA")),
-                    dneAnaId = dne.field(QStringLiteral("DNE_ANALITIKA_ID")), dneDebit = dne.field(QStringLiteral("DNE_DUGUJE")),
-                    dneCredit = dne.field(QStringLiteral("DNE_POTRAZUJE")), dneText = dne.field(QStringLiteral("DNE_OPIS")),
-                    dneDone = dne.field(QStringLiteral("DNE_OBRADJENO")), dneRajBaza = dne.field(QStringLiteral("DNE_RAJ_BAZA")),
-                    dneRajId = dne.field(QStringLiteral("DNE_RAJ_ID"));
+    JournalRowFields row(dne);
 
     while (!src.atEnd()) {
         c.progressMaximum(Bar, src.recordCount());
@@ -304,18 +288,18 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
                 c.message(QString::number(sourceId));
             } else {
                 dne.append();
-                dneBaza.setAsInteger(0);
-                dneDnnBaza.setAsInteger(linkBase);
-                dneDnnId.setAsInteger(linkId);
+                row.baza.setAsInteger(0);
+                row.dnnBaza.setAsInteger(linkBase);
+                row.dnnId.setAsInteger(linkId);
                 if (byWorkUnit && !unitId->isNull()) {
-                    dneRajBaza.setValue(unitBaza->value());
-                    dneRajId.setValue(unitId->value());
+                    row.rajBaza.setValue(unitBaza->value());
+                    row.rajId.setValue(unitId->value());
                 }
-                dneAnaBaza.setAsInteger(0);
-                dneAnaId.setAsInteger(*account);
-                setBalance(dneDebit, dneCredit, b);
-                dneText.setAsString(journalText(accountText.asString()));
-                dneDone.setAsInteger(0);
+                row.anaBaza.setAsInteger(0);
+                row.anaId.setAsInteger(*account);
+                setBalance(row.debit, row.credit, b);
+                row.text.setAsString(journalText(accountText.asString()));
+                row.done.setAsInteger(0);
                 dne.post();
             }
         }

@@ -118,21 +118,9 @@ void transferOpenItems(db::Session& s, console::Console& c)
               konto = src.field(QStringLiteral("KONTO")), dneOpis = src.field(QStringLiteral("DNE_OPIS")),
               sifra = src.field(QStringLiteral("SIF_SIFRA"));
     db::Field accountId = accounts.field(QStringLiteral("ANA_ID")), partnerId = partners.field(QStringLiteral("SIF_ID"));
-    db::Field dokBaza = dok.field(QStringLiteral("DOK_BAZA")), dokId = dok.field(QStringLiteral("DOK_ID")),
-              dokTipBaza = dok.field(QStringLiteral("DOK_TIP_BAZA")), dokTipId = dok.field(QStringLiteral("DOK_TIP_ID")),
-              dokBroj = dok.field(QStringLiteral("DOK_BROJ")), dokDatum = dok.field(QStringLiteral("DOK_DATUM")),
-              dokZakljucen = dok.field(QStringLiteral("DOK_ZAKLJUCEN")), dokOpis = dok.field(QStringLiteral("DOK_OPIS")),
-              dokStatus = dok.field(QStringLiteral("DOK_STATUS")), dokPreostalo = dok.field(QStringLiteral("DOK_PREOSTALO")),
-              dokValuta = dok.field(QStringLiteral("DOK_VALUTA"));
-    db::Field dnnBaza = dnn.field(QStringLiteral("DNN_BAZA")), dnnId = dnn.field(QStringLiteral("DNN_ID")),
-              dnnDokBaza = dnn.field(QStringLiteral("DNN_DOKUMENT_BAZA")), dnnDokId = dnn.field(QStringLiteral("DNN_DOKUMENT_ID")),
-              dnnNalogBaza = dnn.field(QStringLiteral("DNN_NALOG_BAZA")), dnnNalogId = dnn.field(QStringLiteral("DNN_NALOG_ID"));
-    db::Field dneBaza = dne.field(QStringLiteral("DNE_BAZA")), dneDnnBaza = dne.field(QStringLiteral("DNE_DNN_BAZA")),
-              dneDnnId = dne.field(QStringLiteral("DNE_DNN_ID")), dneAnaBaza = dne.field(QStringLiteral("DNE_ANALITIKA_BAZA")),
-              dneAnaId = dne.field(QStringLiteral("DNE_ANALITIKA_ID")), dneSifBaza = dne.field(QStringLiteral("DNE_SIFRA_BAZA")),
-              dneSifId = dne.field(QStringLiteral("DNE_SIFRA_ID")), dneText = dne.field(QStringLiteral("DNE_OPIS")),
-              dneDone = dne.field(QStringLiteral("DNE_OBRADJENO")), dneDebit = dne.field(QStringLiteral("DNE_DUGUJE")),
-              dneCredit = dne.field(QStringLiteral("DNE_POTRAZUJE"));
+    DocumentFields doc(dok);
+    LinkFields link(dnn);
+    JournalRowFields row(dne);
 
     // The card being carried: one account and one partner, and the sum of its journal rows.
     QString cardAccount = konto.asString(), cardPartner = sifra.asString();
@@ -157,42 +145,42 @@ void transferOpenItems(db::Session& s, console::Console& c)
                 c.message(QStringLiteral("fali sifra ") + code);
 
             dok.append();
-            dokBaza.setAsInteger(0);
-            dokTipBaza.setAsInteger(0);
-            dokTipId.setAsInteger(0);
-            dokBroj.setValue(broj.value());
-            dokDatum.setValue(datum.value());
-            dokZakljucen.setAsInteger(1);
-            dokOpis.setAsString(firstCharacters(opis.asString(), 64));
-            dokStatus.setValue(status.value());
-            dokPreostalo.setValue(preostalo.value());
-            dokValuta.setValue(valuta.isNull() ? datum.value() : valuta.value());
+            doc.baza.setAsInteger(0);
+            doc.tipBaza.setAsInteger(0);
+            doc.tipId.setAsInteger(0);
+            doc.broj.setValue(broj.value());
+            doc.datum.setValue(datum.value());
+            doc.zakljucen.setAsInteger(1);
+            doc.opis.setAsString(firstCharacters(opis.asString(), 64));
+            doc.status.setValue(status.value());
+            doc.preostalo.setValue(preostalo.value());
+            doc.valuta.setValue(valuta.isNull() ? datum.value() : valuta.value());
             dok.post();
 
             dnn.append();
-            dnnBaza.setAsInteger(0);
-            dnnDokBaza.setAsInteger(0);
-            dnnDokId.setAsInteger(dokId.asInteger());
-            dnnNalogBaza.setAsInteger(0);
-            dnnNalogId.setAsInteger(orderId);
+            link.baza.setAsInteger(0);
+            link.dokBaza.setAsInteger(0);
+            link.dokId.setAsInteger(doc.id.asInteger());
+            link.nalogBaza.setAsInteger(0);
+            link.nalogId.setAsInteger(orderId);
             dnn.post();
 
             dne.append();
-            dneBaza.setAsInteger(0);
-            dneDnnBaza.setAsInteger(0);
-            dneDnnId.setAsInteger(dnnId.asInteger());
-            dneAnaBaza.setAsInteger(0);
-            dneAnaId.setValue(destinationAccount);
-            dneSifId.setValue(destinationPartner);
-            dneSifBaza.setAsInteger(destinationPartner.isNull() ? 0 : partnerBases.partnerBase(std::int32_t(destinationPartner.toInt())));
-            dneText.setValue(dneOpis.value());
-            dneDone.setAsInteger(0);
+            row.baza.setAsInteger(0);
+            row.dnnBaza.setAsInteger(0);
+            row.dnnId.setAsInteger(link.id.asInteger());
+            row.anaBaza.setAsInteger(0);
+            row.anaId.setValue(destinationAccount);
+            row.sifId.setValue(destinationPartner);
+            row.sifBaza.setAsInteger(destinationPartner.isNull() ? 0 : partnerBases.partnerBase(std::int32_t(destinationPartner.toInt())));
+            row.text.setValue(dneOpis.value());
+            row.done.setAsInteger(0);
             const double remaining = preostalo.asFloat();
             if (remaining > 0)
-                dneDebit.setAsFloat(remaining);
+                row.debit.setAsFloat(remaining);
             else
-                dneCredit.setAsFloat(std::fabs(remaining));
-            carried = carried + dneDebit.asFloat() - dneCredit.asFloat();
+                row.credit.setAsFloat(std::fabs(remaining));
+            carried = carried + row.debit.asFloat() - row.credit.asFloat();
             dne.post();
         }
 
