@@ -60,6 +60,7 @@ std::vector<Command> makeCommands()
         cmd("Button23", "Pripremi KOMITENTE", prepare::preparePartners),
         cmd("Button27", "Pripremi ROBU", prepare::prepareGoods),
         cmd("Button35", "vrste", utilities::updateGoodsTypes),
+        // The button's own caption: "special codes" of goods (sifre), shortened.
         cmd("Button36", "Spec.sif. ROBA", utilities::createSpecialGoodsCodes),
         cmd("Button39", "ns naziv", utilities::copyGoodsNames),
         cmd("Button38", "kom_grad upd", utilities::updatePartnerCities),
