@@ -11,7 +11,6 @@
 #include "console/format.h"
 #include "db/error.h"
 
-#include <limits>
 
 namespace cleanup {
 
@@ -121,14 +120,7 @@ const QString DeleteDocument = QStringLiteral(
     "apf_fak_id=d.dok_id and apf_fak_baza=d.dok_baza)");
 
 // The kept order's identifier: an integer that NAL_ID can hold.
-std::int64_t keptOrderId(console::Console& c)
-{
-    const QString text = c.text(KeptOrder);
-    const std::int64_t v = format::parseInteger(text);
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        throw db::DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return v;
-}
+std::int64_t keptOrderId(console::Console& c) { return format::parseInt32(c.text(KeptOrder)); }
 
 // Steps 2 to 21 of the run; the caller switches the triggers around them.
 void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::DateTime& cutOff)

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace format {
 
@@ -86,5 +87,13 @@ QString shortDate(const db::DateTime& dt) { return current().toString(dt.date(),
 db::DateTime parseDateTime(const QString& text) { return db::parseDateTime(text); }
 
 std::int64_t parseInteger(const QString& text) { return db::Value(text).toInt(); }
+
+std::int32_t parseInt32(const QString& text)
+{
+    const std::int64_t v = parseInteger(text);
+    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
+        throw db::DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+    return std::int32_t(v);
+}
 
 } // namespace format

@@ -31,5 +31,8 @@ QString shortDate(const db::DateTime& dt);
 db::DateTime parseDateTime(const QString& text);
 // The text of an integer field ("12", " 12 "); a conversion error naming the text otherwise.
 std::int64_t parseInteger(const QString& text);
+// The same as a 32-bit integer (the database's INTEGER); out of range, the
+// error "'<text>' is not a valid integer value".
+std::int32_t parseInt32(const QString& text);
 
 } // namespace format

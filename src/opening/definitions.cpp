@@ -3,7 +3,6 @@
 #include "db/error.h"
 #include "prepare/definitions.h"
 
-#include <limits>
 
 namespace opening {
 
@@ -85,14 +84,6 @@ QString openingDate(const console::Console& c) { return c.text(dokform::Date); }
 
 QString openingDescription(const console::Console& c) { return c.text(dokform::Description); }
 
-std::int32_t toInt32(const QString& text)
-{
-    const std::int64_t v = format::parseInteger(text);
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        throw db::DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return std::int32_t(v);
-}
-
 QString firstCharacters(const QString& text, int n)
 {
     qsizetype i = 0;
@@ -101,7 +92,7 @@ QString firstCharacters(const QString& text, int n)
     return text.left(i);
 }
 
-std::int32_t integerField(const console::Console& c, const QString& control) { return toInt32(c.text(control)); }
+std::int32_t integerField(const console::Console& c, const QString& control) { return format::parseInt32(c.text(control)); }
 
 JournalRowFields::JournalRowFields(db::Query& q)
     : baza(q.field(QStringLiteral("DNE_BAZA"))), dnnBaza(q.field(QStringLiteral("DNE_DNN_BAZA"))),

@@ -58,7 +58,6 @@ QString openingDescription(const console::Console& c);
 // A field's text as a 32-bit integer (" 12 " reads as 12); a conversion
 // error naming the text when it is empty, not a number or out of range.
 std::int32_t integerField(const console::Console& c, const QString& control);
-std::int32_t toInt32(const QString& text);
 
 // The first `n` characters of a text (a surrogate pair counts as one).
 QString firstCharacters(const QString& text, int n);

@@ -18,7 +18,7 @@ namespace {
 std::int32_t limit(const console::Console& c, const QString& control)
 {
     const QString text = c.text(control);
-    return text.isEmpty() ? 0 : toInt32(text);
+    return text.isEmpty() ? 0 : format::parseInt32(text);
 }
 
 // One amount column of the journal and what the repair says and runs for it.

@@ -69,14 +69,7 @@ db::Query& dnevnik(db::Session& s)
 }
 
 // The text of a main-window integer field.
-std::int32_t integerOf(const console::Console& c, const QString& control)
-{
-    const QString text = c.text(control);
-    const std::int64_t v = format::parseInteger(text);
-    if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        throw db::DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
-    return std::int32_t(v);
-}
+std::int32_t integerOf(const console::Console& c, const QString& control) { return format::parseInt32(c.text(control)); }
 
 } // namespace
 
