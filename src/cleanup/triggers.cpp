@@ -28,14 +28,21 @@ const std::vector<QString>& insertTriggers()
     return names;
 }
 
-bool switchTriggers(db::Session& s, bool off)
+namespace {
+// Every insert trigger through `st`; the first failure is thrown.
+void alterInsertTriggers(db::Statement& st, bool off)
 {
     const QString keyword = off ? QStringLiteral("inactive") : QStringLiteral("active");
-    db::Statement& st = window::trigInact(s);
+    // The names come from the fixed list only, never from the operator.
+    for (const QString& name : insertTriggers())
+        window::execute(st, QStringLiteral("alter trigger ") + name + QLatin1Char(' ') + keyword);
+}
+} // namespace
+
+bool switchTriggers(db::Session& s, bool off)
+{
     try {
-        // The names come from the fixed list only, never from the operator.
-        for (const QString& name : insertTriggers())
-            window::execute(st, QStringLiteral("alter trigger ") + name + QLatin1Char(' ') + keyword);
+        alterInsertTriggers(window::trigInact(s), off);
     } catch (const db::DbError&) {
         // A trigger this database lacks, or no connection: the caller skips its commit.
         return false;
@@ -50,9 +57,7 @@ bool switchTriggersOnAtOnce(db::Session& s)
         own.start();
         {
             db::Statement st(QStringLiteral("TrigON"), s.db2, own);
-            // The names come from the fixed list only, never from the operator.
-            for (const QString& name : insertTriggers())
-                window::execute(st, QStringLiteral("alter trigger ") + name + QStringLiteral(" active"));
+            alterInsertTriggers(st, false);
         }
         own.commit();
     } catch (const db::DbError&) {
