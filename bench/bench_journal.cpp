@@ -10,8 +10,9 @@
 //   mkdemo --size medium DIR
 //   bench_journal DIR [ROUNDS]     (5 rounds unless told)
 //
-// The card balance asks the source once per card, and its select walks the
-// whole journal each time; BENCH_SKIP_IOS=1 leaves "IOS" out on both sides.
+// The card balance asks the source once per card; its select starts from the
+// partner's code (index SIFRE_SIFRA) and reads only that partner's journal
+// rows. BENCH_SKIP_IOS=1 leaves "IOS" out on both sides.
 
 #include "console/batchconsole.h"
 #include "db/error.h"
