@@ -1,7 +1,7 @@
 #pragma once
 // The command table: every command once, under its handler name, with the
-// control that starts it and its caption. The main window connects its
-// buttons through it and psbatch looks handlers up in it.
+// control that starts it, its caption and its tooltip. The main window
+// connects its buttons through it and psbatch looks handlers up in it.
 
 #include "console/console.h"
 #include "db/session.h"
@@ -17,6 +17,9 @@ struct Command {
     QString control;  // "Button7", "Form4.Button4"
     QString caption;  // as stored: "&&" for a literal ampersand
     std::function<void(db::Session&, console::Console&)> run;
+    // What it does, what it needs first, whether it commits and its place in a
+    // year opening: the button's tooltip, and what psbatch lists.
+    QString tooltip = {};
 };
 
 const std::vector<Command>& commands();

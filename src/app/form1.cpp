@@ -212,11 +212,18 @@ void Form1::createSecondaryWindows()
 void Form1::wireCommands()
 {
     for (const auto& c : commands()) {
-        if (c.control.contains(QLatin1Char('.')))
-            continue; // wired by its own window
+        const qsizetype dot = c.control.indexOf(QLatin1Char('.'));
+        if (dot >= 0) {
+            // Wired by its own window; the tooltip comes from the table all the same.
+            if (QWidget* owner = window(c.control.left(dot)))
+                if (auto* button = owner->findChild<QAbstractButton*>(c.control.mid(dot + 1)))
+                    button->setToolTip(c.tooltip);
+            continue;
+        }
         auto* button = findChild<QAbstractButton*>(c.control);
         if (!button)
             continue;
+        button->setToolTip(c.tooltip);
         const QString handler = c.handler;
         connect(button, &QAbstractButton::clicked, this, [this, handler] { click(handler); });
     }

@@ -1,4 +1,5 @@
 // The main window as the operator meets it, offscreen, against real databases.
+#include "app/commands.h"
 #include "app/form1.h"
 #include "db/generator.h"
 #include "support/testdb.h"
@@ -11,6 +12,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
 
@@ -128,6 +130,28 @@ private slots:
         QVERIFY(f.click(QStringLiteral("Button3Click")));
         QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')).last(), QStringLiteral("Source DB is now successfully connected."));
         QCOMPARE(f.session().db1.databaseName(), src.serverName());
+    }
+
+    void everyCommandButtonExplainsItself()
+    {
+        app::Form1 f(settings(Nowhere, Nowhere));
+        QStringList captions; // as shown: "&&" a single ampersand, "&C" an accelerator
+        for (const auto& c : app::commands())
+            captions << QString(c.caption).replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+        const QRegularExpression needs(QStringLiteral("run (.+?) first"));
+        for (const auto& c : app::commands()) {
+            QVERIFY2(!c.tooltip.isEmpty(), qPrintable(c.handler));
+            const qsizetype dot = c.control.indexOf(QLatin1Char('.'));
+            QWidget* owner = dot < 0 ? &f : f.window(c.control.left(dot));
+            auto* button = owner->findChild<QAbstractButton*>(dot < 0 ? c.control : c.control.mid(dot + 1));
+            QVERIFY2(button, qPrintable(c.control));
+            QCOMPARE(button->toolTip(), c.tooltip);
+            // What a tooltip says to run first is a command of the window.
+            const auto m = needs.match(c.tooltip);
+            if (m.hasMatch())
+                for (const QString& name : m.captured(1).split(QRegularExpression(QStringLiteral(", | and "))))
+                    QVERIFY2(captions.contains(name.trimmed()), qPrintable(c.handler + QStringLiteral(": ") + name));
+        }
     }
 
     void browseCancelledKeepsThePath()
