@@ -82,8 +82,6 @@ QString general(double v)
 
 QString date(const db::DateTime& dt) { return dt.date().toString(QStringLiteral("dd.MM.yyyy")); }
 
-QString shortDate(const db::DateTime& dt) { return current().toString(dt.date(), QLocale::ShortFormat); }
-
 db::DateTime parseDateTime(const QString& text) { return db::parseDateTime(text); }
 
 std::int64_t parseInteger(const QString& text) { return db::Value(text).toInt(); }

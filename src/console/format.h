@@ -24,8 +24,6 @@ QString amount(double v);
 QString general(double v);
 // dd.mm.yyyy.
 QString date(const db::DateTime& dt);
-// The day alone in the locale's short date format ("05.03.21" in German).
-QString shortDate(const db::DateTime& dt);
 // Day.month.year separated by ".", optionally a blank and H:mm:ss; a
 // conversion error naming the text otherwise.
 db::DateTime parseDateTime(const QString& text);

@@ -32,6 +32,9 @@ QString integer(const db::Field& f) { return QString::number(f.asInteger()); }
 QString integerOrEmpty(const db::Field& f) { return f.isNull() ? QString() : integer(f); }
 } // namespace
 
+// Dates as dd.mm.yyyy whatever the locale (its short format drops the century
+// or changes form from one locale to the next); amounts keep the locale's
+// decimal separator.
 void listDocumentsCsv(db::Session& s, console::Console& c)
 {
     c.clearLog();
@@ -51,7 +54,7 @@ void listDocumentsCsv(db::Session& s, console::Console& c)
         QString line;
         line += integer(base) + sep;
         line += fieldText(number.asString()) + sep;
-        line += format::shortDate(date.asDateTime()) + sep;
+        line += format::date(date.asDateTime()) + sep;
         line += integerOrEmpty(parentBase) + sep;
         line += integerOrEmpty(parentId) + sep;
         line += integer(id) + sep;
@@ -60,7 +63,7 @@ void listDocumentsCsv(db::Session& s, console::Console& c)
         line += integerOrEmpty(status) + sep;
         line += integer(typeBase) + sep;
         line += integer(typeId) + sep;
-        line += (due.isNull() ? QString() : format::shortDate(due.asDateTime())) + sep;
+        line += (due.isNull() ? QString() : format::date(due.asDateTime())) + sep;
         line += integer(closed);
         c.log(line);
         d.next();

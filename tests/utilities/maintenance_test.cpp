@@ -297,9 +297,35 @@ TEST(DocumentListing, EmptiesThePaneAndListsDocumentsWithAParentInIdOrder)
                 "insert into DOKUMENTI values (3, 13, 1, 5, 2, 3, 'C', '2021-06-07', ascii_char(13) || ascii_char(10) || "
                 "'dva' || ascii_char(10) || 'reda', 0, 0, '2021-06-08', -0.125)"});
     utilities::listDocumentsCsv(*t.session, t.out);
-    EXPECT_EQ(t.out.lines, QStringList({header, "1;B;31.12.21;;5;11;;;;2;3;;0",
-                                        "1;A.1;05.03.21;1;5;12;  vodeci. razmak ;1234,5;2;2;3;01.04.21;1",
-                                        "3;C;07.06.21;1;5;13; dva reda;-0,125;0;2;3;08.06.21;0"}));
+    EXPECT_EQ(t.out.lines, QStringList({header, "1;B;31.12.2021;;5;11;;;;2;3;;0",
+                                        "1;A.1;05.03.2021;1;5;12;  vodeci. razmak ;1234,5;2;2;3;01.04.2021;1",
+                                        "3;C;07.06.2021;1;5;13; dva reda;-0,125;0;2;3;08.06.2021;0"}));
+}
+
+TEST(DocumentListing, DatesKeepDayMonthAndCenturyWhateverTheLocaleAndAmountsItsDecimalSeparator)
+{
+    TwoDatabases t;
+    sources(t, {"insert into DOKUMENTI values (1, 12, 1, 5, 2, 3, 'A', '1999-01-07 14:30:00', 'x', 1, 2, '2000-02-03', -1234.5)"});
+    // Their short formats: "7 Jan 1999", "1/7/99", "07/01/1999", "07.01.99", "7.1.99.", "1999-01-07".
+    const struct {
+        QLocale locale;
+        char decimal;
+    } cases[] = {
+        {QLocale::c(), '.'},
+        {QLocale(QLocale::English, QLocale::UnitedStates), '.'},
+        {QLocale(QLocale::English, QLocale::UnitedKingdom), '.'},
+        {QLocale(QLocale::German, QLocale::Germany), ','},
+        {QLocale(QLocale::Serbian, QLocale::LatinScript, QLocale::Serbia), ','},
+        {QLocale(QLocale::Swedish, QLocale::Sweden), ','},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        LocaleGuard guard(c.locale);
+        t.out.lines.clear();
+        utilities::listDocumentsCsv(*t.session, t.out);
+        ASSERT_EQ(t.out.lines.size(), 2);
+        EXPECT_EQ(t.out.lines[1], QStringLiteral("1;A;07.01.1999;1;5;12;x;-1234") + QLatin1Char(c.decimal) + QStringLiteral("5;2;2;3;03.02.2000;1"));
+    }
 }
 
 // --------------------------------------------------------------- offers
