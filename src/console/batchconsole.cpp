@@ -2,30 +2,67 @@
 #include "controls.h"
 #include "db/error.h"
 
+#include <QStringList>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace console {
 
+namespace {
+void put(std::FILE* f, const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), f);
+    std::fputc('\n', f);
+    std::fflush(f);
+}
+
+// A terminal, or 2>&1: both streams end in the same file.
+bool sameFile(std::FILE* a, std::FILE* b)
+{
+    struct stat sa, sb;
+    return a && b && fstat(fileno(a), &sa) == 0 && fstat(fileno(b), &sb) == 0 && sa.st_dev == sb.st_dev && sa.st_ino == sb.st_ino;
+}
+} // namespace
+
 BatchConsole::BatchConsole(std::FILE* out, std::FILE* err)
-    : out_(out), err_(err), progressShown_(err && isatty(fileno(err)))
+    : out_(out), err_(err), progressShown_(err && isatty(fileno(err))), errorsTwice_(err && !sameFile(out, err))
 {
     for (const auto& c : controls())
         values_.insert(c.name, c.defaultText);
 }
 
-void BatchConsole::line(const QString& text)
-{
-    const QByteArray bytes = text.toUtf8();
-    std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), out_);
-    std::fputc('\n', out_);
-    std::fflush(out_);
-}
+void BatchConsole::line(const QString& text) { put(out_, text); }
 
 void BatchConsole::log(const QString& l) { line(l); }
 void BatchConsole::message(const QString& text) { line(QStringLiteral("[PS] ") + text); }
-void BatchConsole::error(const QString& text) { line(QStringLiteral("[PS error] ") + text); }
 void BatchConsole::debug(const QString& l) { line(QStringLiteral("debugform: ") + l); }
 void BatchConsole::windowLog(const QString& window, const QString& l) { line(window + QStringLiteral(": ") + l); }
+
+// Every line of the box carries the mark, so none of it reads as a log line;
+// its later lines are indented, so each box starts at an unindented one.
+// Standard error gets them too: a run whose log goes to a file still shows
+// why it stopped.
+void BatchConsole::error(const QString& text)
+{
+    QStringList lines = text.split(QLatin1Char('\n'));
+    for (QString& l : lines)
+        if (l.endsWith(QLatin1Char('\r')))
+            l.chop(1);
+    while (lines.size() > 1 && lines.last().isEmpty())
+        lines.removeLast();
+    if (progressOpen_) {
+        std::fputc('\n', err_);
+        progressOpen_ = false;
+    }
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        const QString l = QStringLiteral("[PS error] ") + (i ? QStringLiteral("  ") : QString()) + lines[i];
+        line(l);
+        if (errorsTwice_)
+            put(err_, l);
+    }
+}
 
 void BatchConsole::showDone(const QString& marker) { values_.insert(marker, QStringLiteral("1")); }
 
@@ -37,7 +74,8 @@ void BatchConsole::progressStep(const QString& bar, const QString&, int row, int
     if (!progressShown_)
         return;
     std::fprintf(err_, "\r%s %d/%d", bar.toUtf8().constData(), row, count);
-    if (row >= count)
+    progressOpen_ = row < count;
+    if (!progressOpen_)
         std::fputc('\n', err_);
     std::fflush(err_);
 }

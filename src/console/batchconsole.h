@@ -1,7 +1,8 @@
 #pragma once
 // The console of psbatch: the log pane, messages, errors and other windows'
-// memos as lines on standard output; progress on standard error when that is
-// a terminal; controls as stored texts with the main window's defaults.
+// memos as lines on standard output, errors on standard error as well;
+// progress on standard error when that is a terminal; controls as stored
+// texts with the main window's defaults.
 
 #include "console.h"
 
@@ -45,6 +46,8 @@ private:
     std::FILE* out_;
     std::FILE* err_;
     bool progressShown_;
+    bool progressOpen_ = false; // a progress line on err_ still waits for its end
+    bool errorsTwice_;          // err_ is not where out_ goes
     ModalResult answer_ = ModalResult::Ok;
     bool closeRequested_ = false;
     QHash<QString, QString> values_;

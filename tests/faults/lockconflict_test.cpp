@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 using cleanuptest::document;
 using cleanuptest::invoice;
 using cleanuptest::New;
@@ -120,7 +122,8 @@ TEST(LockedRows, TheCommandStopsAtOnceNamingTheConflictAndLeavesNothingHalfWritt
         EXPECT_EQ(r.status, 1) << r.out.join(QLatin1Char('\n')).toStdString();
         // No waiting for the other transaction: far below any lock timeout.
         EXPECT_LT(r.milliseconds, 5000);
-        const QStringList errors = r.out.filter(QStringLiteral("[PS error] "));
+        // One error box: its first line; the box's later lines are indented under it.
+        const QStringList errors = r.out.filter(QRegularExpression(QStringLiteral("^\\[PS error\\] \\S")));
         EXPECT_EQ(errors.size(), 1) << r.out.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(r.out.join(QLatin1Char('\n')).contains(c.conflict)) << r.out.join(QLatin1Char('\n')).toStdString();
 
