@@ -1,12 +1,13 @@
 // psbatch: the commands of the main window without windows.
 //
 //   psbatch [--source NAME] [--destination NAME] STEP...
+//   psbatch --help | --list | --list-controls
 //
 // A step is a handler name (Button7Click, Form4.Button4Click), CONTROL=VALUE,
 // ?CONTROL, or --answer=ok|cancel. Output: the log lines, messages as
 // "[PS] text", errors as "[PS error] text", other windows' lines prefixed
 // with the window's name. Exit 0; 1 at the first error box (the destination's
-// uncommitted work is rolled back); 2 for a malformed command line.
+// uncommitted work is rolled back); 2 for a malformed command line or none.
 
 #include "app/commands.h"
 #include "app/shell.h"
@@ -35,15 +36,20 @@ struct Options {
 
 const char* const Usage =
     "usage: psbatch [--source NAME] [--destination NAME] STEP...\n"
+    "       psbatch --help | --list | --list-controls\n"
     "  NAME        server:path, or a path opened without a server\n"
     "  HANDLER     runs a command as a click would (Button7Click, BitBtn3Click, Form4.Button4Click)\n"
     "  CONTROL=V   sets a control before later steps (Edit10=M01, CheckBox5=0, ZeltaDBGrid1=2)\n"
     "  ?CONTROL    prints CONTROL=VALUE\n"
-    "  --answer=ok|cancel  how later modal windows close (default ok)\n";
+    "  --answer=ok|cancel  how later modal windows close (default ok)\n"
+    "  --list          every handler: handler, window, caption, tooltip (tab-separated)\n"
+    "  --list-controls the controls a step may set: name, form, default (tab-separated)\n";
 
-[[noreturn]] void usage(const QString& why)
+[[noreturn]] void usage(const QString& why = {})
 {
-    std::fprintf(stderr, "psbatch: %s\n%s", why.toUtf8().constData(), Usage);
+    if (!why.isEmpty())
+        std::fprintf(stderr, "psbatch: %s\n", why.toUtf8().constData());
+    std::fputs(Usage, stderr);
     std::exit(2);
 }
 
@@ -61,19 +67,90 @@ bool validValue(const console::ControlInfo& c, const QString& v)
     }
 }
 
+void printLine(const QStringList& fields)
+{
+    QStringList clean = fields;
+    for (QString& f : clean) // one field, one line
+        f.replace(QLatin1Char('\t'), QLatin1Char(' ')).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    std::printf("%s\n", clean.join(QLatin1Char('\t')).toUtf8().constData());
+}
+
+// The caption as the button shows it: "&&" is one ampersand, "&" before a
+// letter only marks the accelerator.
+QString shownCaption(const QString& stored)
+{
+    QString shown;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        if (stored[i] == QLatin1Char('&') && ++i == stored.size())
+            break;
+        shown += stored[i];
+    }
+    return shown;
+}
+
+void listCommands()
+{
+    for (const app::Command& c : app::commands()) {
+        const qsizetype dot = c.control.indexOf(QLatin1Char('.'));
+        const QString window = dot < 0 ? QStringLiteral("Form1") : c.control.left(dot);
+        printLine({c.handler, window, shownCaption(c.caption), c.tooltip});
+    }
+}
+
+// What a step may write into a control, as its value would be checked.
+QString controlForm(const console::ControlInfo& c)
+{
+    switch (c.kind) {
+    case console::ControlKind::Edit: return QStringLiteral("text");
+    case console::ControlKind::MaskEdit: return QStringLiteral("date dd.mm.yyyy");
+    case console::ControlKind::Check: return QStringLiteral("0|1");
+    case console::ControlKind::Radio: {
+        QStringList group;
+        for (const auto& other : console::controls())
+            if (other.kind == console::ControlKind::Radio && other.group == c.group)
+                group << other.name;
+        return QStringLiteral("0|1, one of ") + group.join(QLatin1Char(' '));
+    }
+    case console::ControlKind::Grid: return QStringLiteral("row 1.. of ") + c.group;
+    case console::ControlKind::Marker: break;
+    }
+    return {};
+}
+
+void listControls()
+{
+    for (const console::ControlInfo& c : console::controls())
+        if (c.kind != console::ControlKind::Marker) // shown by commands only
+            printLine({c.name, controlForm(c), c.defaultText});
+}
+
+// A database name given with its option; an empty or missing one is a usage error.
+QString databaseName(const QString& option, const QString& value)
+{
+    if (value.isEmpty() || value.startsWith(QLatin1String("--")))
+        usage(option + QStringLiteral(" needs a database name"));
+    return value;
+}
+
 Options parse(const QStringList& args)
 {
     Options o;
     for (qsizetype i = 0; i < args.size(); ++i) {
         const QString& a = args[i];
-        if (a == QLatin1String("--source") || a == QLatin1String("--destination")) {
-            if (i + 1 >= args.size())
-                usage(a + QStringLiteral(" needs a database name"));
-            (a == QLatin1String("--source") ? o.source : o.destination) = args[++i];
+        if (a == QLatin1String("--help") || a == QLatin1String("-h")) {
+            std::printf("%s\ncommands:\n", Usage);
+            listCommands();
+            std::exit(0);
+        } else if (a == QLatin1String("--list") || a == QLatin1String("--list-controls")) {
+            a == QLatin1String("--list") ? listCommands() : listControls();
+            std::exit(0);
+        } else if (a == QLatin1String("--source") || a == QLatin1String("--destination")) {
+            const QString value = i + 1 < args.size() ? args[++i] : QString();
+            (a == QLatin1String("--source") ? o.source : o.destination) = databaseName(a, value);
         } else if (a.startsWith(QLatin1String("--source="))) {
-            o.source = a.mid(9);
+            o.source = databaseName(QStringLiteral("--source"), a.mid(9));
         } else if (a.startsWith(QLatin1String("--destination="))) {
-            o.destination = a.mid(14);
+            o.destination = databaseName(QStringLiteral("--destination"), a.mid(14));
         } else if (a.startsWith(QLatin1String("--answer="))) {
             const QString v = a.mid(9);
             if (v != QLatin1String("ok") && v != QLatin1String("cancel"))
@@ -107,6 +184,8 @@ int main(int argc, char** argv)
     QCoreApplication qapp(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
+    if (args.isEmpty())
+        usage();
     const Options opt = parse(args);
 
     const db::ConnectionSettings settings = db::ConnectionSettings::load();

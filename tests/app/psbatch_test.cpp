@@ -1,8 +1,13 @@
 // psbatch's contract, which scripts rely on: what it prints and how it exits.
+#include "app/commands.h"
+#include "console/controls.h"
 #include "support/program.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
+
+#include <QRegularExpression>
+#include <cstring>
 
 using testdb::Session;
 using testdb::TempDb;
@@ -61,7 +66,9 @@ TEST(Psbatch, MalformedStepsRunNothingAndExitTwo)
     for (const QStringList& args : {QStringList{QStringLiteral("NoSuchClick")}, QStringList{QStringLiteral("Bogus=1")},
                                     QStringList{QStringLiteral("CheckBox5=2")}, QStringList{QStringLiteral("?Nothing")},
                                     QStringList{QStringLiteral("--answer=maybe")}, QStringList{QStringLiteral("--source")},
-                                    QStringList{QStringLiteral("Panel8=1")}}) {
+                                    QStringList{QStringLiteral("Panel8=1")}, QStringList{QStringLiteral("--source=")},
+                                    QStringList{QStringLiteral("--destination=")}, QStringList{QStringLiteral("--source"), QString()},
+                                    QStringList{QStringLiteral("--destination"), QStringLiteral("--answer=ok")}}) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
         const BatchRun r = psbatch(QStringList{QStringLiteral("--destination"), dst.path(), QStringLiteral("Button37Click")} + args);
         EXPECT_EQ(r.status, 2);
@@ -82,4 +89,100 @@ TEST(Psbatch, EndingCommitsAndRollbackUndoes)
     EXPECT_EQ(r.status, 0);
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_EQ(generator(dst.path()), 7000);
+}
+
+TEST(Psbatch, EveryLineOfAnErrorIsMarkedAndGoesToStandardErrorToo)
+{
+    TempDb src, dst;
+    {
+        Session s(src.path());
+        s.exec(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 5, 'RJ1', 'n')"));
+        s.exec(QStringLiteral("insert into RADNEJEDINICE (RAJ_BAZA, RAJ_ID) values (1, 5)"));
+    }
+    {
+        Session s(dst.path());
+        s.exec(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 5, 'X', 'n')"));
+    }
+    // The server's message takes several lines, then the statement's.
+    const QStringList args{QStringLiteral("--source"), src.path(), QStringLiteral("--destination"), dst.path(), QStringLiteral("Button13Click")};
+    const BatchRun r = psbatch(args);
+    EXPECT_EQ(r.status, 1);
+    ASSERT_GE(r.out.size(), 3);
+    for (const QString& line : r.out)
+        EXPECT_TRUE(line.startsWith(QLatin1String("[PS error] "))) << line.toStdString();
+    EXPECT_TRUE(r.out[0].startsWith(QLatin1String("[PS error] violation of PRIMARY or UNIQUE KEY"))) << r.out[0].toStdString();
+    // The box's later lines are indented under its first.
+    EXPECT_TRUE(r.out.contains(QStringLiteral("[PS error]   SQL: insert into SIFRE"))) << r.out.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(r.out.filter(QRegularExpression(QStringLiteral("^\\[PS error\\] \\S"))).size(), 1);
+    EXPECT_EQ(r.err, r.out.join(QLatin1Char('\n')) + QLatin1Char('\n'));
+
+    // Both streams into one file: each line once.
+    QStringList quoted;
+    for (const QString& a : QStringList{QStringLiteral(PSBATCH)} + args)
+        quoted << QStringLiteral("'%1'").arg(a);
+    const BatchRun merged = testdb::runProgram(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), quoted.join(QLatin1Char(' ')) + QStringLiteral(" 2>&1")});
+    EXPECT_EQ(merged.status, 1);
+    EXPECT_EQ(merged.out, r.out);
+}
+
+TEST(Psbatch, HelpAndListsNameEveryCommandAndEveryControlAStepMaySet)
+{
+    const BatchRun list = psbatch({QStringLiteral("--list")});
+    EXPECT_EQ(list.status, 0);
+    EXPECT_TRUE(list.err.isEmpty());
+    ASSERT_EQ(list.out.size(), qsizetype(app::commands().size()));
+    for (std::size_t i = 0; i < app::commands().size(); ++i) {
+        const QStringList fields = list.out[qsizetype(i)].split(QLatin1Char('\t'));
+        ASSERT_EQ(fields.size(), 4) << list.out[qsizetype(i)].toStdString();
+        EXPECT_EQ(fields[0], app::commands()[i].handler);
+        EXPECT_EQ(fields[3], app::commands()[i].tooltip);
+    }
+    // Found by the caption the button shows.
+    for (const char* prefix : {"Button16Click\tForm1\tPS_DOK\t", "Button10Click\tForm1\tANA & SIN\t", "BitBtn1Click\tForm1\tClose\t",
+                               "Form4.Button4Click\tForm4\tBrisanje\t", "PS_IOSfixForm.Button1Click\tPS_IOSfixForm\tcheck\t"}) {
+        SCOPED_TRACE(prefix);
+        const QStringList hits = list.out.filter(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(QString::fromUtf8(prefix))));
+        ASSERT_EQ(hits.size(), 1);
+        EXPECT_GT(hits[0].size(), qsizetype(std::strlen(prefix)));
+    }
+
+    // Help: the usage, then the same list, on standard output.
+    for (const char* option : {"--help", "-h"}) {
+        SCOPED_TRACE(option);
+        const BatchRun help = psbatch({QString::fromLatin1(option)});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_TRUE(help.err.isEmpty());
+        ASSERT_GT(help.out.size(), list.out.size() + 2);
+        EXPECT_TRUE(help.out.first().startsWith(QLatin1String("usage: psbatch")));
+        EXPECT_TRUE(help.out.contains(QStringLiteral("  --list-controls the controls a step may set: name, form, default (tab-separated)")));
+        EXPECT_EQ(help.out.mid(help.out.size() - list.out.size() - 2), QStringList({QString(), QStringLiteral("commands:")}) + list.out);
+    }
+    // No arguments: the usage on standard error.
+    const BatchRun none = psbatch({});
+    EXPECT_EQ(none.status, 2);
+    EXPECT_TRUE(none.out.isEmpty());
+    EXPECT_TRUE(none.err.startsWith(QLatin1String("usage: psbatch")));
+
+    const BatchRun controls = psbatch({QStringLiteral("--list-controls")});
+    EXPECT_EQ(controls.status, 0);
+    for (const char* line : {"MaskEdit2\tdate dd.mm.yyyy\t31.12.2021", "CheckBox5\t0|1\t1", "Edit3\ttext\t",
+                             "RadioButton2\t0|1, one of RadioButton1 RadioButton2\t0", "ZeltaDBGrid1\trow 1.. of Subana\t0",
+                             "Form4.Edit1\ttext\t-1"})
+        EXPECT_TRUE(controls.out.contains(QString::fromUtf8(line))) << line;
+    EXPECT_TRUE(controls.out.filter(QRegularExpression(QStringLiteral("^Panel"))).isEmpty());
+    // Every listed default is a value a step may set, and reads back as listed.
+    QStringList steps, shown;
+    for (const QString& line : controls.out) {
+        const QStringList fields = line.split(QLatin1Char('\t'));
+        ASSERT_EQ(fields.size(), 3) << line.toStdString();
+        ASSERT_NE(console::findControl(fields[0]), nullptr) << line.toStdString();
+        if (console::findControl(fields[0])->kind == console::ControlKind::Grid)
+            continue; // its default is "no row yet"
+        steps << fields[0] + QLatin1Char('=') + fields[2] << QLatin1Char('?') + fields[0];
+        shown << fields[0] + QLatin1Char('=') + fields[2];
+    }
+    TempDb dst;
+    const BatchRun back = psbatch(QStringList{QStringLiteral("--destination"), dst.path()} + steps);
+    EXPECT_EQ(back.status, 0) << back.err.toStdString();
+    EXPECT_EQ(back.out, shown);
 }
