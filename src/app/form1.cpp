@@ -121,6 +121,10 @@ Form1::Form1(const db::ConnectionSettings& settings, QWidget* parent)
 
     createSecondaryWindows();
     wireCommands();
+    // Every masked edit takes the mask of the one list psbatch checks values against.
+    for (const auto& c : console::controls())
+        if (c.kind == console::ControlKind::MaskEdit)
+            static_cast<QLineEdit*>(control(c.name))->setInputMask(c.mask.input);
 
     // What the window does once it is made.
     for (int i = 3; i <= 8; ++i)

@@ -63,6 +63,7 @@ bool validValue(const console::ControlInfo& c, const QString& v)
         return v.toInt(&ok) >= 1 && ok;
     }
     case console::ControlKind::Marker: return false; // shown by commands only
+    case console::ControlKind::MaskEdit: return console::fitsMask(c.mask, v);
     default: return true;
     }
 }
@@ -166,7 +167,8 @@ Options parse(const QStringList& args)
             if (!c)
                 usage(QStringLiteral("unknown control %1").arg(name));
             if (!validValue(*c, value))
-                usage(QStringLiteral("%1 does not take %2").arg(name, value));
+                usage(c->mask.form.isEmpty() ? QStringLiteral("%1 does not take %2").arg(name, value)
+                                             : QStringLiteral("%1 does not take %2: it takes %3").arg(name, value, c->mask.form));
             o.steps.push_back({Step::Set, name, value});
         } else if (app::findCommand(a)) {
             o.steps.push_back({Step::Run, a, {}});

@@ -32,7 +32,7 @@ void execute(db::Statement& st, const QString& sql, const QString& param, const 
     st.execute();
 }
 
-db::DateTime cutOffDate(console::Console& c) { return format::parseDateTime(c.text(CutOff)); }
+db::DateTime cutOffDate(console::Console& c) { return format::parseDate(c.text(CutOff)); }
 
 void stepRunBar(db::Session& s, console::Console& c)
 {

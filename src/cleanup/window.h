@@ -38,7 +38,8 @@ db::Statement& trigInact(db::Session& s);
 void execute(db::Statement& st, const QString& sql);
 void execute(db::Statement& st, const QString& sql, const QString& param, const db::Value& value);
 
-// The cut-off date: MaskEdit1 as day.month.year, midnight.
+// The cut-off date: MaskEdit1 as day.month.year, midnight; a time of day is
+// refused, lest the rows of the cut-off day itself go.
 db::DateTime cutOffDate(console::Console& c);
 
 // A phase begins: its text in Label5, `steps` steps of prog, a repaint.

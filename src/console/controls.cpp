@@ -1,10 +1,16 @@
 #include "controls.h"
 
 #include <QHash>
+#include <QRegularExpression>
 
 namespace console {
 
 namespace {
+// The period fields and the header dialogs' dates: day and month must be
+// there, the year may be left out; the deletion window's cut-off is a whole date.
+const Mask PeriodDate{QStringLiteral("00.00.9999;_"), QStringLiteral("dd.mm.yyyy")};
+const Mask CutOffDate{QStringLiteral("00.00.0000; "), QStringLiteral("dd.mm.yyyy")};
+
 std::vector<ControlInfo> makeControls()
 {
     using K = ControlKind;
@@ -13,8 +19,8 @@ std::vector<ControlInfo> makeControls()
         {QStringLiteral("Edit1"), K::Edit, QStringLiteral("... putanja"), {}},
         {QStringLiteral("Edit12"), K::Edit, QStringLiteral("127.0.0.1"), {}},
         {QStringLiteral("Edit2"), K::Edit, QStringLiteral("... putanja"), {}},
-        {QStringLiteral("MaskEdit1"), K::MaskEdit, QStringLiteral("01.01.2021"), {}},
-        {QStringLiteral("MaskEdit2"), K::MaskEdit, QStringLiteral("31.12.2021"), {}},
+        {QStringLiteral("MaskEdit1"), K::MaskEdit, QStringLiteral("01.01.2021"), {}, PeriodDate},
+        {QStringLiteral("MaskEdit2"), K::MaskEdit, QStringLiteral("31.12.2021"), {}, PeriodDate},
         {QStringLiteral("CheckBox1"), K::Check, QStringLiteral("0"), {}},
         {QStringLiteral("CheckBox2"), K::Check, QStringLiteral("0"), {}},
         {QStringLiteral("CheckBox3"), K::Check, QStringLiteral("0"), {}},
@@ -46,14 +52,14 @@ std::vector<ControlInfo> makeControls()
         // The opening-order and opening-document header dialogs.
         {QStringLiteral("nalform.Edit1"), K::Edit, QStringLiteral("00"), {}},
         {QStringLiteral("nalform.Edit2"), K::Edit, QStringLiteral("PS"), {}},
-        {QStringLiteral("nalform.MaskEdit1"), K::MaskEdit, QStringLiteral("01.01.2022"), {}},
+        {QStringLiteral("nalform.MaskEdit1"), K::MaskEdit, QStringLiteral("01.01.2022"), {}, PeriodDate},
         {QStringLiteral("dokform.Edit1"), K::Edit, QStringLiteral("00"), {}},
         {QStringLiteral("dokform.Edit2"), K::Edit, QStringLiteral("PS"), {}},
-        {QStringLiteral("dokform.MaskEdit1"), K::MaskEdit, QStringLiteral("01.01.2022"), {}},
+        {QStringLiteral("dokform.MaskEdit1"), K::MaskEdit, QStringLiteral("01.01.2022"), {}, PeriodDate},
     };
     // The deletion window. Its labels are written by the commands and kept like edits.
     const std::vector<ControlInfo> form4 = {
-        {QStringLiteral("Form4.MaskEdit1"), K::MaskEdit, QStringLiteral("01.01.2022"), {}},
+        {QStringLiteral("Form4.MaskEdit1"), K::MaskEdit, QStringLiteral("01.01.2022"), {}, CutOffDate},
         {QStringLiteral("Form4.Edit1"), K::Edit, QStringLiteral("-1"), {}},
         {QStringLiteral("Form4.CheckBox1"), K::Check, QStringLiteral("1"), {}},
         {QStringLiteral("Form4.RadioButton1"), K::Radio, QStringLiteral("1"), QStringLiteral("Form4.kind")},
@@ -92,6 +98,23 @@ const ControlInfo* findControl(const QString& name)
         return h;
     }();
     return index.value(name, nullptr);
+}
+
+bool fitsMask(const Mask& mask, const QString& text)
+{
+    // What follows ';' is the blank shown for an empty place, not part of the text.
+    const QString positions = mask.input.section(QLatin1Char(';'), 0, 0);
+    QString pattern = QStringLiteral("^");
+    for (const QChar ch : positions) {
+        if (ch == QLatin1Char('0'))
+            pattern += QStringLiteral("[0-9]");
+        else if (ch == QLatin1Char('9'))
+            pattern += QStringLiteral("[0-9]?");
+        else
+            pattern += QRegularExpression::escape(QString(ch));
+    }
+    pattern += QLatin1Char('$');
+    return QRegularExpression(pattern).match(text).hasMatch();
 }
 
 } // namespace console

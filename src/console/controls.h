@@ -17,14 +17,27 @@ enum class ControlKind {
     Marker,   // a done marker: "1" once shown
 };
 
+// An edit mask in Qt's notation ("00.00.9999;_": 0 a digit that must be
+// there, 9 one that may be left out, anything else kept as typed) and the
+// form it stands for, as the operator is told it.
+struct Mask {
+    QString input;
+    QString form;
+};
+
 struct ControlInfo {
     QString name;
     ControlKind kind;
     QString defaultText;
     QString group; // radio group, or the definition a grid shows
+    Mask mask = {}; // masked edits only
 };
 
 const std::vector<ControlInfo>& controls();
 const ControlInfo* findControl(const QString& name);
+
+// Whether `text` is what the masked edit could hold: every position of the
+// mask filled as it allows, nothing before or after.
+bool fitsMask(const Mask& mask, const QString& text);
 
 } // namespace console

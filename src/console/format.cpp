@@ -1,6 +1,7 @@
 #include "format.h"
 #include "db/error.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -83,6 +84,15 @@ QString general(double v)
 QString date(const db::DateTime& dt) { return dt.date().toString(QStringLiteral("dd.MM.yyyy")); }
 
 db::DateTime parseDateTime(const QString& text) { return db::parseDateTime(text); }
+
+db::DateTime parseDate(const QString& text)
+{
+    static const QRegularExpression day(QStringLiteral(R"(^\s*\d{1,2}\.\d{1,2}\.\d{4}\s*$)"));
+    const db::DateTime dt = db::parseDateTime(text); // what is no date at all fails here
+    if (!day.match(text).hasMatch())
+        throw db::DbError(QStringLiteral("'%1' is not a valid date: a day alone is taken, without a time of day").arg(text));
+    return dt;
+}
 
 std::int64_t parseInteger(const QString& text) { return db::Value(text).toInt(); }
 

@@ -27,6 +27,9 @@ QString date(const db::DateTime& dt);
 // Day.month.year separated by ".", optionally a blank and H:mm:ss; a
 // conversion error naming the text otherwise.
 db::DateTime parseDateTime(const QString& text);
+// A day alone (day.month.year), midnight; a time of day is refused, and what
+// is no date at all fails as in parseDateTime.
+db::DateTime parseDate(const QString& text);
 // The text of an integer field ("12", " 12 "); a conversion error naming the text otherwise.
 std::int64_t parseInteger(const QString& text);
 // The same as a 32-bit integer (the database's INTEGER); out of range, the

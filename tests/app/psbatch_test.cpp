@@ -77,6 +77,31 @@ TEST(Psbatch, MalformedStepsRunNothingAndExitTwo)
     }
 }
 
+TEST(Psbatch, AMaskedControlTakesOnlyItsMasksFormAndNothingRuns)
+{
+    TempDb dst;
+    {
+        Session s(dst.path());
+        s.exec(QStringLiteral("insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) "
+                              "values (0, 1, 1, '1', '01.01.2022 08:00', 'on the cut-off day')"));
+    }
+    const std::pair<const char*, const char*> refused[] = {
+        {"Form4.MaskEdit1", "01.01.2022 12:00"}, {"MaskEdit1", "hello"}, {"MaskEdit2", "31.12.2021 23:59:59"},
+        {"dokform.MaskEdit1", "2022-01-01"}, {"nalform.MaskEdit1", "1.1.2022"}};
+    for (const auto& [control, value] : refused) {
+        SCOPED_TRACE(control);
+        const BatchRun r = psbatch({QStringLiteral("--destination"), dst.path(), QStringLiteral("Button37Click"),
+                                    QString::fromLatin1(control) + QLatin1Char('=') + QString::fromUtf8(value),
+                                    QStringLiteral("Form4.Button4Click")});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.isEmpty()) << r.out.join(QLatin1Char('\n')).toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(control) + QStringLiteral(" does not take"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("dd.mm.yyyy"))) << r.err.toStdString();
+    }
+    Session s(dst.path());
+    EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from NALOZI")).toInt(), 1);
+}
+
 TEST(Psbatch, EndingCommitsAndRollbackUndoes)
 {
     TempDb dst;

@@ -253,6 +253,8 @@ TEST(DeletionRun, AFailureStopsTheRunKeepingWhatWasCommittedAndTheTriggersComeBa
     };
     const Case cases[] = {
         {"impossible date", QStringLiteral("Form4.MaskEdit1"), QStringLiteral("31.02.2022"), {}, {}, "31.02.2022", false, false},
+        // A time of day would move the cut-off into its day and delete the rows dated on it.
+        {"time of day", QStringLiteral("Form4.MaskEdit1"), QStringLiteral("01.01.2022 12:00"), {}, {}, "01.01.2022 12:00", false, false},
         {"kept order not a number", QStringLiteral("Form4.Edit1"), QStringLiteral("P5"), {}, {}, "P5", false, false},
         {"kept order out of range", QStringLiteral("Form4.Edit1"), QStringLiteral("2147483648"), {}, {}, "2147483648", false, false},
         {"stock movements refused", {}, {}, QStringLiteral("PROMENEZALIHA"), QStringLiteral("old.PZL_ID = 3007"),

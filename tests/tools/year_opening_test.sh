@@ -48,6 +48,14 @@ fi
 grep -q 'PRIMARY or UNIQUE KEY' "$work/again.log" || fail "the refusal does not name the key"
 [ "$(count "$work/demo/destination.fdb" SIFRE)" = "$before" ] || fail "the refused run changed the code rows"
 
+# A cut-off with a time of day is refused before anything runs.
+before=$(count "$work/demo/copied.fdb" NALOZI)
+if bash "$here/scripts/year-opening" --delete "01.01.2022 12:00" "$work/demo/source.fdb" "$work/demo/copied.fdb" > "$work/timed.log" 2>&1; then
+  fail "a cut-off with a time of day was taken"
+fi
+grep -q 'Form4.MaskEdit1 does not take 01.01.2022 12:00: it takes dd.mm.yyyy' "$work/timed.log" || fail "the refusal does not name the form"
+[ "$(count "$work/demo/copied.fdb" NALOZI)" = "$before" ] || fail "the refused cut-off changed the copied year"
+
 # A year copied from last year: opened, then the previous year deleted.
 bash "$here/scripts/year-opening" --delete 01.01.2022 "$work/demo/source.fdb" "$work/demo/copied.fdb" > "$work/copied.log" \
   || fail "the copied year's opening or deletion stopped: $(grep '^\[PS error\]' "$work/copied.log" | head -n 1)"
