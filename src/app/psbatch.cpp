@@ -103,7 +103,8 @@ QString controlForm(const console::ControlInfo& c)
 {
     switch (c.kind) {
     case console::ControlKind::Edit: return QStringLiteral("text");
-    case console::ControlKind::MaskEdit: return QStringLiteral("date dd.mm.yyyy");
+    case console::ControlKind::MaskEdit: // the mask without the blank it shows for an empty place
+        return QStringLiteral("%1 (mask %2)").arg(c.mask.form, c.mask.input.section(QLatin1Char(';'), 0, 0));
     case console::ControlKind::Check: return QStringLiteral("0|1");
     case console::ControlKind::Radio: {
         QStringList group;

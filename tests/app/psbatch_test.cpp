@@ -190,7 +190,8 @@ TEST(Psbatch, HelpAndListsNameEveryCommandAndEveryControlAStepMaySet)
 
     const BatchRun controls = psbatch({QStringLiteral("--list-controls")});
     EXPECT_EQ(controls.status, 0);
-    for (const char* line : {"MaskEdit2\tdate dd.mm.yyyy\t31.12.2021", "CheckBox5\t0|1\t1", "Edit3\ttext\t",
+    for (const char* line : {"MaskEdit2\tdd.mm.yyyy (mask 00.00.9999)\t31.12.2021",
+                             "Form4.MaskEdit1\tdd.mm.yyyy (mask 00.00.0000)\t01.01.2022", "CheckBox5\t0|1\t1", "Edit3\ttext\t",
                              "RadioButton2\t0|1, one of RadioButton1 RadioButton2\t0", "ZeltaDBGrid1\trow 1.. of Subana\t0",
                              "Form4.Edit1\ttext\t-1"})
         EXPECT_TRUE(controls.out.contains(QString::fromUtf8(line))) << line;
