@@ -33,7 +33,20 @@ BatchConsole::BatchConsole(std::FILE* out, std::FILE* err)
         values_.insert(c.name, c.defaultText);
 }
 
-void BatchConsole::line(const QString& text) { put(out_, text); }
+void BatchConsole::endProgressLine()
+{
+    if (progressOpen_) {
+        std::fputc('\n', err_);
+        progressOpen_ = false;
+    }
+}
+
+void BatchConsole::line(const QString& text)
+{
+    if (!errorsTwice_) // on a terminal a line does not run on behind the counter
+        endProgressLine();
+    put(out_, text);
+}
 
 void BatchConsole::log(const QString& l) { line(l); }
 void BatchConsole::message(const QString& text) { line(QStringLiteral("[PS] ") + text); }
@@ -52,10 +65,7 @@ void BatchConsole::error(const QString& text)
             l.chop(1);
     while (lines.size() > 1 && lines.last().isEmpty())
         lines.removeLast();
-    if (progressOpen_) {
-        std::fputc('\n', err_);
-        progressOpen_ = false;
-    }
+    endProgressLine();
     for (qsizetype i = 0; i < lines.size(); ++i) {
         const QString l = QStringLiteral("[PS error] ") + (i ? QStringLiteral("  ") : QString()) + lines[i];
         line(l);

@@ -42,12 +42,13 @@ public:
 
 private:
     void line(const QString& text);
+    void endProgressLine();
 
     std::FILE* out_;
     std::FILE* err_;
     bool progressShown_;
     bool progressOpen_ = false; // a progress line on err_ still waits for its end
-    bool errorsTwice_;          // err_ is not where out_ goes
+    bool errorsTwice_;          // err_ is not where out_ goes (not a terminal for both, no 2>&1)
     ModalResult answer_ = ModalResult::Ok;
     bool closeRequested_ = false;
     QHash<QString, QString> values_;
