@@ -5,8 +5,8 @@
 //
 // A step is a handler name (Button7Click, Form4.Button4Click), CONTROL=VALUE,
 // ?CONTROL, or --answer=ok|cancel. Output: the log lines, messages as
-// "[PS] text", errors as "[PS error] text", other windows' lines prefixed
-// with the window's name. Exit 0; 1 at the first error box (the destination's
+// "[PS] text", every line of an error as "[PS error] text" (on standard
+// error too), other windows' lines prefixed with the window's name. Exit 0; 1 at the first error box (the destination's
 // uncommitted work is rolled back); 2 for a malformed command line or none.
 
 #include "app/commands.h"
