@@ -10,7 +10,10 @@
 #include "prepare/definitions.h"
 #include "prepare/maps.h"
 
+#include <array>
+#include <map>
 #include <optional>
+#include <set>
 
 namespace opening {
 
@@ -48,7 +51,8 @@ void addStockColumns(Query& q)
                  {QStringLiteral("ZAL_ANA_BAZA"), FieldType::Integer, 0, false},
                  {QStringLiteral("ZAL_ANA_ID"), FieldType::Integer, 0, false},
                  {QStringLiteral("ZAL_NAB_CENA"), FieldType::Float, 0, false},
-                 {QStringLiteral("MAG_TIP"), FieldType::Integer, 0, false}});
+                 {QStringLiteral("MAG_TIP"), FieldType::Integer, 0, false},
+                 {QStringLiteral("SIF_SIFRA"), FieldType::String, CodeLength, false}});
 }
 
 Query& zal(db::Session& s)
@@ -205,6 +209,40 @@ Query& pzl2(db::Session& s)
     });
 }
 
+// The destination's warehouses, to tell the operator of stock going to one it lacks.
+Query& mag2(db::Session& s)
+{
+    return s.definition(QStringLiteral("mag2"), Side::Destination, [](Query& q) {
+        q.setSelectSql(QStringLiteral("select MAG_BAZA, MAG_ID from MAGACINI"));
+        q.addFields({{QStringLiteral("MAG_BAZA"), FieldType::Integer, 0, true}, {QStringLiteral("MAG_ID"), FieldType::Integer, 0, true}});
+    });
+}
+
+// Stock rows of the destination whose last document is dated before the
+// new year (`dodana`, the day after the period's last): on a year copied
+// from last year, last year's stock. An opening writes no last document, and
+// a row the new year's bookings touched holds more than last year's stock.
+Query& zalNadjene2(db::Session& s)
+{
+    return s.definition(QStringLiteral("ZalNadjene2"), Side::Destination, [](Query& q) {
+        q.setSelectSql(lines({QStringLiteral("select ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID from ZALIHE"),
+                              QStringLiteral("inner join DOKUMENTI on (DOK_ID=ZAL_LAST_DOK_ID and DOK_BAZA=ZAL_LAST_DOK_BAZA)"),
+                              QStringLiteral("where DOK_DATUM < :dodana"), QStringLiteral("order by ZAL_BAZA, ZAL_ID")}));
+        q.addFields({{QStringLiteral("ZAL_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ZAL_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ZAL_MAG_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ZAL_MAG_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ZAL_ROBA_BAZA"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ZAL_ROBA_ID"), FieldType::Integer, 0, true}});
+    });
+}
+
+// A found stock row takes the values the opening would have appended; its key stays.
+const QString ReplaceStockRow = lines(
+    {QStringLiteral("update ZALIHE set ZAL_KOLICINA=:kolicina, ZAL_COUNTER=:counter, ZAL_CENA=:cena, ZAL_LAST_DOK_BAZA=null, "
+                    "ZAL_LAST_DOK_ID=null,"),
+     QStringLiteral("  ZAL_ANA_BAZA=:anabaza, ZAL_ANA_ID=:anaid, ZAL_NAB_CENA=null where ZAL_BAZA=:baza and ZAL_ID=:id")});
+
 // The columns of the current source stock row that the rows written from it take.
 struct SourceRow {
     explicit SourceRow(Query& q)
@@ -212,11 +250,21 @@ struct SourceRow {
           magId(q.field(QStringLiteral("ZAL_MAG_ID"))), robaBaza(q.field(QStringLiteral("ZAL_ROBA_BAZA"))),
           robaId(q.field(QStringLiteral("ZAL_ROBA_ID"))), counter(q.field(QStringLiteral("ZAL_COUNTER"))),
           anaBaza(q.field(QStringLiteral("ZAL_ANA_BAZA"))), anaId(q.field(QStringLiteral("ZAL_ANA_ID"))),
-          nabCena(q.field(QStringLiteral("ZAL_NAB_CENA"))), magTip(q.field(QStringLiteral("MAG_TIP")))
+          nabCena(q.field(QStringLiteral("ZAL_NAB_CENA"))), magTip(q.field(QStringLiteral("MAG_TIP"))),
+          magCode(q.field(QStringLiteral("SIF_SIFRA")))
     {
+        if (q.hasField(QStringLiteral("SIF_SIFRA1")))
+            goodCode.emplace(q.field(QStringLiteral("SIF_SIFRA1")));
     }
+    // The good as the log names it: its code where the row brings it, else its id.
+    QString good() const { return goodCode ? goodCode->asString() : QStringLiteral("ID>") + QString::number(robaId.asInteger()); }
     Field zalBaza, magBaza, magId, robaBaza, robaId, counter, anaBaza, anaId, nabCena, magTip;
+    Field magCode; // the warehouse's code row, the first join of SIFRE
+    std::optional<Field> goodCode;
 };
+
+// Warehouse and good of a stock row, both as key pairs.
+using StockKey = std::array<std::int64_t, 4>;
 
 // One run of the command: the opening document, the options and the
 // definitions it works through, and the stock check's totals.
@@ -280,6 +328,10 @@ private:
     void writeStockRow(const SourceRow& r, std::int32_t warehouse, std::int32_t good, double q, const Value& price);
     void checkStock(const SourceRow& r);
     void ensureGood(Query& source);
+    void readFoundRows();
+    bool replaceFoundRow(const StockKey& key, const Value& kolicina, const Value& counter, const Value& cena, const Value& anaBaza,
+                         const Value& anaId);
+    void checkWarehouse(std::int64_t base, std::int64_t id, const QString& sourceCode);
 
     db::Session& s_;
     console::Console& c_;
@@ -290,6 +342,13 @@ private:
     std::optional<std::pair<db::DateTime, db::DateTime>> period_;
     std::optional<std::int32_t> typedWarehouse_;
     double s1_ = 0, s2_ = 0;
+    // Last year's rows of the destination by good and warehouse, read when
+    // the first row is written; each is replaced once, and whatever else goes
+    // to the same pair is added beside.
+    std::optional<std::map<StockKey, std::vector<std::pair<std::int64_t, std::int64_t>>>> found_;
+    int replaced_ = 0;
+    std::optional<std::set<std::pair<std::int64_t, std::int64_t>>> warehouses_;
+    std::set<std::pair<std::int64_t, std::int64_t>> reportedWarehouses_;
 
     Query &quantityQuery_, &priceQuery_, &rateQuery_;
     Field lager_, cena_, stopa_;
@@ -389,41 +448,118 @@ void StockOpening::carryZero(const SourceRow& r, std::int32_t warehouse, double 
         c_.message(QStringLiteral("Nije pronadjena SIFRA ARTIKLA!"));
         return;
     }
-    writeStockRow(r, warehouse, *good, q, price(r));
+    Value c = price(r);
+    // A good first received after the last day has no price on it yet: its
+    // row is carried at 0 all the same, and the operator is told.
+    if (c.isNull() && r.nabCena.isNull()) {
+        c_.log(QStringLiteral("NEMA CENE NA DAN> ") + c_.text(QStringLiteral("MaskEdit2")) + QStringLiteral("  ROBA> ") + r.good() +
+               QStringLiteral("  U MAGACINU> ") + r.magCode.asString() + QStringLiteral("  ZALIHA 0 PO CENI 0"));
+        c = Value(0.0);
+        q = 0;
+    }
+    writeStockRow(r, warehouse, *good, q, c);
 }
 
 // `price` is null when the source has no price for the good on that day.
 void StockOpening::writeStockRow(const SourceRow& r, std::int32_t warehouse, std::int32_t good, double q, const Value& price)
 {
-    zal2_.append();
-    zalBaza_.setValue(r.zalBaza.value());
-    if (!r.magBaza.isNull())
-        zalMagBaza_.setValue(r.magBaza.value());
-    if (!r.magId.isNull())
-        zalMagId_.setAsInteger(warehouse);
-    if (!r.robaBaza.isNull())
-        zalRobaBaza_.setValue(r.robaBaza.value());
-    if (!r.robaId.isNull())
-        zalRobaId_.setAsInteger(good);
-    zalKolicina_.setAsFloat(q > 0 ? q : 0);
-    if (!r.counter.isNull())
-        zalCounter_.setValue(r.counter.value());
-    if (!price.isNull())
-        zalCena_.setValue(price);
+    const Value magBaza = r.magBaza.value(), robaBaza = r.robaBaza.value();
+    const Value magId = r.magId.isNull() ? Value() : Value(warehouse);
+    const Value robaId = r.robaId.isNull() ? Value() : Value(good);
+    const Value kolicina(q > 0 ? q : 0);
+    const Value counter = r.counter.value();
     // The stock row carries the purchase price where the source knows one.
-    if (!r.nabCena.isNull())
-        zalCena_.setValue(r.nabCena.value());
+    const Value cena = !r.nabCena.isNull() ? r.nabCena.value() : price;
+    Value anaBaza, anaId;
     if (!r.anaBaza.isNull()) {
         const std::optional<std::int32_t> account = maps_.ana.translate(std::int32_t(r.anaId.asInteger()));
         if (account) {
-            zalAnaBaza_.setAsInteger(0);
-            zalAnaId_.setAsInteger(*account);
+            anaBaza = Value(0);
+            anaId = Value(*account);
         } else {
             // The row goes without a stock account rather than with a wrong one.
             c_.message(QStringLiteral("Nije pronadjen KONTO!"));
         }
     }
+    checkWarehouse(magBaza.toInt(), magId.toInt(), r.magCode.asString());
+    // A row that lacks a required value goes the way of the post, which names it.
+    const bool complete = !magBaza.isNull() && !magId.isNull() && !robaBaza.isNull() && !robaId.isNull() && !counter.isNull() && !cena.isNull();
+    if (complete && replaceFoundRow({magBaza.toInt(), magId.toInt(), robaBaza.toInt(), robaId.toInt()}, kolicina, counter, cena, anaBaza, anaId))
+        return;
+    zal2_.append();
+    zalBaza_.setValue(r.zalBaza.value());
+    zalMagBaza_.setValue(magBaza);
+    zalMagId_.setValue(magId);
+    zalRobaBaza_.setValue(robaBaza);
+    zalRobaId_.setValue(robaId);
+    zalKolicina_.setValue(kolicina);
+    zalCounter_.setValue(counter);
+    zalCena_.setValue(cena);
+    zalAnaBaza_.setValue(anaBaza);
+    zalAnaId_.setValue(anaId);
     zal2_.post();
+}
+
+void StockOpening::readFoundRows()
+{
+    Query& q = zalNadjene2(s_);
+    q.close();
+    q.setParam(QStringLiteral("dodana"), db::DateTime::fromTicks(lastDay().dateOnly().ticks() + db::DateTime::TicksPerDay));
+    q.open();
+    q.fetchAll();
+    found_.emplace();
+    const Field baza = q.field(QStringLiteral("ZAL_BAZA")), id = q.field(QStringLiteral("ZAL_ID")),
+                magBaza = q.field(QStringLiteral("ZAL_MAG_BAZA")), magId = q.field(QStringLiteral("ZAL_MAG_ID")),
+                robaBaza = q.field(QStringLiteral("ZAL_ROBA_BAZA")), robaId = q.field(QStringLiteral("ZAL_ROBA_ID"));
+    for (q.first(); !q.atEnd(); q.next())
+        (*found_)[{magBaza.asInteger(), magId.asInteger(), robaBaza.asInteger(), robaId.asInteger()}].emplace_back(baza.asInteger(),
+                                                                                                             id.asInteger());
+}
+
+// On a year copied from last year the copy's row of a good and warehouse
+// takes the opening's values instead of a second row beside it: one row per
+// good and warehouse, as a new year opened from scratch has.
+bool StockOpening::replaceFoundRow(const StockKey& key, const Value& kolicina, const Value& counter, const Value& cena,
+                                   const Value& anaBaza, const Value& anaId)
+{
+    if (!found_)
+        readFoundRows();
+    const auto it = found_->find(key);
+    if (it == found_->end() || it->second.empty())
+        return false;
+    const auto [baza, id] = it->second.front();
+    it->second.erase(it->second.begin());
+    s_.work1.setText(ReplaceStockRow);
+    s_.work1.setParam(QStringLiteral("kolicina"), kolicina);
+    s_.work1.setParam(QStringLiteral("counter"), counter);
+    s_.work1.setParam(QStringLiteral("cena"), cena);
+    s_.work1.setParam(QStringLiteral("anabaza"), anaBaza);
+    s_.work1.setParam(QStringLiteral("anaid"), anaId);
+    s_.work1.setParam(QStringLiteral("baza"), Value(baza));
+    s_.work1.setParam(QStringLiteral("id"), Value(id));
+    s_.work1.execute();
+    ++replaced_;
+    return true;
+}
+
+// Stock goes where it is told even when the destination lacks that
+// warehouse; the operator hears of it once per warehouse.
+void StockOpening::checkWarehouse(std::int64_t base, std::int64_t id, const QString& sourceCode)
+{
+    if (!warehouses_) {
+        Query& q = mag2(s_);
+        q.close();
+        q.open();
+        q.fetchAll();
+        warehouses_.emplace();
+        const Field magBaza = q.field(QStringLiteral("MAG_BAZA")), magId = q.field(QStringLiteral("MAG_ID"));
+        for (q.first(); !q.atEnd(); q.next())
+            warehouses_->emplace(magBaza.asInteger(), magId.asInteger());
+    }
+    if (warehouses_->count({base, id}) || !reportedWarehouses_.emplace(base, id).second)
+        return;
+    c_.log(QStringLiteral("NEMA MAGACINA U NOVOJ GODINI> ") + QString::number(base) + QLatin1Char('/') + QString::number(id) +
+           QStringLiteral("  ZA MAGACIN> ") + sourceCode);
 }
 
 void StockOpening::checkStock(const SourceRow& r)
@@ -460,6 +596,7 @@ void StockOpening::customerVariant()
         const std::optional<std::int32_t> good = maps_.rob.translate(std::int32_t(material.asInteger()));
         const double qty = balance.asFloat();
         if (good && qty > 0.004) {
+            checkWarehouse(0, warehouse, c_.text(QStringLiteral("Edit10")));
             const double unitPrice = (received.asFloat() - issued.asFloat()) / qty;
             pzl2_.append();
             pzlBaza_.setAsInteger(0);
@@ -611,6 +748,8 @@ void StockOpening::end()
 {
     s_.work1.setText(QStringLiteral("execute procedure deldup;"));
     s_.work1.execute();
+    if (replaced_ > 0)
+        c_.log(QStringLiteral("Zalihe: zamenjeno redova koje je nova godina vec imala> ") + QString::number(replaced_));
     c_.log(QStringLiteral("Gotovo: zalihe robe."));
     c_.log(QStringLiteral("UK SALDO1> ") + format::general(s1_) + QStringLiteral("   UK SALDO2> ") + format::general(s2_));
     c_.showDone(QStringLiteral("Panel10"));

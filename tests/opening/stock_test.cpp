@@ -29,6 +29,10 @@ struct StockYear : opentest::Databases {
                 QStringLiteral("insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (0, 10, 1)"),
                 QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 11, 'M2', 'Maloprodaja')"),
                 QStringLiteral("insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (0, 11, 2)")});
+        destination({QStringLiteral("insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (0, 10, 1)"),
+                     QStringLiteral("insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (0, 11, 2)"),
+                     QStringLiteral("insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (0, 77, 1)"),
+                     QStringLiteral("insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (0, 12, 1)")});
         const std::pair<int, const char*> documents[] = {
             {58, "2020-12-31 12:00"}, {59, "2021-03-01"}, {60, "2021-06-01"}, {62, "2021-12-31 23:59:59"}, {61, "2022-01-10"}};
         for (const auto& [id, date] : documents)
@@ -334,6 +338,125 @@ TEST_F(Stock, OneWarehouseGoesToTheTypedOneAndMissingGoodsAreMadeOnTheWay)
     run();
     EXPECT_EQ(count(QStringLiteral("select count(*) from ROBA")), goods);
     EXPECT_EQ(count(QStringLiteral("select count(*) from ZALIHE")), 8);
+}
+
+TEST_F(Stock, AGoodWithoutAPriceOnTheLastDayIsCarriedAtZeroAndNamedAndTheWarehouseGoesOn)
+{
+    // First received after the last day: nothing in stock and no price on it.
+    good(1, QStringLiteral("KASNO"));
+    moved(1, 10, 61, "4", "null", "30");
+    stock(1, 10);
+    good(2, QStringLiteral("B2"));
+    moved(2, 10, 60, "2", "null", "10");
+    stock(2, 10);
+    good(3, QStringLiteral("NULA")); // no stock and a price: as before
+    moved(3, 10, 59, "1", "1", "7");
+    stock(3, 10);
+    c.setText(QStringLiteral("Edit10"), QStringLiteral("M1"));
+    c.setText(QStringLiteral("Edit11"), QStringLiteral("10"));
+    c.setText(QStringLiteral("CheckBox1"), QStringLiteral("1"));
+    c.setText(QStringLiteral("MaskEdit2"), QStringLiteral("31.12.2021"));
+    maps().dodajuniz(QStringLiteral("1320"), 9081, 81);
+
+    run();
+    ASSERT_TRUE(c.errors.isEmpty()) << c.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(c.lines, (QStringList{QStringLiteral("NEMA CENE NA DAN> 31.12.2021  ROBA> KASNO  U MAGACINU> M1  ZALIHA 0 PO CENI 0"), Done,
+                                    NoTotals}));
+    EXPECT_EQ(rows(QStringLiteral("select ZAL_ROBA_ID, ZAL_KOLICINA, ZAL_CENA from ZALIHE order by ZAL_ROBA_ID")),
+              (QStringList{QStringLiteral("5001|0|0"), QStringLiteral("5002|2|10"), QStringLiteral("5003|0|7")}));
+    EXPECT_EQ(rows(QStringLiteral("select PZL_ROBA_ID, PZL_ULAZ from PROMENEZALIHA")), QStringList{QStringLiteral("5002|2")});
+    EXPECT_TRUE(c.checked(QStringLiteral("Panel10")));
+}
+
+TEST(StockWarehouses, StockForAWarehouseTheNewYearLacksIsWrittenAndToldOncePerWarehouse)
+{
+    const struct Case {
+        const char* what;
+        const char* edit10;
+        const char* edit11;
+        QStringList lines;
+        int rows; // stock rows written, as without the line
+    } cases[] = {
+        {"full, one source warehouse missing", "", "", {Full, QStringLiteral("NEMA MAGACINA U NOVOJ GODINI> 0/13  ZA MAGACIN> M3")}, 4},
+        {"one warehouse into a typed id that names none", "M3", "78", {QStringLiteral("NEMA MAGACINA U NOVOJ GODINI> 0/78  ZA MAGACIN> M3")}, 2},
+        {"one warehouse into one that exists", "M3", "10", {}, 2},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        StockYear y;
+        y.t.source(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 13, 'M3', 'Samo prosle godine')"));
+        y.t.source(QStringLiteral("insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (0, 13, 2)"));
+        for (int id : {1, 2}) {
+            y.good(id, QStringLiteral("G%1").arg(id));
+            y.moved(id, 13, 60, "3", "null", "5");
+            y.stock(id, 13);
+            y.moved(id, 10, 60, "1", "null", "5");
+            y.stock(id, 10);
+        }
+        y.c.setText(QStringLiteral("Edit10"), QString::fromLatin1(k.edit10));
+        y.c.setText(QStringLiteral("Edit11"), QString::fromLatin1(k.edit11));
+        y.maps().dodajuniz(QStringLiteral("1320"), 9081, 81);
+        y.run();
+        ASSERT_TRUE(y.c.errors.isEmpty()) << y.c.errors.join(QLatin1Char('\n')).toStdString();
+        EXPECT_EQ(y.c.lines, k.lines + (QStringList{Done, NoTotals}));
+        EXPECT_EQ(y.count(QStringLiteral("select count(*) from ZALIHE")), k.rows);
+        EXPECT_EQ(y.count(QStringLiteral("select count(*) from PROMENEZALIHA")), k.rows);
+    }
+}
+
+TEST_F(Stock, OnAYearCopiedFromLastYearLastYearsRowOfAGoodAndWarehouseTakesTheOpening)
+{
+    // The copy's documents: one of last year, one of the new year already booked.
+    destination({QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                                "values (0, 59, 0, 1, 'd', '2021-12-31 18:00', 1)"),
+                 QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                                "values (0, 61, 0, 1, 'd', '2022-01-01', 1)")});
+    const struct Case {
+        int good;
+        const char* in;          // last year's receipts in warehouse 10
+        const char* copied;      // the copy's stock rows: "ZAL_ID:quantity:last document", or ""
+        QStringList expected;    // ZAL_ID (copied, base 0) or "new" (the source's base 3)|quantity|price|last document
+    } cases[] = {
+        {1, "5", "1:5:59", {QStringLiteral("1|5|10|-")}},                                      // replaced
+        {2, "5", "2:8:61", {QStringLiteral("2|8|3|61"), QStringLiteral("new|5|10|-")}},      // touched this year: beside
+        {3, "null", "3:2:59", {QStringLiteral("3|2|3|59")}},                                    // nothing carried: left
+        {4, "5", "", {QStringLiteral("new|5|10|-")}},                                            // nothing copied
+        {5, "5", "5:5:null", {QStringLiteral("5|5|3|-"), QStringLiteral("new|5|10|-")}},      // an opening's row: beside
+    };
+    for (const Case& k : cases) {
+        good(k.good, QStringLiteral("C%1").arg(k.good));
+        moved(k.good, 10, 59, k.in, "null", "10");
+        stock(k.good, 10);
+        const QStringList copied = QString::fromLatin1(k.copied).split(QLatin1Char(':'));
+        if (copied.size() == 3)
+            t.destination(QStringLiteral("insert into ZALIHE values (0, %1, 0, 10, 0, %2, %3, 1, 3, %4, %5, null, null, null)")
+                              .arg(copied[0])
+                              .arg(5000 + k.good)
+                              .arg(copied[1])
+                              .arg(copied[2] == QStringLiteral("null") ? QStringLiteral("null") : QStringLiteral("0"), copied[2]));
+    }
+    maps().dodajuniz(QStringLiteral("1320"), 9081, 81);
+    c.setText(QStringLiteral("MaskEdit2"), QStringLiteral("31.12.2021"));
+
+    run();
+    ASSERT_TRUE(c.errors.isEmpty()) << c.errors.join(QLatin1Char('\n')).toStdString();
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.good);
+        QStringList stock = rows(QStringLiteral("select iif(ZAL_BAZA = 0, ZAL_ID, 'new'), ZAL_KOLICINA, ZAL_CENA, ZAL_LAST_DOK_ID "
+                                                "from ZALIHE where ZAL_ROBA_ID=%1 order by ZAL_BAZA, ZAL_ID")
+                                     .arg(5000 + k.good));
+        EXPECT_EQ(stock, k.expected);
+    }
+    // The replaced row takes the whole row the opening writes; the movements are the opening's as ever.
+    EXPECT_EQ(rows(QStringLiteral("select ZAL_BAZA, ZAL_MAG_BAZA, ZAL_COUNTER, ZAL_ANA_BAZA, ZAL_ANA_ID, ZAL_NAB_CENA, ZAL_LAST_DOK_BAZA "
+                                  "from ZALIHE where ZAL_BAZA=0 and ZAL_ID=1")),
+              QStringList{QStringLiteral("0|0|7|0|9081|-|-")});
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA where PZL_DOK_BAZA=0 and PZL_DOK_ID=345")), 4);
+    EXPECT_EQ(c.lines, (QStringList{Full, QStringLiteral("Zalihe: zamenjeno redova koje je nova godina vec imala> 1"), Done, NoTotals}));
+
+    // A second run finds no row of last year any more: it adds, as a second run does.
+    run();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ZALIHE where ZAL_ROBA_ID=5001")), 2);
 }
 
 TEST_F(Stock, WithoutAnOpeningDocumentOnlyTheMessageIsShown)

@@ -57,7 +57,7 @@ grep -q 'Form4.MaskEdit1 does not take 01.01.2022 12:00: it takes dd.mm.yyyy' "$
 [ "$(count "$work/demo/copied.fdb" NALOZI)" = "$before" ] || fail "the refused cut-off changed the copied year"
 
 # A year copied from last year: opened, then the previous year deleted.
-bash "$here/scripts/year-opening" --delete 01.01.2022 "$work/demo/source.fdb" "$work/demo/copied.fdb" > "$work/copied.log" \
+bash "$here/scripts/year-opening" --delete 01.01.2022 --fix "$work/demo/source.fdb" "$work/demo/copied.fdb" > "$work/copied.log" \
   || fail "the copied year's opening or deletion stopped: $(grep '^\[PS error\]' "$work/copied.log" | head -n 1)"
 grep -q '^\[PS\] Zavrseno brisanje naloga i dokumenata!$' "$work/copied.log" || fail "the deletion run did not end"
 [ "$(count "$work/demo/copied.fdb" NALOZI)" = 1 ] || fail "orders of last year survived"
@@ -72,6 +72,11 @@ old=$(count "$work/demo/copied.fdb" "DOKUMENTI d where d.DOK_DATUM < '2022-01-01
 old=$(count "$work/demo/copied.fdb" "PROMENEZALIHA p join DOKUMENTI d on d.DOK_ID = p.PZL_DOK_ID and d.DOK_BAZA = p.PZL_DOK_BAZA
   where d.DOK_DATUM < '2022-01-01'")
 [ "$old" = 0 ] || fail "$old stock movements of last year survived the deletion run"
+# Its stock is last year's closing stock once: one row per good and warehouse.
+twice=$(count "$work/demo/copied.fdb" "(select ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID from ZALIHE
+  group by ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID having count(*) > 1) twice")
+[ "$twice" = 0 ] || fail "$twice goods hold two stock rows in one warehouse of the copied year"
+tied_out "$work/demo/copied.fdb" "the copied year"
 # A medium year (thousands of partners and goods, tens of thousands of
 # journal rows) opens and ties out the same way.
 "$mkdemo" --size medium --seed 3 "$work/medium" >/dev/null
