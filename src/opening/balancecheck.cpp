@@ -1,4 +1,5 @@
 #include "balancecheck.h"
+#include "definitions.h"
 
 #include "console/format.h"
 #include "prepare/accountlist.h"
@@ -34,15 +35,28 @@ void SaldoPSCalcFields(db::Query& saldoPS)
         .setAsFloat(saldoPS.field(QStringLiteral("DUGUJE")).asFloat() - saldoPS.field(QStringLiteral("POTRAZUJE")).asFloat());
 }
 
+namespace {
+const QString SaldoPSLines[] = {QStringLiteral("select sum(dne_duguje) DUGUJE, sum(dne_potrazuje) POTRAZUJE from"),
+                                QStringLiteral("dnevnik"),
+                                QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)")};
+const QString SaldoPSPartner[] = {
+    QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza and sif_sifra=:sifra)"),
+    QStringLiteral("where dne_analitika_baza=0 and dne_analitika_id=:ana_id")};
+const QString EveryOpeningOrder =
+    lines({SaldoPSLines[0], SaldoPSLines[1], SaldoPSLines[2],
+           QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and dnn_nalog_baza=nal_baza and nal_tip_naloga=0)"), SaldoPSPartner[0],
+           SaldoPSPartner[1]});
+// A year copied from last year still holds last year's opening order.
+const QString OneOpeningOrder =
+    lines({SaldoPSLines[0], SaldoPSLines[1], SaldoPSLines[2],
+           QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and dnn_nalog_baza=nal_baza and nal_tip_naloga=0"),
+           QStringLiteral("  and nal_baza=:nal_baza and nal_id=:nal_id)"), SaldoPSPartner[0], SaldoPSPartner[1]});
+} // namespace
+
 db::Query& saldoPS(db::Session& s)
 {
     return s.definition(QStringLiteral("SaldoPS"), db::Side::Destination, [](db::Query& q) {
-        q.setSelectSql(lines({QStringLiteral("select sum(dne_duguje) DUGUJE, sum(dne_potrazuje) POTRAZUJE from"),
-                              QStringLiteral("dnevnik"),
-                              QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
-                              QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and dnn_nalog_baza=nal_baza and nal_tip_naloga=0)"),
-                              QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza and sif_sifra=:sifra)"),
-                              QStringLiteral("where dne_analitika_baza=0 and dne_analitika_id=:ana_id")}));
+        q.setSelectSql(EveryOpeningOrder);
         q.addFields({{QStringLiteral("DUGUJE"), FieldType::Float, 0, false},
                      {QStringLiteral("POTRAZUJE"), FieldType::Float, 0, false},
                      {QStringLiteral("SALDO"), FieldType::Float, 0, false, true}});
@@ -52,10 +66,13 @@ db::Query& saldoPS(db::Session& s)
 
 void checkBalance(db::Session& s, console::Console& c)
 {
+    // Read first: a field that is no number stops the command before the window.
+    const auto order = handedOrder(c);
     const prepare::SubanalyticAccount account = prepare::selectedAccount(s);
     prepare::Maps& maps = prepare::maps(s);
     const int found = maps.Postojiunizu(QString(), -1, std::int32_t(account.anaId));
     VerifiedAccount& target = verifiedAccount(s);
+    target.order = order;
     if (found < 0) {
         c.message(QStringLiteral("Nije pronadjen KONTO!"));
         // The window still opens; with no account of the new year every
@@ -72,6 +89,7 @@ void compareOpenItems(db::Session& s, console::Console& c)
 {
     const prepare::SubanalyticAccount account = prepare::selectedAccount(s);
     const std::optional<std::int32_t> destination = verifiedAccount(s).destinationId;
+    const auto order = verifiedAccount(s).order;
     const QString konto = account.sinKonto + account.anaKonto;
 
     db::Query& partners = sifreD1(s);
@@ -95,6 +113,11 @@ void compareOpenItems(db::Session& s, console::Console& c)
         if (destination) {
             db::Query& opening = saldoPS(s);
             opening.close();
+            opening.setSelectSql(order ? OneOpeningOrder : EveryOpeningOrder);
+            if (order) {
+                opening.setParam(QStringLiteral("nal_baza"), db::Value(order->first));
+                opening.setParam(QStringLiteral("nal_id"), db::Value(order->second));
+            }
             opening.setParam(QStringLiteral("ana_id"), db::Value(*destination));
             opening.setParam(QStringLiteral("sifra"), sifra);
             opening.open();

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace opening {
 
@@ -24,13 +25,17 @@ inline const QString Bar = QStringLiteral("PS_IOSfixForm.ProgressBar1");
 // was not found in the analytic-account map (and before the first press).
 struct VerifiedAccount {
     std::optional<std::int32_t> destinationId;
+    // The opening order the window compares, as Edit5/Edit6 named it then;
+    // none for every opening order.
+    std::optional<std::pair<std::int32_t, std::int32_t>> order;
 };
 VerifiedAccount& verifiedAccount(db::Session& s);
 
 // Source partners with processed journal rows on one account (`ana_baza`, `ana_id`).
 db::Query& sifreD1(db::Session& s);
 // One partner's (`sifra`) sums on a destination account (`ana_id`) over the
-// opening orders; DUGUJE, POTRAZUJE and the calculated SALDO.
+// opening orders, or over one (`nal_baza`, `nal_id`) when the window was
+// given one; DUGUJE, POTRAZUJE and the calculated SALDO.
 db::Query& saldoPS(db::Session& s);
 // SALDO = DUGUJE - POTRAZUJE, a null sum counting as 0.
 void SaldoPSCalcFields(db::Query& saldoPS);

@@ -94,6 +94,14 @@ QString firstCharacters(const QString& text, int n)
 
 std::int32_t integerField(const console::Console& c, const QString& control) { return format::parseInt32(c.text(control)); }
 
+std::optional<std::pair<std::int32_t, std::int32_t>> handedOrder(const console::Console& c)
+{
+    const QString base = QStringLiteral("Edit5"), id = QStringLiteral("Edit6");
+    if (c.text(base).trimmed().isEmpty() && c.text(id).trimmed().isEmpty())
+        return std::nullopt;
+    return std::pair{integerField(c, base), integerField(c, id)};
+}
+
 JournalRowFields::JournalRowFields(db::Query& q)
     : baza(q.field(QStringLiteral("DNE_BAZA"))), dnnBaza(q.field(QStringLiteral("DNE_DNN_BAZA"))),
       dnnId(q.field(QStringLiteral("DNE_DNN_ID"))), anaBaza(q.field(QStringLiteral("DNE_ANALITIKA_BAZA"))),

@@ -9,6 +9,8 @@
 #include "db/session.h"
 
 #include <cstdint>
+#include <optional>
+#include <utility>
 
 namespace opening {
 
@@ -58,6 +60,11 @@ QString openingDescription(const console::Console& c);
 // A field's text as a 32-bit integer (" 12 " reads as 12); a conversion
 // error naming the text when it is empty, not a number or out of range.
 std::int32_t integerField(const console::Console& c, const QString& control);
+
+// The opening order's key pair as the hand-over fields Edit5/Edit6 hold it;
+// none when both are empty (the commands then take every opening order), a
+// conversion error when one of them is empty or not a number.
+std::optional<std::pair<std::int32_t, std::int32_t>> handedOrder(const console::Console& c);
 
 // The first `n` characters of a text (a surrogate pair counts as one).
 QString firstCharacters(const QString& text, int n);

@@ -111,13 +111,21 @@ void addTo(db::Session& s, console::Console& c, db::Query& rows, const Side& sid
 
 } // namespace
 
+// Joined on whole key pairs: the numbers alone repeat across databases.
+const QString EveryOpeningOrder = prepare::lines(
+    {QStringLiteral("select * from dnevnik"), QStringLiteral("inner join dokumentinanalogu on (dnn_id=dne_dnn_id and dnn_baza=dne_dnn_baza)"),
+     QStringLiteral("inner join nalozi on (dnn_nalog_id=nal_id and dnn_nalog_baza=nal_baza and nal_tip_naloga=0)")});
+// A year copied from last year still holds last year's opening order; the
+// repair belongs on the one the hand-over fields name.
+const QString OneOpeningOrder = prepare::lines(
+    {QStringLiteral("select * from dnevnik"), QStringLiteral("inner join dokumentinanalogu on (dnn_id=dne_dnn_id and dnn_baza=dne_dnn_baza)"),
+     QStringLiteral("inner join nalozi on (dnn_nalog_id=nal_id and dnn_nalog_baza=nal_baza and nal_tip_naloga=0"),
+     QStringLiteral("  and nal_baza=:nal_baza and nal_id=:nal_id)")});
+
 db::Query& psNalog(db::Session& s)
 {
     return s.definition(QStringLiteral("PS_nalog"), db::Side::Destination, [](db::Query& q) {
-        // Joined on whole key pairs: the numbers alone repeat across databases.
-        q.setSelectSql(prepare::lines({QStringLiteral("select * from dnevnik"),
-                                       QStringLiteral("inner join dokumentinanalogu on (dnn_id=dne_dnn_id and dnn_baza=dne_dnn_baza)"),
-                                       QStringLiteral("inner join nalozi on (dnn_nalog_id=nal_id and dnn_nalog_baza=nal_baza and nal_tip_naloga=0)")}));
+        q.setSelectSql(EveryOpeningOrder);
         q.addFields({{QStringLiteral("DNE_BAZA"), FieldType::Integer, 0, true},
                      {QStringLiteral("DNE_ID"), FieldType::Integer, 0, true},
                      {QStringLiteral("DNE_DUGUJE"), FieldType::Float, 0, false},
@@ -146,10 +154,16 @@ void fixOpeningOrder(db::Session& s, console::Console& c)
     const std::int32_t roundCredit = limit(c, QStringLiteral("Edit18"));
     const std::int32_t addDebit = limit(c, QStringLiteral("Edit19"));
     const std::int32_t addCredit = limit(c, QStringLiteral("Edit20"));
+    const auto order = handedOrder(c);
     double sum = 0;
 
     db::Query& rows = psNalog(s);
     rows.close();
+    rows.setSelectSql(order ? OneOpeningOrder : EveryOpeningOrder);
+    if (order) {
+        rows.setParam(QStringLiteral("nal_baza"), db::Value(order->first));
+        rows.setParam(QStringLiteral("nal_id"), db::Value(order->second));
+    }
     rows.open();
     rows.fetchAll();
     rows.first();

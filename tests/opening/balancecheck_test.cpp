@@ -131,6 +131,39 @@ TEST_F(BalanceCheck, ListsEveryPartnerWhoseBalancesDifferInCents)
     EXPECT_TRUE(c.errors.isEmpty());
 }
 
+TEST_F(BalanceCheck, OnACopiedYearTheOpeningOrderOfTheHandOverFieldsIsTheOneCompared)
+{
+    // Last year's opening order 0/19 is still in the copy, with K1's balance of then.
+    destination({QStringLiteral("insert into NALOZI values (0, 19, 0, '00', '2021-01-01', 'PS', null, null)"),
+                 QStringLiteral("insert into DOKUMENTINANALOGU values (0, 29, 0, 19, 0, 10)")});
+    last(1, "5", "null");
+    carried(1, "5", "null");
+    carried(1, "3", "null", 111, 29);
+    maps().dodajuniz(QStringLiteral("2020/01"), 111, 11);
+    selectFirstAccount();
+    const struct Case {
+        const char *base, *id;
+        QStringList memo;
+    } cases[] = {
+        {"0", "20", {}},
+        {"0", "19", {line("Sifra: K1   s1:= 5.00   s2:= 3.00")}},
+        {"", "", {line("Sifra: K1   s1:= 5.00   s2:= 8.00")}}, // every opening order, as ever
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.base) + "/" + k.id);
+        c.windowLines.clear();
+        c.setText(QStringLiteral("Edit5"), QLatin1String(k.base));
+        c.setText(QStringLiteral("Edit6"), QLatin1String(k.id));
+        opening::checkBalance(s, c);
+        EXPECT_EQ(memo(), k.memo);
+    }
+    // A key pair that is no number stops the command before the window opens.
+    c.modals.clear();
+    c.setText(QStringLiteral("Edit6"), QStringLiteral("x"));
+    EXPECT_THROW(opening::checkBalance(s, c), db::DbError);
+    EXPECT_TRUE(c.modals.isEmpty());
+}
+
 TEST_F(BalanceCheck, OnlyPartnersWithProcessedRowsOnTheAccountAreCompared)
 {
     last(1, "5", "null", 11, 600, 0); // not processed

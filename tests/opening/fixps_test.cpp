@@ -270,6 +270,50 @@ TEST_F(FixPs, ALimitThatIsNotANumberStopsTheCommandBeforeAnythingChanges)
     }
 }
 
+TEST(FixPsOnACopiedYear, OnlyTheOpeningOrderOfTheHandOverFieldsIsRepairedWhenTheyNameOne)
+{
+    // Last year's opening order 0/19 is still there, with a row of its own.
+    const struct Case {
+        const char *base, *id;
+        double opening, lastYears; // after the repair
+    } cases[] = {
+        {"0", "20", 10, 2.004},
+        {" 0 ", " 20 ", 10, 2.004},
+        {"0", "19", 10.004, 2},
+        {"", "", 10, 2}, // no order named: every opening order, as ever
+        {"1", "20", 10.004, 2.004}, // another database's order of that number is no opening order
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(QLatin1String(k.base), QLatin1String(k.id)).toStdString());
+        Opening f;
+        f.destination({QStringLiteral("insert into NALOZI values (0, 19, 0, '00', '2021-01-01', 'PS', null, null)"),
+                       QStringLiteral("insert into DOKUMENTINANALOGU values (0, 29, 0, 19, 0, 10)"),
+                       Opening::journal(0, 680, 0, 29, QStringLiteral("2.004"), QStringLiteral("null"))});
+        f.opening({{10.004, None}});
+        f.limits("5", "", "", "");
+        f.out.setText(QStringLiteral("Edit5"), QLatin1String(k.base));
+        f.out.setText(QStringLiteral("Edit6"), QLatin1String(k.id));
+
+        opening::fixOpeningOrder(f.s, f.out);
+
+        expectAmounts(f.amounts(), {{k.opening, None}});
+        EXPECT_EQ(f.scalar(QStringLiteral("select DNE_DUGUJE from DNEVNIK where DNE_BAZA = 0 and DNE_ID = 680")).toDouble(), k.lastYears);
+        f.expectForeignRowsUntouched();
+    }
+
+    // Half a key pair, or one that is no number, stops the command before it changes a row.
+    for (const auto& [base, id] : {std::pair{"0", ""}, std::pair{"", "20"}, std::pair{"0", "x"}}) {
+        SCOPED_TRACE(std::string(base) + "/" + id);
+        Opening f;
+        f.opening({{10.004, None}});
+        f.limits("5", "", "", "");
+        f.out.setText(QStringLiteral("Edit5"), QLatin1String(base));
+        f.out.setText(QStringLiteral("Edit6"), QLatin1String(id));
+        EXPECT_THROW(opening::fixOpeningOrder(f.s, f.out), db::DbError);
+        expectAmounts(f.amounts(), {{10.004, None}});
+    }
+}
+
 TEST_F(FixPs, ALimitMayCarryBlanksAroundItsNumber)
 {
     opening({{10.004, None}});
