@@ -3,6 +3,13 @@
 #include "pattern.h"
 #include "prepare/definitions.h"
 
+#include <map>
+#include <optional>
+#include <set>
+#include <tuple>
+#include <utility>
+#include <vector>
+
 namespace transfer {
 
 using db::FieldType;
@@ -49,8 +56,9 @@ void declareZir2(db::Query& q)
 
 void declareJkom(db::Query& q)
 {
+    // The partner's database number too: a unit refers to its partner by the whole key pair.
     q.setSelectSql(sqlLines({"select s1.sif_id RJ_SIFID, s1.sif_sifra RJ_SIFSIFRA, s1.sif_naziv RJ_SIFNAZIV, s2.sif_id KOM_ID, "
-                             "s2.sif_sifra KOM_SIFRA, s2.sif_naziv KOM_NAZIV",
+                             "s2.sif_sifra KOM_SIFRA, s2.sif_naziv KOM_NAZIV, s2.sif_baza KOM_BAZA",
                              "from jedinicekomitenata",
                              "inner join sifre s1 on (jek_baza=s1.sif_baza and jek_id=s1.sif_id)",
                              "inner join sifre s2 on (jek_kom_baza=s2.sif_baza and jek_kom_id=s2.sif_id)"}));
@@ -66,6 +74,77 @@ void declareJkom2(db::Query& q)
                  {QStringLiteral("JEK_KOM_BAZA"), FieldType::Integer, 0, true},
                  {QStringLiteral("JEK_KOM_ID"), FieldType::Integer, 0, true}});
 }
+
+// The destination partners by their code row's key pair, for the partners
+// the transfer skips; the bank accounts the destination already holds.
+void declareKomSifre2(db::Query& q)
+{
+    q.setSelectSql(sqlLines({"select SIF_BAZA, SIF_ID, SIF_SIFRA from SIFRE", "inner join KOMITENTI on (KOM_BAZA=SIF_BAZA and KOM_ID=SIF_ID)"}));
+}
+void declareZirRacuni2(db::Query& q) { q.setSelectSql(QStringLiteral("select ZIR_KOM_BAZA, ZIR_KOM_ID, ZIR_RACUN from ZIRORACUNI")); }
+
+using Key = std::pair<std::int64_t, std::int64_t>;
+
+// Where the rows of a source partner go: under its own key pair when the
+// transfer wrote it, under the destination partner of its code when it was
+// skipped for that code. Nothing when that code names several destination
+// partners (or, its partner found by identifier alone, none).
+class PartnerTargets {
+public:
+    explicit PartnerTargets(db::Session& s) : s_(s) {}
+
+    void skipped(const Key& source, const QString& code) { skipped_.emplace(source, code); }
+    bool wasSkipped(const Key& source) const { return skipped_.count(source) != 0; }
+    const QString& codeOf(const Key& source) const { return skipped_.at(source); }
+
+    std::optional<Key> target(const Key& source)
+    {
+        const auto it = skipped_.find(source);
+        if (it == skipped_.end())
+            return source;
+        readDestination();
+        const auto found = byCode_.find(it->second);
+        if (found == byCode_.end() || found->second.size() != 1)
+            return std::nullopt;
+        return found->second.front();
+    }
+
+    // Whether the destination partner holds this account number already.
+    bool holds(const Key& partner, const QString& account)
+    {
+        if (!accounts_) {
+            db::Query& q = s_.definition(QStringLiteral("ZirRacuni2"), db::Side::Destination, declareZirRacuni2);
+            openAll(q);
+            accounts_.emplace();
+            const db::Field base = q.field(QStringLiteral("ZIR_KOM_BAZA")), id = q.field(QStringLiteral("ZIR_KOM_ID")),
+                            number = q.field(QStringLiteral("ZIR_RACUN"));
+            for (; !q.atEnd(); q.next())
+                accounts_->emplace(base.asInteger(), id.asInteger(), number.asString());
+        }
+        return accounts_->count({partner.first, partner.second, account}) != 0;
+    }
+
+private:
+    void readDestination()
+    {
+        if (read_)
+            return;
+        read_ = true;
+        db::Query& q = s_.definition(QStringLiteral("KomSifre2"), db::Side::Destination, declareKomSifre2);
+        openAll(q);
+        const db::Field base = q.field(QStringLiteral("SIF_BAZA")), id = q.field(QStringLiteral("SIF_ID")),
+                        code = q.field(QStringLiteral("SIF_SIFRA"));
+        // Codes exactly as stored, as the skip compared them.
+        for (; !q.atEnd(); q.next())
+            byCode_[code.asString()].emplace_back(base.asInteger(), id.asInteger());
+    }
+
+    db::Session& s_;
+    std::map<Key, QString> skipped_;
+    bool read_ = false;
+    std::map<QString, std::vector<Key>> byCode_;
+    std::optional<std::set<std::tuple<std::int64_t, std::int64_t, QString>>> accounts_;
+};
 
 const QString UnitCodeRow = QStringLiteral(
     "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV, SIF_AKTIVNA) values (0,:id, :sifra, :naziv, 1)");
@@ -88,6 +167,8 @@ void transferPartners(db::Session& s, console::Console& c)
     codes.fetchAll();
     const QString Code = QStringLiteral("SIF_SIFRA");
     const db::Field code = kom.field(Code);
+    const db::Field partnerBase = kom.field(QStringLiteral("KOM_BAZA")), partnerId = kom.field(QStringLiteral("KOM_ID"));
+    PartnerTargets partners(s);
     copyRows(kom,
              {{sifre,
                {asInteger(QStringLiteral("SIF_BAZA")), asInteger(QStringLiteral("SIF_ID")), trimmed(QStringLiteral("SIF_SIFRA")),
@@ -99,23 +180,51 @@ void transferPartners(db::Session& s, console::Console& c)
                 copy(QStringLiteral("KOM_NAZIV2")), copy(QStringLiteral("KOM_STAN")), copy(QStringLiteral("KOM_SPRAT")),
                 copy(QStringLiteral("KOM_JMBG"))}}},
              // Exact comparison with the code as read, blanks included.
-             [&](db::Query&) { return !codes.locate(Code, code.value()); });
+             [&](db::Query&) {
+                 if (!codes.locate(Code, code.value()))
+                     return true;
+                 partners.skipped({partnerBase.asInteger(), partnerId.asInteger()}, code.asString());
+                 return false;
+             });
 
-    // Every account, whether or not its partner is in the destination.
+    // Every account, whether or not its partner is in the destination; the
+    // account of a skipped partner goes to the partner of its code there.
     db::Query& zir = s.definition(QStringLiteral("zir"), Side::Source, declareZir);
     db::Query& zir2 = s.definition(QStringLiteral("zir2"), Side::Destination, declareZir2);
     openAll(zir);
     zir2.open();
     codes.open();
     codes.fetchAll();
-    copyRows(zir, {{zir2,
-                    {asInteger(QStringLiteral("ZIR_BAZA")), asInteger(QStringLiteral("ZIR_ID")),
-                     asInteger(QStringLiteral("ZIR_KOM_BAZA")), asInteger(QStringLiteral("ZIR_KOM_ID")),
-                     copy(QStringLiteral("ZIR_RACUN"))}}});
+    const db::Field accountPartnerBase = zir.field(QStringLiteral("ZIR_KOM_BAZA")), accountPartnerId = zir.field(QStringLiteral("ZIR_KOM_ID")),
+                    accountNumber = zir.field(QStringLiteral("ZIR_RACUN"));
+    Key accountPartner;
+    copyRows(zir,
+             {{zir2,
+               {asInteger(QStringLiteral("ZIR_BAZA")), asInteger(QStringLiteral("ZIR_ID")),
+                computed(QStringLiteral("ZIR_KOM_BAZA"), [&](db::Query&) { return db::Value(accountPartner.first); }),
+                computed(QStringLiteral("ZIR_KOM_ID"), [&](db::Query&) { return db::Value(accountPartner.second); }),
+                copy(QStringLiteral("ZIR_RACUN"))}}},
+             [&](db::Query&) {
+                 const Key source{accountPartnerBase.asInteger(), accountPartnerId.asInteger()};
+                 const std::optional<Key> target = partners.target(source);
+                 if (!target) {
+                     c.log(QStringLiteral("Nije prenet ziro racun> ") + accountNumber.asString() + QStringLiteral("  KOMITENT> ") +
+                           partners.codeOf(source) + QStringLiteral("  (u novoj godini nema jednog komitenta sa tom sifrom)"));
+                     return false;
+                 }
+                 if (partners.wasSkipped(source) && partners.holds(*target, accountNumber.asString())) {
+                     c.log(QStringLiteral("Ziro racun vec postoji> ") + accountNumber.asString() + QStringLiteral("  KOMITENT> ") +
+                           partners.codeOf(source));
+                     return false;
+                 }
+                 accountPartner = *target;
+                 return true;
+             });
 
     if (c.checked(QStringLiteral("CheckBox3"))) {
-        // A unit keeps its source identifier under database number 0, and so
-        // does its reference to the partner; its code row is written anew.
+        // A unit keeps its source identifier under database number 0; it
+        // refers to its partner as the destination holds it. Its code row is
+        // written anew.
         db::Query& jkom = s.definition(QStringLiteral("jkom"), Side::Source, declareJkom);
         db::Query& jkom2 = s.definition(QStringLiteral("jkom2"), Side::Destination, declareJkom2);
         openAll(jkom);
@@ -130,6 +239,19 @@ void transferPartners(db::Session& s, console::Console& c)
         const db::Field id = jkom.field(QStringLiteral("RJ_SIFID"));
         const db::Field unitCode = jkom.field(QStringLiteral("RJ_SIFSIFRA"));
         const db::Field unitName = jkom.field(QStringLiteral("RJ_SIFNAZIV"));
+        const db::Field unitPartnerBase = jkom.field(QStringLiteral("KOM_BAZA")), unitPartnerId = jkom.field(QStringLiteral("KOM_ID"));
+        Key unitPartner;
+        const auto take = [&](db::Query&) {
+            const Key source{unitPartnerBase.asInteger(), unitPartnerId.asInteger()};
+            const std::optional<Key> target = partners.target(source);
+            if (!target) {
+                c.log(QStringLiteral("Nije preneta jedinica komitenta> ") + unitCode.asString() + QStringLiteral("  KOMITENT> ") +
+                      partners.codeOf(source) + QStringLiteral("  (u novoj godini nema jednog komitenta sa tom sifrom)"));
+                return false;
+            }
+            unitPartner = *target;
+            return true;
+        };
         copyRows(jkom, {Target([&](db::Query&) {
                             s.work2.setParam(QStringLiteral("id"), db::Value(id.asInteger()));
                             s.work2.setParam(QStringLiteral("sifra"), db::Value(db::cutToChars(unitCode.asString(), codeLength)));
@@ -138,8 +260,9 @@ void transferPartners(db::Session& s, console::Console& c)
                         }),
                         {jkom2,
                          {fixed(QStringLiteral("JEK_BAZA"), db::Value(0)), asInteger(QStringLiteral("JEK_ID"), QStringLiteral("RJ_SIFID")),
-                          fixed(QStringLiteral("JEK_KOM_BAZA"), db::Value(0)),
-                          asInteger(QStringLiteral("JEK_KOM_ID"), QStringLiteral("KOM_ID"))}}});
+                          computed(QStringLiteral("JEK_KOM_BAZA"), [&](db::Query&) { return db::Value(unitPartner.first); }),
+                          computed(QStringLiteral("JEK_KOM_ID"), [&](db::Query&) { return db::Value(unitPartner.second); })}}},
+                 take);
     }
 
     c.message(QStringLiteral("Gotovi komitenti!"));

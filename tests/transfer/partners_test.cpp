@@ -41,7 +41,7 @@ TEST(Partners, CodesAreLookedUpAsReadAndWrittenTrimmed)
                      .arg(QString::fromUtf8(c.code), QString::fromUtf8(c.name)));
         t.source(QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, %1)").arg(c.id));
     }
-    // The skipped partner's account and one whose partner is nowhere are copied too.
+    // The skipped partner's account goes to the destination's D1; one whose partner is nowhere is copied as it is.
     source(t, {"insert into ZIRORACUNI values (1, 201, 1, 105, '160-105')", "insert into ZIRORACUNI values (2, 202, 4, 777, '160-777')"});
 
     ASSERT_TRUE(click(t, "Button7Click")) << t.out.errors.join(QLatin1Char('\n')).toStdString();
@@ -59,7 +59,7 @@ TEST(Partners, CodesAreLookedUpAsReadAndWrittenTrimmed)
         }
     }
     EXPECT_EQ(rows(t, "select * from ZIRORACUNI order by ZIR_ID"),
-              (QStringList{QStringLiteral("1|201|1|105|160-105"), QStringLiteral("2|202|4|777|160-777")}));
+              (QStringList{QStringLiteral("1|201|5|9001|160-105"), QStringLiteral("2|202|4|777|160-777")}));
     EXPECT_EQ(t.out.messages, QStringList{QStringLiteral("Gotovi komitenti!")});
     EXPECT_TRUE(t.out.lines.isEmpty());
 }
@@ -120,7 +120,7 @@ TEST(Partners, EveryAccountIsCopiedWhateverThePartnersWere)
     }
 }
 
-TEST(Partners, UnitsOnlyWithTheirOptionUnderDatabaseNumberZero)
+TEST(Partners, UnitsOnlyWithTheirOptionUnderDatabaseNumberZeroAndTheirPartnersKeyPair)
 {
     for (const char* ticked : {"0", "1"}) {
         SCOPED_TRACE(ticked);
@@ -139,7 +139,8 @@ TEST(Partners, UnitsOnlyWithTheirOptionUnderDatabaseNumberZero)
         if (*ticked == '1') {
             const QString name = QStringLiteral("Jedinica Čačak ").leftJustified(64, QChar(u'ž'));
             EXPECT_EQ(unitCode, QStringList{QStringLiteral("0|500|J1|%1|1|<null>").arg(name)});
-            EXPECT_EQ(units, QStringList{QStringLiteral("0|500|0|100")});
+            // Its partner by the partner's own key pair.
+            EXPECT_EQ(units, QStringList{QStringLiteral("0|500|1|100")});
         } else {
             EXPECT_TRUE(unitCode.isEmpty());
             EXPECT_TRUE(units.isEmpty());
@@ -147,4 +148,50 @@ TEST(Partners, UnitsOnlyWithTheirOptionUnderDatabaseNumberZero)
         EXPECT_EQ(rows(t, "select KOM_BAZA, KOM_ID from KOMITENTI"), QStringList{QStringLiteral("1|100")});
         EXPECT_EQ(t.out.messages, QStringList{QStringLiteral("Gotovi komitenti!")});
     }
+}
+
+TEST(Partners, ASkippedPartnersAccountsAndUnitsGoToTheDestinationPartnerOfItsCode)
+{
+    TwoDatabases t;
+    // D1 once in the destination, with one account already; D2 twice, under two database numbers.
+    destination(t, {"insert into SIFRE values (5, 9001, 'D1', 'stari', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (5, 9001)",
+                    "insert into ZIRORACUNI values (5, 9500, 5, 9001, '160-1')",
+                    "insert into SIFRE values (5, 9002, 'D2', 'stari', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (5, 9002)",
+                    "insert into SIFRE values (6, 9002, 'D2', 'drugi', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (6, 9002)"});
+    // Partners of two database numbers sharing an identifier: D1 is skipped, N1 written.
+    source(t, {"insert into SIFRE values (0, 100, 'D1', 'Partner', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, 100)",
+               "insert into SIFRE values (2, 100, 'N1', 'Novi', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (2, 100)",
+               "insert into SIFRE values (0, 101, 'D2', 'Dvoznacan', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, 101)"});
+    const struct Case {
+        const char* account; // ZIR_BAZA, ZIR_ID, partner, number
+        const char* written; // the destination's row, or null
+    } accounts[] = {
+        {"0, 300, 0, 100, '160-2'", "0|300|5|9001|160-2"}, // under the destination's D1
+        {"0, 301, 0, 100, '160-1'", nullptr},              // D1 holds that number already
+        {"0, 302, 2, 100, '160-3'", "0|302|2|100|160-3"},  // N1, written under its own key pair
+        {"0, 303, 0, 101, '160-4'", nullptr},              // D2 names two partners
+    };
+    for (const Case& k : accounts)
+        t.source(QStringLiteral("insert into ZIRORACUNI values (%1)").arg(QLatin1String(k.account)));
+    source(t, {"insert into SIFRE values (0, 500, 'J1', 'Jedinica D1', 1, null)", "insert into JEDINICEKOMITENATA values (0, 500, 0, 100)",
+               "insert into SIFRE values (0, 501, 'J2', 'Jedinica N1', 1, null)", "insert into JEDINICEKOMITENATA values (0, 501, 2, 100)",
+               "insert into SIFRE values (0, 502, 'J3', 'Jedinica D2', 1, null)", "insert into JEDINICEKOMITENATA values (0, 502, 0, 101)"});
+    t.out.setText(QStringLiteral("CheckBox3"), QStringLiteral("1"));
+
+    ASSERT_TRUE(click(t, "Button7Click")) << t.out.errors.join(QLatin1Char('\n')).toStdString();
+
+    for (const Case& k : accounts) {
+        SCOPED_TRACE(k.account);
+        const QStringList got = rows(t, QStringLiteral("select * from ZIRORACUNI where ZIR_BAZA=0 and ZIR_ID=%1")
+                                            .arg(QString::fromLatin1(k.account).section(QLatin1Char(','), 1, 1).trimmed()));
+        EXPECT_EQ(got, k.written ? QStringList{QString::fromLatin1(k.written)} : QStringList{});
+    }
+    EXPECT_EQ(rows(t, "select * from JEDINICEKOMITENATA order by JEK_ID"),
+              (QStringList{QStringLiteral("0|500|5|9001"), QStringLiteral("0|501|2|100")}));
+    EXPECT_TRUE(rows(t, "select * from SIFRE where SIF_ID=502").isEmpty());
+    EXPECT_EQ(t.out.lines, (QStringList{QStringLiteral("Ziro racun vec postoji> 160-1  KOMITENT> D1"),
+                                        QStringLiteral("Nije prenet ziro racun> 160-4  KOMITENT> D2  (u novoj godini nema jednog komitenta sa tom sifrom)"),
+                                        QStringLiteral("Nije preneta jedinica komitenta> J3  KOMITENT> D2  (u novoj godini nema jednog komitenta sa tom "
+                                                       "sifrom)")}));
+    EXPECT_EQ(t.out.messages, QStringList{QStringLiteral("Gotovi komitenti!")});
 }
