@@ -1,4 +1,5 @@
 #include "console/format.h"
+#include "db/value.h"
 #include "definitions.h"
 #include "maps.h"
 #include "preparation.h"
@@ -15,6 +16,8 @@ using db::sqlLines;
 
 const QString Stars = QStringLiteral("**********************************************");
 const QString EndLine = Stars + QStringLiteral("END.");
+// PZL_MAGACIN.MAGACIN of the customer's stock database.
+constexpr int CustomerWarehouseCodeLength = 16;
 
 db::Query& staraRoba(db::Session& s)
 {
@@ -169,7 +172,9 @@ void prepareCustomer(db::Session& s, console::Console& c)
     db::Query& nova = novaRoba(s);
     stock.close();
     const Period period(c);
-    stock.setParam(QStringLiteral("magsifra"), warehouse);
+    // A code longer than the customer's warehouse codes names no warehouse
+    // (null matches none); the server would refuse it as the parameter.
+    stock.setParam(QStringLiteral("magsifra"), db::fitsChars(warehouse, CustomerWarehouseCodeLength) ? db::Value(warehouse) : db::Value());
     stock.setParam(QStringLiteral("d1"), period.d1);
     stock.setParam(QStringLiteral("d2"), period.d2);
     stock.open();

@@ -568,3 +568,27 @@ TEST_F(CustomerStock, WithoutThePreparationNothingIsWritten)
     EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA")) + count(QStringLiteral("select count(*) from ZALIHE")), 0);
     EXPECT_FALSE(c.checked(QStringLiteral("Panel10")));
 }
+
+TEST_F(CustomerStock, AWarehouseCodeLongerThanACodeNamesNoWarehouse)
+{
+    // Its first sixteen characters are a warehouse of the customer's: still no match.
+    t.source(QStringLiteral("insert into PZL_MAGACIN values (6, 1, '2021-03-01', 'M123456789012345', 5, 0, 10)"));
+    c.setText(QStringLiteral("Edit10"), QStringLiteral("M1234567890123456"));
+    prepare::prepareGoods(s, c);
+    run();
+    ASSERT_TRUE(c.errors.isEmpty()) << c.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA")) + count(QStringLiteral("select count(*) from ZALIHE")), 0);
+    EXPECT_EQ(c.lines.mid(c.lines.size() - 2), (QStringList{Done, NoTotals}));
+    EXPECT_TRUE(c.checked(QStringLiteral("Panel10")));
+}
+
+TEST_F(CustomerStock, MaterialsForAWarehouseTheNewYearLacksAreWrittenAndToldOnce)
+{
+    c.setText(QStringLiteral("Edit11"), QStringLiteral("99"));
+    prepare::prepareGoods(s, c);
+    c.lines.clear();
+    run();
+    ASSERT_TRUE(c.errors.isEmpty());
+    EXPECT_EQ(c.lines, (QStringList{QStringLiteral("NEMA MAGACINA U NOVOJ GODINI> 0/99  ZA MAGACIN> M1"), Done, NoTotals}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ZALIHE where ZAL_MAG_ID=99")), 2);
+}
