@@ -109,6 +109,16 @@ public:
         return found->second.front();
     }
 
+    // The target, or a log line when there is none: `left` says what is not
+    // carried ("Nije prenet ziro racun> 160-4").
+    std::optional<Key> targetOrSay(const Key& source, console::Console& c, const QString& left)
+    {
+        const std::optional<Key> t = target(source);
+        if (!t)
+            c.log(left + QStringLiteral("  KOMITENT> ") + codeOf(source) + QStringLiteral("  (u novoj godini nema jednog komitenta sa tom sifrom)"));
+        return t;
+    }
+
     // Whether the destination partner holds this account number already.
     bool holds(const Key& partner, const QString& account)
     {
@@ -206,12 +216,10 @@ void transferPartners(db::Session& s, console::Console& c)
                 copy(QStringLiteral("ZIR_RACUN"))}}},
              [&](db::Query&) {
                  const Key source{accountPartnerBase.asInteger(), accountPartnerId.asInteger()};
-                 const std::optional<Key> target = partners.target(source);
-                 if (!target) {
-                     c.log(QStringLiteral("Nije prenet ziro racun> ") + accountNumber.asString() + QStringLiteral("  KOMITENT> ") +
-                           partners.codeOf(source) + QStringLiteral("  (u novoj godini nema jednog komitenta sa tom sifrom)"));
+                 const std::optional<Key> target =
+                     partners.targetOrSay(source, c, QStringLiteral("Nije prenet ziro racun> ") + accountNumber.asString());
+                 if (!target)
                      return false;
-                 }
                  if (partners.wasSkipped(source) && partners.holds(*target, accountNumber.asString())) {
                      c.log(QStringLiteral("Ziro racun vec postoji> ") + accountNumber.asString() + QStringLiteral("  KOMITENT> ") +
                            partners.codeOf(source));
@@ -243,12 +251,10 @@ void transferPartners(db::Session& s, console::Console& c)
         Key unitPartner;
         const auto take = [&](db::Query&) {
             const Key source{unitPartnerBase.asInteger(), unitPartnerId.asInteger()};
-            const std::optional<Key> target = partners.target(source);
-            if (!target) {
-                c.log(QStringLiteral("Nije preneta jedinica komitenta> ") + unitCode.asString() + QStringLiteral("  KOMITENT> ") +
-                      partners.codeOf(source) + QStringLiteral("  (u novoj godini nema jednog komitenta sa tom sifrom)"));
+            const std::optional<Key> target =
+                partners.targetOrSay(source, c, QStringLiteral("Nije preneta jedinica komitenta> ") + unitCode.asString());
+            if (!target)
                 return false;
-            }
             unitPartner = *target;
             return true;
         };
