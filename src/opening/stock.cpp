@@ -529,6 +529,10 @@ bool StockOpening::replaceFoundRow(const StockKey& key, const Value& kolicina, c
         return false;
     const auto [baza, id] = it->second.front();
     it->second.erase(it->second.begin());
+    // More than one is more than the copy should hold: the others stay, and the operator hears of it.
+    if (!it->second.empty())
+        c_.log(QStringLiteral("VISE REDOVA ZALIHA ROBE ID>") + QString::number(key[3]) + QStringLiteral("  U MAGACINU>") +
+               QString::number(key[1]) + QStringLiteral("  OSTAJE IH JOS> ") + QString::number(it->second.size()));
     s_.work1.setText(ReplaceStockRow);
     s_.work1.setParam(QStringLiteral("kolicina"), kolicina);
     s_.work1.setParam(QStringLiteral("counter"), counter);

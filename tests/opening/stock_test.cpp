@@ -422,11 +422,15 @@ TEST_F(Stock, OnAYearCopiedFromLastYearLastYearsRowOfAGoodAndWarehouseTakesTheOp
         {3, "null", "3:2:59", {QStringLiteral("3|2|3|59")}},                                    // nothing carried: left
         {4, "5", "", {QStringLiteral("new|5|10|-")}},                                            // nothing copied
         {5, "5", "5:5:null", {QStringLiteral("5|5|3|-"), QStringLiteral("new|5|10|-")}},      // an opening's row: beside
+        {6, "5", "6:5:59", {QStringLiteral("6|5|10|-"), QStringLiteral("7|5|3|59")}},         // two of last year: one replaced,
+        {6, "", "7:5:59", {}},                                                                  // the other told of
     };
     for (const Case& k : cases) {
-        good(k.good, QStringLiteral("C%1").arg(k.good));
-        moved(k.good, 10, 59, k.in, "null", "10");
-        stock(k.good, 10);
+        if (*k.in) {
+            good(k.good, QStringLiteral("C%1").arg(k.good));
+            moved(k.good, 10, 59, k.in, "null", "10");
+            stock(k.good, 10);
+        }
         const QStringList copied = QString::fromLatin1(k.copied).split(QLatin1Char(':'));
         if (copied.size() == 3)
             t.destination(QStringLiteral("insert into ZALIHE values (0, %1, 0, 10, 0, %2, %3, 1, 3, %4, %5, null, null, null)")
@@ -441,6 +445,8 @@ TEST_F(Stock, OnAYearCopiedFromLastYearLastYearsRowOfAGoodAndWarehouseTakesTheOp
     run();
     ASSERT_TRUE(c.errors.isEmpty()) << c.errors.join(QLatin1Char('\n')).toStdString();
     for (const Case& k : cases) {
+        if (k.expected.isEmpty())
+            continue;
         SCOPED_TRACE(k.good);
         QStringList stock = rows(QStringLiteral("select iif(ZAL_BAZA = 0, ZAL_ID, 'new'), ZAL_KOLICINA, ZAL_CENA, ZAL_LAST_DOK_ID "
                                                 "from ZALIHE where ZAL_ROBA_ID=%1 order by ZAL_BAZA, ZAL_ID")
@@ -451,8 +457,9 @@ TEST_F(Stock, OnAYearCopiedFromLastYearLastYearsRowOfAGoodAndWarehouseTakesTheOp
     EXPECT_EQ(rows(QStringLiteral("select ZAL_BAZA, ZAL_MAG_BAZA, ZAL_COUNTER, ZAL_ANA_BAZA, ZAL_ANA_ID, ZAL_NAB_CENA, ZAL_LAST_DOK_BAZA "
                                   "from ZALIHE where ZAL_BAZA=0 and ZAL_ID=1")),
               QStringList{QStringLiteral("0|0|7|0|9081|-|-")});
-    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA where PZL_DOK_BAZA=0 and PZL_DOK_ID=345")), 4);
-    EXPECT_EQ(c.lines, (QStringList{Full, QStringLiteral("Zalihe: zamenjeno redova koje je nova godina vec imala> 1"), Done, NoTotals}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA where PZL_DOK_BAZA=0 and PZL_DOK_ID=345")), 5);
+    EXPECT_EQ(c.lines, (QStringList{Full, QStringLiteral("VISE REDOVA ZALIHA ROBE ID>5006  U MAGACINU>10  OSTAJE IH JOS> 1"),
+                                    QStringLiteral("Zalihe: zamenjeno redova koje je nova godina vec imala> 2"), Done, NoTotals}));
 
     // A second run finds no row of last year any more: it adds, as a second run does.
     run();
