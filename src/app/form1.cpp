@@ -18,6 +18,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
 #include <QMessageBox>
@@ -118,6 +119,13 @@ Form1::Form1(const db::ConnectionSettings& settings, QWidget* parent)
     ui_->ZeltaDBGrid2->setQuery(&session_->definition(QStringLiteral("nzr"), db::Side::Source, transfer::declareNzr));
     ui_->ZeltaDBGrid1->setQuery(&prepare::subana(*session_));
     ui_->ZeltaDBGrid1->setFocusPolicy(Qt::ClickFocus);
+    // The character set beside each path: what a NONE database's texts are in.
+    for (auto [box, conn] : {std::pair{ui_->ComboBox1, &session_->db1}, std::pair{ui_->ComboBox2, &session_->db2}}) {
+        box->addItem(QStringLiteral("detect"));
+        box->addItems(db::Charset::names());
+        box->setCurrentText(conn->configuredCharset().isEmpty() ? QStringLiteral("detect") : conn->configuredCharset());
+        connect(box, &QComboBox::currentTextChanged, this, [conn](const QString& set) { conn->setCharset(set); });
+    }
 
     createSecondaryWindows();
     wireCommands();

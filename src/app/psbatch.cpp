@@ -1,6 +1,6 @@
 // psbatch: the commands of the main window without windows.
 //
-//   psbatch [--source NAME] [--destination NAME] STEP...
+//   psbatch [--source NAME] [--destination NAME] [--source-charset SET] [--destination-charset SET] STEP...
 //   psbatch --help | --list | --list-controls
 //
 // A step is a handler name (Button7Click, Form4.Button4Click), CONTROL=VALUE,
@@ -31,13 +31,15 @@ struct Step {
 
 struct Options {
     std::optional<QString> source, destination;
+    std::optional<QString> sourceCharset, destinationCharset;
     std::vector<Step> steps;
 };
 
 const char* const Usage =
-    "usage: psbatch [--source NAME] [--destination NAME] STEP...\n"
+    "usage: psbatch [--source NAME] [--destination NAME] [--source-charset SET] [--destination-charset SET] STEP...\n"
     "       psbatch --help | --list | --list-controls\n"
     "  NAME        server:path, or a path opened without a server\n"
+    "  SET         the character set a NONE database's texts are in (WIN1250, ...), or detect\n"
     "  HANDLER     runs a command as a click would (Button7Click, BitBtn3Click, Form4.Button4Click)\n"
     "  CONTROL=V   sets a control before later steps (Edit10=M01, CheckBox5=0, ZeltaDBGrid1=2)\n"
     "  ?CONTROL    prints CONTROL=VALUE\n"
@@ -149,6 +151,16 @@ Options parse(const QStringList& args)
         } else if (a == QLatin1String("--source") || a == QLatin1String("--destination")) {
             const QString value = i + 1 < args.size() ? args[++i] : QString();
             (a == QLatin1String("--source") ? o.source : o.destination) = databaseName(a, value);
+        } else if (a == QLatin1String("--source-charset") || a == QLatin1String("--destination-charset") ||
+                   a.startsWith(QLatin1String("--source-charset=")) || a.startsWith(QLatin1String("--destination-charset="))) {
+            const qsizetype eq = a.indexOf(QLatin1Char('='));
+            const QString option = eq < 0 ? a : a.left(eq);
+            if (eq < 0 && i + 1 >= args.size())
+                usage(option + QStringLiteral(" needs a character set"));
+            const QString set = eq < 0 ? args[++i] : a.mid(eq + 1);
+            if (set.compare(QLatin1String("detect"), Qt::CaseInsensitive) != 0 && !db::Charset::find(set))
+                usage(QStringLiteral("%1 takes detect or one of %2").arg(option, db::Charset::names().join(QStringLiteral(", "))));
+            (option == QLatin1String("--source-charset") ? o.sourceCharset : o.destinationCharset) = set;
         } else if (a.startsWith(QLatin1String("--source="))) {
             o.source = databaseName(QStringLiteral("--source"), a.mid(9));
         } else if (a.startsWith(QLatin1String("--destination="))) {
@@ -191,7 +203,11 @@ int main(int argc, char** argv)
         usage();
     const Options opt = parse(args);
 
-    const db::ConnectionSettings settings = db::ConnectionSettings::load();
+    db::ConnectionSettings settings = db::ConnectionSettings::load();
+    if (opt.sourceCharset)
+        settings.sourceCharset = *opt.sourceCharset;
+    if (opt.destinationCharset)
+        settings.destinationCharset = *opt.destinationCharset;
     db::Session session(settings);
     console::BatchConsole out;
 

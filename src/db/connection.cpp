@@ -1,5 +1,6 @@
 #include "connection.h"
 #include "error.h"
+#include "prepared.h"
 
 #include <algorithm>
 
@@ -32,10 +33,24 @@ void Connection::setDatabaseName(const QString& databaseName)
     databaseName_ = databaseName;
 }
 
-void Connection::attach()
+void Connection::setCharset(const QString& name)
 {
-    if (isAttached())
-        return;
+    const QString n = name.trimmed();
+    configuredCharset_ = n.compare(QLatin1String("detect"), Qt::CaseInsensitive) == 0 ? QString() : n.toUpper();
+}
+
+QString Connection::label() const
+{
+    return (role_.isEmpty() ? name_ : role_ + QStringLiteral(" database")) + QLatin1Char(' ') + databaseName_;
+}
+
+short Connection::columnCharset(const QString& table, const QString& column) const
+{
+    return columnSets_.value(table + QLatin1Char('.') + column, -1);
+}
+
+void Connection::attachWith(const Charset& set)
+{
     const QByteArray dbName = databaseName_.toUtf8();
     if (dbName.isEmpty())
         throw DbError(QStringLiteral("%1: no database name given").arg(name_));
@@ -43,7 +58,7 @@ void Connection::attach()
     dpb.push_back(char(isc_dpb_version1));
     addDpbText(dpb, isc_dpb_user_name, params_.user.toUtf8());
     addDpbText(dpb, isc_dpb_password, params_.password.toUtf8());
-    addDpbText(dpb, isc_dpb_lc_ctype, QByteArrayLiteral("UTF8"));
+    addDpbText(dpb, isc_dpb_lc_ctype, set.name().toLatin1());
     addDpbText(dpb, isc_dpb_utf8_filename, QByteArray());
     dpb.push_back(char(isc_dpb_sql_dialect));
     dpb.push_back(char(1));
@@ -59,6 +74,85 @@ void Connection::attach()
         throw DbError(statusText(st) + QStringLiteral("\nDatabase: ") + databaseName_, {}, isc_sqlcode(st));
     }
     handle_ = h;
+    charset_ = &set;
+}
+
+void Connection::detachHandle() noexcept
+{
+    ISC_STATUS_ARRAY st;
+    isc_detach_database(st, &handle_);
+    handle_ = 0;
+}
+
+void Connection::readCharsets()
+{
+    // Text columns of the tables and views, with their sets; a set left null
+    // in an old database is NONE.
+    Transaction tr(*this, QStringLiteral("charsets"));
+    Prepared q(*this, tr);
+    const BlobContext ctx = q.blobs();
+    q.prepare(QStringLiteral("select RDB$CHARACTER_SET_NAME from RDB$DATABASE"));
+    q.execute();
+    defaultCharset_ = q.fetch() ? q.out().read(0, ctx).toString().trimmed() : QString();
+    if (defaultCharset_.isEmpty())
+        defaultCharset_ = QStringLiteral("NONE");
+    q.closeCursor();
+    q.prepare(QStringLiteral("select rf.RDB$RELATION_NAME, rf.RDB$FIELD_NAME, coalesce(f.RDB$CHARACTER_SET_ID, 0)"
+                             " from RDB$RELATION_FIELDS rf"
+                             " join RDB$RELATIONS r on r.RDB$RELATION_NAME = rf.RDB$RELATION_NAME"
+                             " join RDB$FIELDS f on f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE"
+                             " where coalesce(r.RDB$SYSTEM_FLAG, 0) = 0"
+                             " and (f.RDB$FIELD_TYPE in (14, 37) or (f.RDB$FIELD_TYPE = 261 and f.RDB$FIELD_SUB_TYPE = 1))"));
+    q.execute();
+    columnSets_.clear();
+    noneText_ = false;
+    while (q.fetch()) {
+        const short set = short(q.out().read(2, ctx).toInt());
+        columnSets_.insert(q.out().read(0, ctx).toString().trimmed() + QLatin1Char('.') + q.out().read(1, ctx).toString().trimmed(), set);
+        noneText_ = noneText_ || set == 0;
+    }
+    q.release();
+    tr.commit();
+}
+
+void Connection::attach()
+{
+    if (isAttached())
+        return;
+    refusal_.clear();
+    attachWith(Charset::utf8());
+    try {
+        readCharsets();
+        if (noneText_ && !configuredCharset_.isEmpty()) {
+            const Charset* set = Charset::find(configuredCharset_);
+            if (!set)
+                throw DbError(QStringLiteral("%1: the character set %2 is not one this program reads (%3)")
+                                  .arg(label(), configuredCharset_, Charset::names().join(QStringLiteral(", "))));
+            if (!set->isUtf8()) {
+                // The server passes NONE bytes through unchanged; speaking their
+                // own set makes it hand them over, and take ours, as they are.
+                detachHandle();
+                attachWith(*set);
+            }
+        } else if (noneText_) {
+            const QString option = role_.isEmpty() ? QStringLiteral("source") : role_;
+            const QString what = defaultCharset_ == QLatin1String("NONE")
+                                     ? QStringLiteral("has the character set NONE")
+                                     : QStringLiteral("has text columns of the character set NONE (its default set is %1)").arg(defaultCharset_);
+            refusal_ = QStringLiteral("The %1 %2: its texts are bytes "
+                                      "that only the program that wrote them could read, and nothing is read or written "
+                                      "before their set is named. Choose the set they were written in (WIN1250 as a rule) "
+                                      "beside the %3 path in the window, give psbatch --%3-charset WIN1250, or put "
+                                      "%3_charset=WIN1250 under [database] in the settings, then connect again.")
+                           .arg(label(), what, option);
+        }
+    } catch (...) {
+        for (ConnectionUser* u : std::vector<ConnectionUser*>(users_))
+            u->connectionClosing();
+        if (isAttached())
+            detachHandle();
+        throw;
+    }
 }
 
 void Connection::detach()

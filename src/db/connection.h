@@ -3,6 +3,9 @@
 // Detaching ends the transaction with its default end action, commit
 // (rollback if that commit fails), so pending work is never dropped silently.
 
+#include "charset.h"
+
+#include <QHash>
 #include <QString>
 #include <ibase.h>
 #include <vector>
@@ -66,9 +69,30 @@ public:
     void setParams(ConnectionParams params) { params_ = std::move(params); }
 
     bool isAttached() const { return handle_ != 0; }
-    // Attaches with user, password, dialect 3 and the UTF8 character set. A
-    // name without "server:" opens the file in-process.
+    // Attaches with user, password and dialect 3. A name without "server:"
+    // opens the file in-process. The character set follows the database: one
+    // whose text columns all declare a set attaches with UTF8 and the server
+    // transliterates; one holding NONE text attaches with the set named by
+    // setCharset(), and with none named its texts cannot be read (refusal()).
     void attach();
+
+    // The set the bytes of this database's NONE texts are in (WIN1250, ...);
+    // empty (or "detect") to go by the database alone. Used at the next attach.
+    void setCharset(const QString& name);
+    const QString& configuredCharset() const { return configuredCharset_; }
+    // "source" or "destination": names the database and the option in messages.
+    void setRole(const QString& role) { role_ = role; }
+    // The set texts are decoded and encoded in on this attachment.
+    const Charset& charset() const { return *charset_; }
+    // RDB$DATABASE's default set, as read at attach.
+    const QString& defaultCharset() const { return defaultCharset_; }
+    bool holdsNoneText() const { return noneText_; }
+    // Why this attachment's texts cannot be read; empty when they can.
+    const QString& refusal() const { return refusal_; }
+    // RDB$CHARACTER_SET_ID of a text column (0 for NONE), -1 if not known.
+    short columnCharset(const QString& table, const QString& column) const;
+    // "source database NAME" (or "db1 NAME"), for messages.
+    QString label() const;
     // Ends every active transaction with commit (rollback if the commit fails),
     // then detaches. A failed commit is reported after the detach, as a DbError.
     void detach();
@@ -81,9 +105,20 @@ public:
     void removeTransaction(Transaction* t);
 
 private:
+    void attachWith(const Charset& set);
+    void detachHandle() noexcept;
+    void readCharsets();
+
     QString name_;
     QString databaseName_;
     ConnectionParams params_;
+    QString configuredCharset_;
+    QString role_;
+    const Charset* charset_ = &Charset::utf8();
+    QString defaultCharset_;
+    bool noneText_ = false;
+    QString refusal_;
+    QHash<QString, short> columnSets_; // "TABLE.COLUMN"
     isc_db_handle handle_ = 0;
     std::vector<ConnectionUser*> users_;
     std::vector<Transaction*> transactions_;

@@ -1,6 +1,7 @@
 #include "error.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace db {
 
@@ -32,6 +33,8 @@ bool DbError::connectionLost() const
     }
 }
 
+bool DbError::hasCode(ISC_STATUS code) const { return std::find(codes_.begin(), codes_.end(), code) != codes_.end(); }
+
 QString statusText(const ISC_STATUS* status)
 {
     QStringList lines;
@@ -48,6 +51,12 @@ void check(const ISC_STATUS* status, const QString& sql)
         return;
     DbError error(statusText(status), sql, isc_sqlcode(status));
     error.gdsCode_ = status[1];
+    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+        const ISC_STATUS kind = *p++;
+        if (kind == isc_arg_gds)
+            error.codes_.push_back(*p);
+        p += kind == isc_arg_cstring ? 2 : 1;
+    }
     throw error;
 }
 

@@ -5,6 +5,7 @@
 
 #include <QString>
 #include <stdexcept>
+#include <vector>
 #include <ibase.h>
 
 namespace db {
@@ -20,6 +21,8 @@ public:
     long sqlCode() const { return sqlCode_; }
     // The server's GDS code of the first error in the vector (isc_unique_key_violation, ...), 0 if none.
     ISC_STATUS gdsCode() const { return gdsCode_; }
+    // Whether the status vector held that GDS code anywhere (isc_transliteration_failed, ...).
+    bool hasCode(ISC_STATUS code) const;
     // The attachment is gone (the server went away, the connection was shut
     // down): no later statement on it can work, whatever row it is about.
     bool connectionLost() const;
@@ -30,6 +33,7 @@ private:
     QString sql_;
     long sqlCode_ = 0;
     ISC_STATUS gdsCode_ = 0;
+    std::vector<ISC_STATUS> codes_;
 };
 
 // The server's message of a status vector, one line per fb_interpret entry.

@@ -83,15 +83,24 @@ void Prepared::prepare(const QString& text)
         return;
     release();
     tr_.ensureActive();
+    // A NONE database whose set nobody named: no statement reads or writes its texts.
+    if (!db_.refusal().isEmpty())
+        throw DbError(db_.refusal());
     named_ = parseNamedSql(text);
     positions_.clear();
     for (int i = 0; i < int(named_.params.size()); ++i)
         positions_[named_.params[i]].push_back(i);
 
+    // The server reads the text in the connection's set.
+    QString missing;
+    const auto encoded = db_.charset().encode(named_.sql, &missing);
+    if (!encoded)
+        throw DbError(QStringLiteral("The SQL text has a character the character set %1 has no place for: \"%2\"")
+                          .arg(db_.charset().name(), missing), text);
+    const QByteArray& sql = *encoded;
     ISC_STATUS_ARRAY st;
     isc_dsql_allocate_statement(st, db_.handle(), &handle_);
     check(st, text);
-    const QByteArray sql = named_.sql.toUtf8();
     out_.resize(16);
     isc_dsql_prepare(st, tr_.handle(), &handle_, 0, sql.constData(), 3, out_.get());
     if (st[0] == 1 && st[1]) {

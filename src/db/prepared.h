@@ -52,7 +52,7 @@ public:
     bool cursorOpen() const { return cursorOpen_; }
 
     SqlDa& out() { return out_; }
-    BlobContext blobs() { return {db_.handle(), tr_.handle()}; }
+    BlobContext blobs() { return {db_.handle(), tr_.handle(), &db_}; }
     Transaction& transaction() { return tr_; }
 
 private:

@@ -1,6 +1,8 @@
 #include "query.h"
 #include "error.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -456,9 +458,20 @@ void Query::post()
         insertGeneration_ = insert_.generation();
     }
     static const Value Null;
-    for (int place = 0; place < int(insertFields_.size()); ++place)
-        insert_.bindPlace(place, insertFields_[place] >= 0 ? newRow_[insertFields_[place]] : Null);
-    insert_.execute();
+    for (int place = 0; place < int(insertFields_.size()); ++place) {
+        try {
+            insert_.bindPlace(place, insertFields_[place] >= 0 ? newRow_[insertFields_[place]] : Null);
+        } catch (const UnencodableText& e) {
+            throw DbError(cannotHold(insertFields_[place], e.text, e.charset, e.missing), insertSql_);
+        }
+    }
+    try {
+        insert_.execute();
+    } catch (const DbError& e) {
+        if (!e.hasCode(isc_transliteration_failed))
+            throw;
+        throw DbError(untransliterable() + QLatin1Char('\n') + e.message(), e.sql(), e.sqlCode());
+    }
     const bool replace = keepOnlyLastPosted_ && lastRowPosted_ && !rows_.empty();
     if (replace) {
         rows_.back() = std::move(newRow_);
@@ -475,6 +488,63 @@ void Query::post()
     if (!replace)
         notify(Change::RowsAdded);
     notify(Change::Current);
+}
+
+QString Query::insertTable() const
+{
+    static const QRegularExpression re(QStringLiteral(R"(^\s*insert\s+into\s+("[^"]+"|[A-Za-z0-9_$]+))"),
+                                       QRegularExpression::CaseInsensitiveOption);
+    const auto m = re.match(insertSql_);
+    if (!m.hasMatch())
+        return name_;
+    const QString t = m.captured(1);
+    return t.startsWith(QLatin1Char('"')) ? t.mid(1, t.size() - 2) : t.toUpper();
+}
+
+QString Query::newRowKey(const QString& column) const
+{
+    const qsizetype us = column.indexOf(QLatin1Char('_'));
+    if (us <= 0)
+        return QStringLiteral("(no key pair)");
+    const QString prefix = column.left(us + 1).toUpper();
+    QStringList parts;
+    for (const QString& half : {prefix + QStringLiteral("BAZA"), prefix + QStringLiteral("ID")}) {
+        const int f = fieldIndex(half);
+        if (f < 0 || f >= int(newRow_.size()))
+            return QStringLiteral("(no key pair)");
+        parts << half + QLatin1Char(' ') + (newRow_[f].isNull() ? QStringLiteral("null") : newRow_[f].toString());
+    }
+    return parts.join(QStringLiteral(", "));
+}
+
+QString Query::cannotHold(int field, const QString& text, const QString& charset, const QString& missing) const
+{
+    const QString column = field >= 0 ? fields_[field].def.name.toUpper() : QStringLiteral("?");
+    return QStringLiteral("%1: %2.%3 of the row %4 cannot hold the text \"%5\": the character set %6 has no place for \"%7\"")
+        .arg(db_.label(), insertTable(), column, newRowKey(column), text, charset, missing);
+}
+
+QString Query::untransliterable() const
+{
+    // The server names no column: find the texts the columns' own sets cannot hold.
+    const QString table = insertTable();
+    QStringList found, unsure;
+    for (int f : insertFields_) {
+        if (f < 0 || newRow_[f].kind() != Value::Kind::String)
+            continue;
+        const QString text = newRow_[f].toString();
+        if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+            continue;
+        const QString column = fields_[f].def.name.toUpper();
+        const Charset* set = Charset::byId(db_.columnCharset(table, column));
+        QString missing;
+        if (set && !set->encode(text, &missing))
+            found << cannotHold(f, text, set->name(), missing);
+        else if (!set)
+            unsure << QStringLiteral("%1: %2.%3 of the row %4 may not hold the text \"%5\"")
+                          .arg(db_.label(), table, column, newRowKey(column), text);
+    }
+    return (found.isEmpty() ? unsure : found).join(QLatin1Char('\n'));
 }
 
 const Query::Row* Query::currentRow() const

@@ -143,6 +143,12 @@ private:
     const Row* currentRow() const;
     void checkOpen() const;
     Value coerce(const FieldInfo& f, const Value& v) const;
+    // For errors of post: the table of the insert text, the key pair of the
+    // row being appended, and what a text the destination cannot hold says.
+    QString insertTable() const;
+    QString newRowKey(const QString& column) const;
+    QString cannotHold(int field, const QString& text, const QString& charset, const QString& missing) const;
+    QString untransliterable() const;
     void writeField(int index, const Value& v);
 
     QString name_;

@@ -11,6 +11,10 @@ Session::Session(const ConnectionSettings& settings)
       work1(QStringLiteral("work1"), db2, tr2),
       work2(QStringLiteral("work2"), db2, tr2)
 {
+    db1.setRole(QStringLiteral("source"));
+    db1.setCharset(settings.sourceCharset);
+    db2.setRole(QStringLiteral("destination"));
+    db2.setCharset(settings.destinationCharset);
 }
 
 Session::~Session()

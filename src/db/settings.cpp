@@ -18,6 +18,8 @@ ConnectionSettings ConnectionSettings::load()
     c.destinationName = s.value(QStringLiteral("database/destination"), DefaultDatabaseName).toString();
     c.user = s.value(QStringLiteral("database/user"), QStringLiteral("sysdba")).toString();
     c.password = s.value(QStringLiteral("database/password"), QStringLiteral("tulipnora")).toString();
+    c.sourceCharset = s.value(QStringLiteral("database/source_charset"), QStringLiteral("detect")).toString();
+    c.destinationCharset = s.value(QStringLiteral("database/destination_charset"), QStringLiteral("detect")).toString();
     const QString envUser = qEnvironmentVariable("ISC_USER");
     if (!envUser.isEmpty())
         c.user = envUser;
@@ -32,6 +34,8 @@ void ConnectionSettings::save() const
     s.setValue(QStringLiteral("database/source"), sourceName);
     s.setValue(QStringLiteral("database/destination"), destinationName);
     s.setValue(QStringLiteral("database/user"), user);
+    s.setValue(QStringLiteral("database/source_charset"), sourceCharset.isEmpty() ? QStringLiteral("detect") : sourceCharset);
+    s.setValue(QStringLiteral("database/destination_charset"), destinationCharset.isEmpty() ? QStringLiteral("detect") : destinationCharset);
     // The password is only read from here, never written: the operator puts it in
     // the file (or in ISC_PASSWORD) by hand, so no run of the program leaves it behind.
     if (!QFile::exists(s.fileName())) {

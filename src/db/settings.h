@@ -16,12 +16,15 @@ struct ConnectionSettings {
     QString destinationName;
     QString user;
     QString password;
+    // The set of each database's NONE texts (WIN1250, ...); empty: go by the database.
+    QString sourceCharset;
+    QString destinationCharset;
 
     ConnectionParams params() const { return {user, password}; }
 
     // The stored settings with their defaults, then the environment.
     static ConnectionSettings load();
-    // Writes the database names and the user to the settings file, readable by
+    // Writes the database names, their character sets and the user to the settings file, readable by
     // its owner only. The password is never written.
     void save() const;
 };

@@ -1,5 +1,5 @@
 #include "sqlda.h"
-#include "error.h"
+#include "connection.h"
 
 #include <cmath>
 #include <cstring>
@@ -35,7 +35,7 @@ DateTime fromIsc(ISC_DATE d, ISC_TIME t)
     return DateTime::fromTicks((std::int64_t(d) - IscDateOffset) * DateTime::TicksPerDay + std::int64_t(t));
 }
 
-QString readBlob(const ISC_QUAD& id, const BlobContext& ctx)
+QByteArray readBlob(const ISC_QUAD& id, const BlobContext& ctx)
 {
     ISC_STATUS_ARRAY st;
     isc_blob_handle blob = 0;
@@ -58,7 +58,7 @@ QString readBlob(const ISC_QUAD& id, const BlobContext& ctx)
     }
     isc_close_blob(st, &blob);
     check(st);
-    return QString::fromUtf8(data.data(), qsizetype(data.size()));
+    return QByteArray(data.data(), qsizetype(data.size()));
 }
 
 ISC_QUAD writeBlob(const QByteArray& data, const BlobContext& ctx)
@@ -123,6 +123,72 @@ QString SqlDa::name(int i) const
 {
     const XSQLVAR& v = da_->sqlvar[i];
     return QString::fromUtf8(v.aliasname, v.aliasname_length);
+}
+
+QString SqlDa::table(int i) const
+{
+    const XSQLVAR& v = da_->sqlvar[i];
+    return QString::fromUtf8(v.relname, v.relname_length);
+}
+
+QString SqlDa::column(int i) const
+{
+    const XSQLVAR& v = da_->sqlvar[i];
+    return QString::fromUtf8(v.sqlname, v.sqlname_length);
+}
+
+QString SqlDa::rowKey(int i) const
+{
+    const QString rel = table(i), col = column(i);
+    const qsizetype us = col.indexOf(QLatin1Char('_'));
+    if (rel.isEmpty() || us <= 0)
+        return {};
+    const QString prefix = col.left(us + 1);
+    QString parts[2];
+    const QString names[2] = {prefix + QStringLiteral("BAZA"), prefix + QStringLiteral("ID")};
+    for (int k = 0; k < int(slots_.size()); ++k) {
+        const Slot& s = slots_[k];
+        if (table(k) != rel || (s.type != SQL_SHORT && s.type != SQL_LONG && s.type != SQL_INT64))
+            continue;
+        for (int n = 0; n < 2; ++n)
+            if (column(k) == names[n])
+                parts[n] = names[n] + QLatin1Char(' ') + (s.ind < 0 ? QStringLiteral("null") : read(k, {}).toString());
+    }
+    if (parts[0].isEmpty() || parts[1].isEmpty())
+        return {};
+    return parts[0] + QStringLiteral(", ") + parts[1];
+}
+
+QString SqlDa::decodeText(int i, const char* data, qsizetype size, const BlobContext& ctx) const
+{
+    const Charset& set = ctx.connection ? ctx.connection->charset() : Charset::utf8();
+    if (auto text = set.decode(data, size))
+        return *std::move(text);
+    // Never a replacement character: two codes that differ in one letter
+    // would become one, and a name would lose its letters without a word.
+    const QString rel = table(i);
+    const QString where = rel.isEmpty() ? QStringLiteral("the column %1").arg(name(i)) : rel + QLatin1Char('.') + column(i);
+    const QString key = rowKey(i);
+    QString message = QStringLiteral("%1 of the row %2 holds bytes that are not %3 text: %4")
+                          .arg(where, key.isEmpty() ? QStringLiteral("(its key pair is not read here)") : key, set.name(),
+                               hexBytes(QByteArray(data, size)));
+    if (ctx.connection) {
+        message = ctx.connection->label() + QStringLiteral(": ") + message;
+        if (!ctx.connection->configuredCharset().isEmpty())
+            message += QStringLiteral(" (is %1 the set this database's texts were written in?)").arg(set.name());
+    }
+    throw DbError(message);
+}
+
+QByteArray SqlDa::encodeText(const QString& text, const BlobContext& ctx) const
+{
+    const Charset& set = ctx.connection ? ctx.connection->charset() : Charset::utf8();
+    QString missing;
+    if (auto bytes = set.encode(text, &missing))
+        return *std::move(bytes);
+    throw UnencodableText(QStringLiteral("The text \"%1\" has a character the character set %2 has no place for: \"%3\"")
+                              .arg(text, set.name(), missing),
+                          text, missing, set.name());
 }
 
 int SqlDa::charLength(int i) const
@@ -196,7 +262,7 @@ Value SqlDa::read(int i, const BlobContext& ctx) const
     case SQL_DOUBLE:
     case SQL_D_FLOAT: return Value(load<double>(s.buf));
     case SQL_TEXT: {
-        QString t = QString::fromUtf8(s.buf.data(), v.sqllen);
+        QString t = decodeText(i, s.buf.data(), v.sqllen, ctx);
         const int chars = charLength(i);
         if ((s.subtype & 0xFF) == CharsetUtf8 && t.size() > chars) {
             // A CHAR(n) column comes padded to 4n bytes; its value is n characters.
@@ -208,7 +274,7 @@ Value SqlDa::read(int i, const BlobContext& ctx) const
     }
     case SQL_VARYING: {
         const auto len = load<unsigned short>(s.buf);
-        return Value(QString::fromUtf8(s.buf.data() + 2, len));
+        return Value(decodeText(i, s.buf.data() + 2, len, ctx));
     }
     case SQL_TIMESTAMP: {
         const auto ts = load<ISC_TIMESTAMP>(s.buf);
@@ -217,7 +283,12 @@ Value SqlDa::read(int i, const BlobContext& ctx) const
     case SQL_TYPE_DATE: return Value(fromIsc(load<ISC_DATE>(s.buf), 0));
     case SQL_TYPE_TIME: return Value(DateTime::fromTicks(std::int64_t(load<ISC_TIME>(s.buf))));
     case SQL_BOOLEAN: return Value(std::int64_t(s.buf[0] != 0));
-    case SQL_BLOB: return Value(readBlob(load<ISC_QUAD>(s.buf), ctx));
+    case SQL_BLOB: {
+        const QByteArray data = readBlob(load<ISC_QUAD>(s.buf), ctx);
+        if (s.subtype != isc_blob_text)
+            return Value(QString::fromUtf8(data));
+        return Value(decodeText(i, data.constData(), data.size(), ctx));
+    }
     default:
         throw DbError(QStringLiteral("Column %1 has a type this program cannot read (%2)").arg(name(i)).arg(s.type));
     }
@@ -257,12 +328,14 @@ void SqlDa::write(int i, const Value& val, const BlobContext& ctx)
     case SQL_TYPE_DATE: store<ISC_DATE>(s.buf, toIsc(val.toDateTime()).timestamp_date); break;
     case SQL_TYPE_TIME: store<ISC_TIME>(s.buf, ISC_TIME(val.toDateTime().timeOfDay())); break;
     case SQL_BOOLEAN: store<char>(s.buf, char(val.toInt() != 0)); break;
-    case SQL_BLOB: store<ISC_QUAD>(s.buf, writeBlob(val.toString().toUtf8(), ctx)); break;
+    case SQL_BLOB:
+        store<ISC_QUAD>(s.buf, writeBlob(s.subtype == isc_blob_text ? encodeText(val.toString(), ctx) : val.toString().toUtf8(), ctx));
+        break;
     case SQL_TEXT:
     case SQL_VARYING:
     default: {
         // Texts go as VARCHAR of their own length; the server checks it against the column.
-        const QByteArray bytes = val.toString().toUtf8();
+        const QByteArray bytes = encodeText(val.toString(), ctx);
         if (bytes.size() > 32765)
             throw DbError(QStringLiteral("Text of %1 bytes is too long for a parameter").arg(bytes.size()));
         s.buf.resize(std::size_t(bytes.size()) + 2);

@@ -2,6 +2,7 @@
 // XSQLDA buffers: one descriptor area with the data and null indicator of each
 // column or parameter, owned together and freed together.
 
+#include "error.h"
 #include "value.h"
 
 #include <QString>
@@ -11,10 +12,26 @@
 
 namespace db {
 
-// The handles a blob read or write needs.
+class Connection;
+
+// What reading and writing values needs beside the buffers: the handles a
+// blob read or write takes, and the connection, whose character set texts
+// are decoded and encoded in (UTF8 when there is none).
 struct BlobContext {
     isc_db_handle* db = nullptr;
     isc_tr_handle* tr = nullptr;
+    const Connection* connection = nullptr;
+};
+
+// A text that a parameter cannot carry: the connection's set has no place
+// for one of its characters. The caller that knows the row says which.
+class UnencodableText : public DbError {
+public:
+    UnencodableText(const QString& message, QString text, QString missing, QString charset)
+        : DbError(message), text(std::move(text)), missing(std::move(missing)), charset(std::move(charset))
+    {
+    }
+    QString text, missing, charset;
 };
 
 class SqlDa {
@@ -37,6 +54,8 @@ public:
     void bindInput();
 
     QString name(int i) const;  // the column's alias
+    QString table(int i) const; // the column's table, empty for an expression
+    QString column(int i) const; // the column's own name
     short baseType(int i) const { return slots_[i].type; }
     short scale(int i) const { return slots_[i].scale; }
     // Maximum length in characters of a text column, 0 for others.
@@ -58,6 +77,11 @@ private:
     struct Free { void operator()(XSQLDA* p) const { std::free(p); } };
 
     void point(int i);
+    QString decodeText(int i, const char* data, qsizetype size, const BlobContext& ctx) const;
+    QByteArray encodeText(const QString& text, const BlobContext& ctx) const;
+    // "SIF_BAZA 1, SIF_ID 42": the key pair of column i's table in the row
+    // just fetched, when the select has both halves.
+    QString rowKey(int i) const;
 
     std::unique_ptr<XSQLDA, Free> da_;
     std::vector<Slot> slots_;

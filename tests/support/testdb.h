@@ -21,14 +21,27 @@ class TempDb {
 public:
     // `stock`: a copy of the customer stock database instead.
     explicit TempDb(bool stock = false);
+    // The accounting database created with the default character set
+    // `charset` (UTF8, WIN1250 or NONE) instead of UTF8. Texts written into a
+    // NONE copy are bytes of the set its connection names (setCharset).
+    explicit TempDb(const QString& charset);
     const QString& path() const { return path_; }
     // The name that opens it through the server.
     QString serverName() const { return QStringLiteral("127.0.0.1:") + path_; }
 
 private:
+    void copyFrom(const QString& source);
     QTemporaryDir dir_;
     QString path_;
 };
+
+// A second attachment that speaks `lcCtype` itself (NONE shows a NONE
+// column's bytes as they are stored), past the program's own character set
+// handling: to see what a command stored, or to plant bytes it must meet.
+// The first column of every row of `sql`, as the server sent its bytes.
+QList<QByteArray> rawColumn(const QString& databaseName, const QString& lcCtype, const QString& sql);
+// Runs one statement and commits (x'8A81' literals write bytes as they are).
+void rawExec(const QString& databaseName, const QString& lcCtype, const QString& sql);
 
 // A connection with its transaction, attached and started.
 struct Session {
