@@ -50,13 +50,21 @@ struct TwoDatabases {
     std::unique_ptr<db::Session> session;
     RecordingConsole out;
 
-    TwoDatabases()
+    TwoDatabases() : TwoDatabases(QStringLiteral("UTF8"), QStringLiteral("UTF8")) {}
+    // Databases created with the default sets `sourceSet` and `destinationSet`
+    // (UTF8, WIN1250, NONE), attached with the sets the settings name for them
+    // (empty: detect; a NONE database then refuses its texts).
+    TwoDatabases(const QString& sourceSet, const QString& destinationSet, const QString& sourceCharset = {},
+                 const QString& destinationCharset = {})
+        : sourceFile(sourceSet), destinationFile(destinationSet)
     {
         db::ConnectionSettings s;
         s.sourceName = sourceFile.path();
         s.destinationName = destinationFile.path();
         s.user = QStringLiteral("SYSDBA");
         s.password = serverPassword();
+        s.sourceCharset = sourceCharset;
+        s.destinationCharset = destinationCharset;
         session = std::make_unique<db::Session>(s);
         session->attachDefaults(s);
     }

@@ -25,6 +25,7 @@ public:
     // `charset` (UTF8, WIN1250 or NONE) instead of UTF8. Texts written into a
     // NONE copy are bytes of the set its connection names (setCharset).
     explicit TempDb(const QString& charset);
+    explicit TempDb(const char* charset) : TempDb(QString::fromLatin1(charset)) {}
     const QString& path() const { return path_; }
     // The name that opens it through the server.
     QString serverName() const { return QStringLiteral("127.0.0.1:") + path_; }
