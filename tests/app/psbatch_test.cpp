@@ -68,7 +68,9 @@ TEST(Psbatch, MalformedStepsRunNothingAndExitTwo)
                                     QStringList{QStringLiteral("--answer=maybe")}, QStringList{QStringLiteral("--source")},
                                     QStringList{QStringLiteral("Panel8=1")}, QStringList{QStringLiteral("--source=")},
                                     QStringList{QStringLiteral("--destination=")}, QStringList{QStringLiteral("--source"), QString()},
-                                    QStringList{QStringLiteral("--destination"), QStringLiteral("--answer=ok")}}) {
+                                    QStringList{QStringLiteral("--destination"), QStringLiteral("--answer=ok")},
+                                    QStringList{QStringLiteral("--source-charset"), QStringLiteral("EBCDIC")},
+                                    QStringList{QStringLiteral("--destination-charset")}}) {
         SCOPED_TRACE(args.join(QLatin1Char(' ')).toStdString());
         const BatchRun r = psbatch(QStringList{QStringLiteral("--destination"), dst.path(), QStringLiteral("Button37Click")} + args);
         EXPECT_EQ(r.status, 2);
@@ -211,4 +213,41 @@ TEST(Psbatch, HelpAndListsNameEveryCommandAndEveryControlAStepMaySet)
     const BatchRun back = psbatch(QStringList{QStringLiteral("--destination"), dst.path()} + steps);
     EXPECT_EQ(back.status, 0) << back.err.toStdString();
     EXPECT_EQ(back.out, shown);
+}
+
+// The character set of a NONE source comes from the command line; without
+// it nothing runs, and a text the destination cannot hold undoes the run.
+TEST(Psbatch, CharsetOptionsNameTheSetOfANoneDatabase)
+{
+    TempDb src("NONE"), dst("WIN1250");
+    for (const char* sql : {"insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 101, x'8A35', x'8A696D65')",
+                            "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, 101)"})
+        testdb::rawExec(src.path(), QStringLiteral("NONE"), QString::fromLatin1(sql));
+    const QStringList names{QStringLiteral("--source"), src.path(), QStringLiteral("--destination"), dst.path()};
+    const auto partners = [&] { return testdb::rawColumn(dst.path(), QStringLiteral("WIN1250"), QStringLiteral("select SIF_SIFRA from SIFRE")); };
+
+    BatchRun r = psbatch(names + QStringList{QStringLiteral("Button7Click")});
+    EXPECT_EQ(r.status, 1);
+    const QString out = r.out.join(QLatin1Char('\n'));
+    EXPECT_TRUE(out.contains(QStringLiteral("[PS error] The source database ") + src.path())) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("--source-charset WIN1250")));
+    EXPECT_TRUE(partners().isEmpty());
+
+    r = psbatch(names + QStringList{QStringLiteral("--source-charset=WIN1250"), QStringLiteral("Button7Click")});
+    EXPECT_EQ(r.status, 0) << r.out.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(partners(), QList<QByteArray>{QByteArray("\x8a" "5")});
+
+    // A second partner named in Cyrillic: the first one written in this run goes with the rollback.
+    TempDb utf8, win1250("WIN1250");
+    testdb::Session s(utf8.path());
+    s.exec(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 101, 'A1', 'prvi')"));
+    s.exec(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 102, 'A2', 'Жарко')"));
+    s.exec(QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, 101)"));
+    s.exec(QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, 102)"));
+    s.db.detach();
+    r = psbatch({QStringLiteral("--source"), utf8.path(), QStringLiteral("--destination"), win1250.path(), QStringLiteral("Button7Click")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.out.join(QLatin1Char('\n')).contains(QStringLiteral("SIFRE.SIF_NAZIV of the row SIF_BAZA 1, SIF_ID 102 cannot hold the text \"Жарко\"")))
+        << r.out.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(testdb::rawColumn(win1250.path(), QStringLiteral("WIN1250"), QStringLiteral("select SIF_SIFRA from SIFRE")).isEmpty());
 }
