@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -152,6 +153,35 @@ private slots:
                 for (const QString& name : m.captured(1).split(QRegularExpression(QStringLiteral(", | and "))))
                     QVERIFY2(captions.contains(name.trimmed()), qPrintable(c.handler + QStringLiteral(": ") + name));
         }
+    }
+
+    void charsetChoiceBesidePathNamesANoneDatabasesSet()
+    {
+        TempDb src("NONE");
+        testdb::rawExec(src.path(), QStringLiteral("NONE"),
+                        QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 5, x'8A35', 'x')"));
+        db::ConnectionSettings named = settings(Nowhere, Nowhere);
+        named.destinationCharset = QStringLiteral("WIN1250");
+        app::Form1 f(named);
+        auto* source = f.findChild<QComboBox*>(QStringLiteral("ComboBox1"));
+        auto* destination = f.findChild<QComboBox*>(QStringLiteral("ComboBox2"));
+        QVERIFY(source && destination);
+        QCOMPARE(source->currentText(), QStringLiteral("detect"));
+        QCOMPARE(destination->currentText(), QStringLiteral("WIN1250"));
+        // Beside the path, before the browse button.
+        const QWidget* path = f.findChild<QWidget*>(QStringLiteral("Edit1"));
+        const QWidget* browse = f.findChild<QWidget*>(QStringLiteral("Button1"));
+        QVERIFY(path->geometry().right() < source->geometry().left());
+        QVERIFY(source->geometry().right() < browse->geometry().left());
+
+        f.setText(QStringLiteral("Edit13"), QString());
+        f.setText(QStringLiteral("Edit1"), src.path());
+        QVERIFY(f.click(QStringLiteral("Button3Click")));
+        QVERIFY(!f.session().db1.refusal().isEmpty());
+        source->setCurrentText(QStringLiteral("WIN1250"));
+        QVERIFY(f.click(QStringLiteral("Button3Click")));
+        QVERIFY(f.session().db1.refusal().isEmpty());
+        QCOMPARE(f.session().db1.charset().name(), QStringLiteral("WIN1250"));
     }
 
     void browseCancelledKeepsThePath()
