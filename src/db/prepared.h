@@ -54,6 +54,7 @@ public:
     SqlDa& out() { return out_; }
     BlobContext blobs() { return {db_.handle(), tr_.handle(), &db_}; }
     Transaction& transaction() { return tr_; }
+    QString connectionLabel() const { return db_.label(); }
 
 private:
     void connectionClosing() noexcept override { release(); }

@@ -1,6 +1,8 @@
 #include "statement.h"
 #include "error.h"
 
+#include <QStringList>
+
 namespace db {
 
 Statement::Statement(QString name, Connection& db, Transaction& tr) : name_(std::move(name)), tr_(tr), prepared_(db, tr) {}
@@ -25,10 +27,36 @@ void Statement::execute()
     if (!tr_.isActive())
         throw DbError(QStringLiteral("%1: the transaction is not active").arg(tr_.name()), text_);
     prepared_.prepare(text_);
-    for (const QString& p : prepared_.paramNames())
-        prepared_.bind(p, params_.value(p));
-    prepared_.execute();
+    try {
+        for (const QString& p : prepared_.paramNames())
+            prepared_.bind(p, params_.value(p));
+        prepared_.execute();
+    } catch (const UnencodableText& e) {
+        throw DbError(QStringLiteral("%1: %2\nParameters: %3").arg(prepared_.connectionLabel(), e.message(), paramsText()), text_);
+    } catch (const DbError& e) {
+        if (!e.hasCode(isc_transliteration_failed))
+            throw;
+        // The server names no parameter: the values say which row it was.
+        throw DbError(QStringLiteral("%1: a text has a character the column's character set has no place for\n%2\nParameters: %3")
+                          .arg(prepared_.connectionLabel(), e.message(), paramsText()),
+                      text_, e.sqlCode());
+    }
     prepared_.closeCursor();
+}
+
+QString Statement::paramsText() const
+{
+    QStringList parts;
+    for (const QString& p : prepared_.paramNames()) {
+        const Value v = params_.value(p);
+        const QString shown = v.isNull() ? QStringLiteral("null")
+                              : v.kind() == Value::Kind::String ? QLatin1Char('"') + v.toString() + QLatin1Char('"')
+                                                                : v.toString();
+        const QString part = p + QStringLiteral(" = ") + shown;
+        if (!parts.contains(part))
+            parts << part;
+    }
+    return parts.join(QStringLiteral(", "));
 }
 
 } // namespace db

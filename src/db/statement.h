@@ -24,6 +24,8 @@ public:
     void execute();
 
 private:
+    QString paramsText() const;
+
     QString name_;
     Transaction& tr_;
     QString text_;

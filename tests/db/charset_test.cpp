@@ -212,6 +212,14 @@ TEST(Charsets, TextTheDestinationCannotHoldNamesItsRow)
             << e.toStdString();
         EXPECT_TRUE(e.contains(QStringLiteral("WIN1250 has no place for \"Ж\"")));
         EXPECT_EQ(a.codes().state(), Query::State::Appending);
+        // A statement names no row of its own: its parameters say which.
+        Statement st(QStringLiteral("work2"), a.db, a.tr);
+        st.setText(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, :id, 'K78', :naziv)"));
+        st.setParam(QStringLiteral("id"), Value(78));
+        st.setParam(QStringLiteral("naziv"), Value(QStringLiteral("Жарко")));
+        const QString se = errorOf([&] { st.execute(); });
+        EXPECT_TRUE(se.contains(QStringLiteral("Parameters: ID = 78, NAZIV = \"Жарко\""))) << se.toStdString();
+        EXPECT_TRUE(se.contains(file.path()));
         a.codes().close();
         a.tr.commitRetaining();
         EXPECT_EQ(testdb::rawColumn(file.path(), QStringLiteral("WIN1250"), QStringLiteral("select SIF_ID from SIFRE")).size(), 1);
