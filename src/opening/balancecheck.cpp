@@ -70,7 +70,7 @@ void checkBalance(db::Session& s, console::Console& c)
     const auto order = handedOrder(c);
     const prepare::SubanalyticAccount account = prepare::selectedAccount(s);
     prepare::Maps& maps = prepare::maps(s);
-    const int found = maps.Postojiunizu(QString(), -1, std::int32_t(account.anaId));
+    const int found = maps.Postojiunizu(QString(), prepare::Key{0, -1}, prepare::Key{std::int32_t(account.anaBaza), std::int32_t(account.anaId)});
     VerifiedAccount& target = verifiedAccount(s);
     target.order = order;
     if (found < 0) {

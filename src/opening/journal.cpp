@@ -5,7 +5,6 @@
 #include "prepare/accountlist.h"
 #include "prepare/definitions.h"
 #include "prepare/maps.h"
-#include "transfer/definitions.h"
 
 #include <cmath>
 #include <optional>
@@ -106,14 +105,6 @@ void bindPeriod(db::Query& q, const console::Console& c)
     q.setParam(QStringLiteral("drugi"), format::parseDateTime(c.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59")));
 }
 
-// The own bank account selected in ZeltaDBGrid2; a list never opened reads as 0/0.
-void bindBankAccount(db::Session& s, db::Query& q)
-{
-    db::Query& bank = transfer::nzr(s);
-    q.setParam(QStringLiteral("nzrbaza"), bank.field(QStringLiteral("NZR_BAZA")).asInteger());
-    q.setParam(QStringLiteral("nzrid"), bank.field(QStringLiteral("NZR_ID")).asInteger());
-}
-
 void reopen(db::Query& q)
 {
     q.close();
@@ -128,6 +119,9 @@ void setBalance(db::Field debit, db::Field credit, double b)
     else
         credit.setAsFloat(-b);
 }
+
+// A source row's key pair, as the maps hold it; a null reads as 0.
+prepare::Key keyOf(const db::Field& base, const db::Field& id) { return {std::int32_t(base.asInteger()), std::int32_t(id.asInteger())}; }
 
 QString journalText(const QString& accountDescription) { return firstCharacters(QStringLiteral("PS: ") + accountDescription, 64); }
 
@@ -167,7 +161,8 @@ void openSubanalyticJournal(db::Session& s, console::Console& c)
     const prepare::Maps& maps = prepare::maps(s);
     db::Field debitSum = src.field(QStringLiteral("DUGUJE")), creditSum = src.field(QStringLiteral("POTRAZUJE")),
                     sourcePartner = src.field(QStringLiteral("DNE_SIFRA_ID")), sourceAccount = src.field(QStringLiteral("ANA_ID")),
-                    accountText = src.field(QStringLiteral("ANA_OPIS"));
+                    accountText = src.field(QStringLiteral("ANA_OPIS")), partnerBase = src.field(QStringLiteral("DNE_SIFRA_BAZA")),
+                    accountBase = src.field(QStringLiteral("ANA_BAZA"));
     JournalRowFields row(dne);
     DocumentFields doc(dok);
     LinkFields link(dnn);
@@ -179,11 +174,11 @@ void openSubanalyticJournal(db::Session& s, console::Console& c)
         if ((debit < -Threshold || debit > Threshold || credit < -Threshold || credit > Threshold) && std::fabs(b) > Threshold) {
             // Both translations come first: an account without a destination
             // twin gets its message and no document, link or journal row.
-            const std::optional<std::int32_t> account = maps.ana.translate(std::int32_t(sourceAccount.asInteger()));
+            const std::optional<prepare::Key> account = maps.ana.translate(keyOf(accountBase, sourceAccount));
             if (!account) {
                 c.message(QStringLiteral("Nije pronadjen KONTO!"));
             } else {
-                const std::optional<std::int32_t> partner = maps.kom.translate(std::int32_t(sourcePartner.asInteger()));
+                const std::optional<prepare::Key> partner = maps.kom.translate(keyOf(partnerBase, sourcePartner));
                 if (!partner)
                     c.message(QStringLiteral("Nije pronadjen KOMITENT!"));
 
@@ -215,11 +210,11 @@ void openSubanalyticJournal(db::Session& s, console::Console& c)
 
                 row.dnnBaza.setAsInteger(linkBase);
                 row.dnnId.setAsInteger(linkId);
-                row.anaBaza.setAsInteger(0);
-                row.anaId.setAsInteger(*account);
+                row.anaBaza.setAsInteger(account->base);
+                row.anaId.setAsInteger(account->id);
                 if (partner) {
-                    row.sifBaza.setAsInteger(maps.partnerBase(*partner));
-                    row.sifId.setAsInteger(*partner);
+                    row.sifBaza.setAsInteger(partner->base);
+                    row.sifId.setAsInteger(partner->id);
                 }
                 setBalance(row.debit, row.credit, b);
                 row.done.setAsInteger(0);
@@ -228,7 +223,7 @@ void openSubanalyticJournal(db::Session& s, console::Console& c)
                     dne.post();
                 } catch (const std::exception&) {
                     // The id the operator looks for: the partner's, else the account's.
-                    c.message(QString::number(partner ? *partner : *account));
+                    c.message(QString::number(partner ? partner->id : account->id));
                     throw;
                 }
             }
@@ -268,7 +263,8 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
 
     const prepare::Maps& maps = prepare::maps(s);
     db::Field debitSum = src.field(QStringLiteral("DUGUJE")), creditSum = src.field(QStringLiteral("POTRAZUJE")),
-                    sourceAccount = src.field(QStringLiteral("ANA_ID")), accountText = src.field(QStringLiteral("ANA_OPIS"));
+                    sourceAccount = src.field(QStringLiteral("ANA_ID")), accountText = src.field(QStringLiteral("ANA_OPIS")),
+                    accountBase = src.field(QStringLiteral("ANA_BAZA"));
     std::optional<db::Field> unitBaza, unitId;
     if (byWorkUnit) {
         unitBaza = src.field(QStringLiteral("DNE_RAJ_BAZA"));
@@ -280,12 +276,12 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
         c.progressMaximum(Bar, src.recordCount());
         const double b = debitSum.asFloat() - creditSum.asFloat();
         if (std::fabs(b) > Threshold) {
-            const std::int32_t sourceId = std::int32_t(sourceAccount.asInteger());
-            const std::optional<std::int32_t> account = maps.ana.translate(sourceId);
+            const prepare::Key source = keyOf(accountBase, sourceAccount);
+            const std::optional<prepare::Key> account = maps.ana.translate(source);
             if (!account) {
                 // No destination account: the operator is told which, and nothing is booked.
                 c.message(QStringLiteral("Ups! nema analitike."));
-                c.message(QString::number(sourceId));
+                c.message(QString::number(source.id));
             } else {
                 dne.append();
                 row.baza.setAsInteger(0);
@@ -295,8 +291,8 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
                     row.rajBaza.setValue(unitBaza->value());
                     row.rajId.setValue(unitId->value());
                 }
-                row.anaBaza.setAsInteger(0);
-                row.anaId.setAsInteger(*account);
+                row.anaBaza.setAsInteger(account->base);
+                row.anaId.setAsInteger(account->id);
                 setBalance(row.debit, row.credit, b);
                 row.text.setAsString(journalText(accountText.asString()));
                 row.done.setAsInteger(0);

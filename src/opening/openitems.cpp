@@ -4,8 +4,8 @@
 #include "prepare/accountlist.h"
 #include "prepare/definitions.h"
 #include "prepare/maps.h"
-#include "db/text.h"
-#include "transfer/definitions.h"
+#include "prepare/partnermatch.h"
+#include "prepare/shares.h"
 
 #include <cmath>
 
@@ -17,17 +17,30 @@ using prepare::lines;
 
 namespace {
 
-db::Query& ios(db::Session& s)
+// The orders a run takes its open items from: those of the period, and
+// with CheckBox7 only those of the selected own bank account, as the journal
+// openings take theirs.
+QString orderJoin(bool perBankAccount)
 {
-    return s.definition(QStringLiteral("IOS"), Side::Source, [](db::Query& q) {
+    return perBankAccount ? QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2 "
+                                           "and nal_nzr_baza=:nzrbaza and nal_nzr_id=:nzrid)")
+                          : QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)");
+}
+
+// The open items' journal rows: one per row on a subanalytic account whose
+// document is open, with the row's and the partner's key pairs and the row's
+// amounts, by which a document of several partners is shared out.
+db::Query& ios(db::Session& s, bool perBankAccount)
+{
+    return s.definition(perBankAccount ? QStringLiteral("IOS_nzr") : QStringLiteral("IOS"), Side::Source, [perBankAccount](db::Query& q) {
         q.setSelectSql(lines(
             {QStringLiteral("select dok_datum, dok_tip_id, dok_broj, dok_valuta, dok_opis, dok_status, dok_preostalo, sin_konto||ana_konto konto, "
-                            "dne_sifra_id, dne_opis, sif_sifra"),
+                            "dne_sifra_id, dne_opis, sif_sifra, dne_sifra_baza, dne_baza, dne_id"),
              QStringLiteral("from dnevnik"),
              QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and (ana_id=:anaid or 1=:par))"),
              QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"),
              QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
-             QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"),
+             orderJoin(perBankAccount),
              QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
              QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"),
              QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
@@ -43,18 +56,112 @@ db::Query& ios(db::Session& s)
                      {QStringLiteral("KONTO"), FieldType::String, 12, false},
                      {QStringLiteral("DNE_SIFRA_ID"), FieldType::Integer, 0, false},
                      {QStringLiteral("DNE_OPIS"), FieldType::String, 64, false},
-                     {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, false}});
+                     {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, false},
+                     {QStringLiteral("DNE_SIFRA_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DNE_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DNE_ID"), FieldType::Integer, 0, false}});
     });
 }
 
-// The destination's accounts by their full number.
+// The partner rows of the open documents that more than one partner owes,
+// in document order: what each partner's share of the remainder is made of.
+// The rows of every account count, whatever the run carries.
+db::Query& iosShares(db::Session& s)
+{
+    return s.definition(QStringLiteral("IOSudeli"), Side::Source, [](db::Query& q) {
+        q.setSelectSql(lines(
+            {QStringLiteral("select dok_baza, dok_id, dok_preostalo, dne_baza, dne_id, dne_sifra_baza, dne_sifra_id, dne_duguje, dne_potrazuje"),
+             QStringLiteral("from dnevnik"),
+             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"),
+             QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
+             QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"),
+             QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
+             QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"),
+             QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
+             QStringLiteral("inner join (select dnn_dokument_baza vd_baza, dnn_dokument_id vd_id from dnevnik"),
+             QStringLiteral("  inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"),
+             QStringLiteral("  inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
+             QStringLiteral("  inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"),
+             QStringLiteral("  where ana_subanalitika=1 and dne_sifra_id is not null"),
+             QStringLiteral("  group by dnn_dokument_baza, dnn_dokument_id"),
+             QStringLiteral("  having min(dne_sifra_baza)<>max(dne_sifra_baza) or min(dne_sifra_id)<>max(dne_sifra_id)) v"),
+             QStringLiteral("  on (vd_baza=dok_baza and vd_id=dok_id)"),
+             QStringLiteral("where ana_subanalitika=1 and dok_status<>1 and dok_preostalo is not null"),
+             QStringLiteral("order by dok_baza, dok_id, dne_baza, dne_id")}));
+        q.addFields({{QStringLiteral("DOK_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DOK_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DOK_PREOSTALO"), FieldType::Float, 0, false},
+                     {QStringLiteral("DNE_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DNE_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DNE_SIFRA_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DNE_SIFRA_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DNE_DUGUJE"), FieldType::Float, 0, false},
+                     {QStringLiteral("DNE_POTRAZUJE"), FieldType::Float, 0, false}});
+    });
+}
+
+// The orders without an own bank account that hold open items: a run per
+// bank account carries none of them.
+db::Query& iosWithoutBankAccount(db::Session& s)
+{
+    return s.definition(QStringLiteral("IOSbezracuna"), Side::Source, [](db::Query& q) {
+        q.setSelectSql(lines(
+            {QStringLiteral("select count(*) NALOGA from (select distinct nal_baza, nal_id"),
+             QStringLiteral("from dnevnik"),
+             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and (ana_id=:anaid or 1=:par))"),
+             QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
+             QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2 "
+                            "and nal_nzr_id is null)"),
+             QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
+             QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"),
+             QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
+             QStringLiteral("where ana_subanalitika=1 and dok_status<>1 and dok_preostalo is not null) o")}));
+        q.addFields({{QStringLiteral("NALOGA"), FieldType::Integer, 0, false}});
+    });
+}
+
+// The destination's accounts by their full number, each with its key pair.
 db::Query& konta(db::Session& s)
 {
     return s.definition(QStringLiteral("Konta"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(lines({QStringLiteral("select sin_konto||ana_konto konto, ana_id"), QStringLiteral("from analitika"),
-                              QStringLiteral("inner join sintetika on ana_sintetika_id=sin_id")}));
-        q.addFields({{QStringLiteral("KONTO"), FieldType::String, 12, false}, {QStringLiteral("ANA_ID"), FieldType::Integer, 0, false}});
+        q.setSelectSql(lines({QStringLiteral("select sin_konto||ana_konto konto, ana_id, ana_baza"), QStringLiteral("from analitika"),
+                              QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)")}));
+        q.addFields({{QStringLiteral("KONTO"), FieldType::String, 12, false},
+                     {QStringLiteral("ANA_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("ANA_BAZA"), FieldType::Integer, 0, false}});
     });
+}
+
+std::uint64_t packed(std::int64_t base, std::int64_t id) { return (std::uint64_t(std::uint32_t(base)) << 32) | std::uint32_t(id); }
+
+// Each partner row's share of its document's remainder, by the row's key
+// pair, for the documents that several partners owe.
+QHash<std::uint64_t, double> readShares(db::Query& q)
+{
+    q.open();
+    q.fetchAll();
+    const db::Field dokBaza = q.field(QStringLiteral("DOK_BAZA")), dokId = q.field(QStringLiteral("DOK_ID")),
+                    remainder = q.field(QStringLiteral("DOK_PREOSTALO")), dneBaza = q.field(QStringLiteral("DNE_BAZA")),
+                    dneId = q.field(QStringLiteral("DNE_ID")), sifBaza = q.field(QStringLiteral("DNE_SIFRA_BAZA")),
+                    sifId = q.field(QStringLiteral("DNE_SIFRA_ID")), debit = q.field(QStringLiteral("DNE_DUGUJE")),
+                    credit = q.field(QStringLiteral("DNE_POTRAZUJE"));
+    QHash<std::uint64_t, double> out;
+    q.first();
+    while (!q.atEnd()) {
+        const std::uint64_t document = packed(dokBaza.asInteger(), dokId.asInteger());
+        const double rest = remainder.asFloat();
+        std::vector<prepare::ShareLine> lines;
+        std::vector<std::uint64_t> rows;
+        while (!q.atEnd() && packed(dokBaza.asInteger(), dokId.asInteger()) == document) {
+            lines.push_back({{std::int32_t(sifBaza.asInteger()), std::int32_t(sifId.asInteger())}, debit.asFloat() - credit.asFloat()});
+            rows.push_back(packed(dneBaza.asInteger(), dneId.asInteger()));
+            q.next();
+        }
+        const std::vector<double> shares = prepare::remainderShares(rest, lines);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            out.insert(rows[i], shares[i]);
+    }
+    return out;
 }
 
 // To cents, halves to even, in extended precision.
@@ -84,16 +191,40 @@ void transferOpenItems(db::Session& s, console::Console& c)
     c.progressReset(Bar);
     // The opening order is read before the first item is written.
     const std::int32_t orderId = integerField(c, QStringLiteral("Edit6"));
+    const bool perBankAccount = c.checked(QStringLiteral("CheckBox7"));
+    const db::DateTime d1 = format::parseDateTime(c.text(QStringLiteral("MaskEdit1")) + QStringLiteral(" 00:00:00"));
+    const db::DateTime d2 = format::parseDateTime(c.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59"));
+    const std::int64_t anaId = prepare::selectedAccount(s).anaId;
+    const int par = c.checked(QStringLiteral("RadioButton1")) ? 1 : -1;
 
-    db::Query& src = ios(s);
+    db::Query& src = ios(s, perBankAccount);
     src.close();
-    src.setParam(QStringLiteral("d1"), format::parseDateTime(c.text(QStringLiteral("MaskEdit1")) + QStringLiteral(" 00:00:00")));
-    src.setParam(QStringLiteral("d2"), format::parseDateTime(c.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59")));
-    src.setParam(QStringLiteral("anaid"), prepare::selectedAccount(s).anaId);
-    src.setParam(QStringLiteral("par"), c.checked(QStringLiteral("RadioButton1")) ? 1 : -1);
+    src.setParam(QStringLiteral("d1"), d1);
+    src.setParam(QStringLiteral("d2"), d2);
+    src.setParam(QStringLiteral("anaid"), anaId);
+    src.setParam(QStringLiteral("par"), par);
+    if (perBankAccount)
+        bindBankAccount(s, src);
     src.open();
     src.fetchAll();
     src.first();
+
+    if (perBankAccount) {
+        db::Query& without = iosWithoutBankAccount(s);
+        without.close();
+        without.setParam(QStringLiteral("d1"), d1);
+        without.setParam(QStringLiteral("d2"), d2);
+        without.setParam(QStringLiteral("anaid"), anaId);
+        without.setParam(QStringLiteral("par"), par);
+        without.open();
+        if (const std::int64_t orders = without.field(QStringLiteral("NALOGA")).asInteger(); orders > 0)
+            c.log(QStringLiteral("IOS po racunima: nalozi bez racuna se ne prenose, naloga: ") + QString::number(orders));
+    }
+    db::Query& shareRows = iosShares(s);
+    shareRows.close();
+    shareRows.setParam(QStringLiteral("d1"), d1);
+    shareRows.setParam(QStringLiteral("d2"), d2);
+    const QHash<std::uint64_t, double> shares = readShares(shareRows);
 
     db::Query& dok = psdok(s);
     db::Query& dne = dne2(s);
@@ -103,21 +234,20 @@ void transferOpenItems(db::Session& s, console::Console& c)
         q->open();
     }
     db::Query& accounts = konta(s);
-    db::Query& partners = transfer::koms(s);
-    // The database number of each partner, as the partner preparation found it.
-    const prepare::Maps& partnerBases = prepare::maps(s);
-    for (db::Query* q : {&accounts, &partners}) {
-        q->close();
-        q->open();
-        q->fetchAll();
-    }
+    accounts.close();
+    accounts.open();
+    accounts.fetchAll();
+    // The partners are matched by code as the partner preparation matches them.
+    const prepare::PartnerMatcher partners = prepare::readPartners(s);
 
     db::Field datum = src.field(QStringLiteral("DOK_DATUM")), broj = src.field(QStringLiteral("DOK_BROJ")),
               valuta = src.field(QStringLiteral("DOK_VALUTA")), opis = src.field(QStringLiteral("DOK_OPIS")),
               status = src.field(QStringLiteral("DOK_STATUS")), preostalo = src.field(QStringLiteral("DOK_PREOSTALO")),
               konto = src.field(QStringLiteral("KONTO")), dneOpis = src.field(QStringLiteral("DNE_OPIS")),
-              sifra = src.field(QStringLiteral("SIF_SIFRA"));
-    db::Field accountId = accounts.field(QStringLiteral("ANA_ID")), partnerId = partners.field(QStringLiteral("SIF_ID"));
+              sifra = src.field(QStringLiteral("SIF_SIFRA")), sifraBaza = src.field(QStringLiteral("DNE_SIFRA_BAZA")),
+              sifraId = src.field(QStringLiteral("DNE_SIFRA_ID")), dneBaza = src.field(QStringLiteral("DNE_BAZA")),
+              dneId = src.field(QStringLiteral("DNE_ID"));
+    db::Field accountId = accounts.field(QStringLiteral("ANA_ID")), accountBase = accounts.field(QStringLiteral("ANA_BAZA"));
     DocumentFields doc(dok);
     LinkFields link(dnn);
     JournalRowFields row(dne);
@@ -134,14 +264,13 @@ void transferOpenItems(db::Session& s, console::Console& c)
         if (!accounts.locate(QStringLiteral("KONTO"), db::Value(number))) {
             c.message(QStringLiteral("fali konto ") + number);
         } else {
-            const db::Value destinationAccount = accountId.value();
+            const db::Value destinationAccount = accountId.value(), destinationAccountBase = accountBase.value();
             const QString code = sifra.asString();
-            db::Value destinationPartner;
-            // Codes arrive without their surrounding blanks (the partner transfer trims them).
-            if (partners.locate(QStringLiteral("SIF_SIFRA"), db::Value(code)) ||
-                partners.locate(QStringLiteral("SIF_SIFRA"), db::Value(db::trimBlanks(code))))
-                destinationPartner = partnerId.value();
-            else
+            const std::optional<prepare::Key> destinationPartner =
+                partners.match(code, {std::int32_t(sifraBaza.asInteger()), std::int32_t(sifraId.asInteger())});
+            // A document several partners owe leaves each its own share.
+            const double remaining = shares.value(packed(dneBaza.asInteger(), dneId.asInteger()), preostalo.asFloat());
+            if (!destinationPartner)
                 c.message(QStringLiteral("fali sifra ") + code);
 
             dok.append();
@@ -153,7 +282,10 @@ void transferOpenItems(db::Session& s, console::Console& c)
             doc.zakljucen.setAsInteger(1);
             doc.opis.setAsString(firstCharacters(opis.asString(), 64));
             doc.status.setValue(status.value());
-            doc.preostalo.setValue(preostalo.value());
+            if (shares.contains(packed(dneBaza.asInteger(), dneId.asInteger())))
+                doc.preostalo.setAsFloat(remaining);
+            else
+                doc.preostalo.setValue(preostalo.value());
             doc.valuta.setValue(valuta.isNull() ? datum.value() : valuta.value());
             dok.post();
 
@@ -169,13 +301,13 @@ void transferOpenItems(db::Session& s, console::Console& c)
             row.baza.setAsInteger(0);
             row.dnnBaza.setAsInteger(0);
             row.dnnId.setAsInteger(link.id.asInteger());
-            row.anaBaza.setAsInteger(0);
+            row.anaBaza.setValue(destinationAccountBase);
             row.anaId.setValue(destinationAccount);
-            row.sifId.setValue(destinationPartner);
-            row.sifBaza.setAsInteger(destinationPartner.isNull() ? 0 : partnerBases.partnerBase(std::int32_t(destinationPartner.toInt())));
+            if (destinationPartner)
+                row.sifId.setAsInteger(destinationPartner->id);
+            row.sifBaza.setAsInteger(destinationPartner ? destinationPartner->base : 0);
             row.text.setValue(dneOpis.value());
             row.done.setAsInteger(0);
-            const double remaining = preostalo.asFloat();
             if (remaining > 0)
                 row.debit.setAsFloat(remaining);
             else

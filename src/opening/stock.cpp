@@ -266,6 +266,9 @@ struct SourceRow {
 // Warehouse and good of a stock row, both as key pairs.
 using StockKey = std::array<std::int64_t, 4>;
 
+// The good's key pair in the source, as the goods map holds it.
+prepare::Key goodKey(const SourceRow& r) { return {std::int32_t(r.robaBaza.asInteger()), std::int32_t(r.robaId.asInteger())}; }
+
 // One run of the command: the opening document, the options and the
 // definitions it works through, and the stock check's totals.
 class StockOpening {
@@ -325,7 +328,7 @@ private:
     void carry(const SourceRow& r, std::int32_t warehouse, double q, bool check);
     void carryZero(const SourceRow& r, std::int32_t warehouse, double q);
     void carryRow(const SourceRow& r, std::int32_t warehouse, double q, bool check);
-    void writeStockRow(const SourceRow& r, std::int32_t warehouse, std::int32_t good, double q, const Value& price);
+    void writeStockRow(const SourceRow& r, std::int32_t warehouse, prepare::Key good, double q, const Value& price);
     void checkStock(const SourceRow& r);
     void ensureGood(Query& source);
     void readFoundRows();
@@ -410,7 +413,7 @@ void StockOpening::carryRow(const SourceRow& r, std::int32_t warehouse, double q
 
 void StockOpening::carry(const SourceRow& r, std::int32_t warehouse, double q, bool check)
 {
-    const std::optional<std::int32_t> good = maps_.rob.translate(std::int32_t(r.robaId.asInteger()));
+    const std::optional<prepare::Key> good = maps_.rob.translate(goodKey(r));
     if (!good)
         return;
     pzl2_.append();
@@ -420,8 +423,8 @@ void StockOpening::carry(const SourceRow& r, std::int32_t warehouse, double q, b
     pzlDokBaza_.setAsInteger(documentBase_);
     pzlDokId_.setAsInteger(documentId_);
     try {
-        pzlRobaBaza_.setValue(r.robaBaza.value());
-        pzlRobaId_.setAsInteger(*good);
+        pzlRobaBaza_.setAsInteger(good->base);
+        pzlRobaId_.setAsInteger(good->id);
     } catch (const std::exception&) {
         c_.message(QStringLiteral("greska!!!"));
         throw;
@@ -443,7 +446,7 @@ void StockOpening::carry(const SourceRow& r, std::int32_t warehouse, double q, b
 
 void StockOpening::carryZero(const SourceRow& r, std::int32_t warehouse, double q)
 {
-    const std::optional<std::int32_t> good = maps_.rob.translate(std::int32_t(r.robaId.asInteger()));
+    const std::optional<prepare::Key> good = maps_.rob.translate(goodKey(r));
     if (!good) {
         c_.message(QStringLiteral("Nije pronadjena SIFRA ARTIKLA!"));
         return;
@@ -461,21 +464,23 @@ void StockOpening::carryZero(const SourceRow& r, std::int32_t warehouse, double 
 }
 
 // `price` is null when the source has no price for the good on that day.
-void StockOpening::writeStockRow(const SourceRow& r, std::int32_t warehouse, std::int32_t good, double q, const Value& price)
+void StockOpening::writeStockRow(const SourceRow& r, std::int32_t warehouse, prepare::Key good, double q, const Value& price)
 {
-    const Value magBaza = r.magBaza.value(), robaBaza = r.robaBaza.value();
+    const Value magBaza = r.magBaza.value();
+    const Value robaBaza = r.robaBaza.isNull() ? Value() : Value(good.base);
     const Value magId = r.magId.isNull() ? Value() : Value(warehouse);
-    const Value robaId = r.robaId.isNull() ? Value() : Value(good);
+    const Value robaId = r.robaId.isNull() ? Value() : Value(good.id);
     const Value kolicina(q > 0 ? q : 0);
     const Value counter = r.counter.value();
     // The stock row carries the purchase price where the source knows one.
     const Value cena = !r.nabCena.isNull() ? r.nabCena.value() : price;
     Value anaBaza, anaId;
     if (!r.anaBaza.isNull()) {
-        const std::optional<std::int32_t> account = maps_.ana.translate(std::int32_t(r.anaId.asInteger()));
+        const std::optional<prepare::Key> account =
+            maps_.ana.translate({std::int32_t(r.anaBaza.asInteger()), std::int32_t(r.anaId.asInteger())});
         if (account) {
-            anaBaza = Value(0);
-            anaId = Value(*account);
+            anaBaza = Value(account->base);
+            anaId = Value(account->id);
         } else {
             // The row goes without a stock account rather than with a wrong one.
             c_.message(QStringLiteral("Nije pronadjen KONTO!"));
@@ -597,7 +602,8 @@ void StockOpening::customerVariant()
     const Field issued = q.field(QStringLiteral("IZLAZ_VRED"));
     while (!q.atEnd()) {
         const std::int32_t warehouse = typedWarehouse();
-        const std::optional<std::int32_t> good = maps_.rob.translate(std::int32_t(material.asInteger()));
+        // The customer's database numbers its materials by id alone.
+        const std::optional<prepare::Key> good = maps_.rob.translate({0, std::int32_t(material.asInteger())});
         const double qty = balance.asFloat();
         if (good && qty > 0.004) {
             checkWarehouse(0, warehouse, c_.text(QStringLiteral("Edit10")));
@@ -609,8 +615,8 @@ void StockOpening::customerVariant()
             pzlDokBaza_.setAsInteger(documentBase_);
             pzlDokId_.setAsInteger(documentId_);
             try {
-                pzlRobaBaza_.setAsInteger(0);
-                pzlRobaId_.setAsInteger(*good);
+                pzlRobaBaza_.setAsInteger(good->base);
+                pzlRobaId_.setAsInteger(good->id);
             } catch (const std::exception&) {
                 c_.message(QStringLiteral("greska!!!"));
                 throw;
@@ -623,8 +629,8 @@ void StockOpening::customerVariant()
             zalBaza_.setAsInteger(0);
             zalMagBaza_.setAsInteger(0);
             zalMagId_.setAsInteger(warehouse);
-            zalRobaBaza_.setAsInteger(0);
-            zalRobaId_.setAsInteger(*good);
+            zalRobaBaza_.setAsInteger(good->base);
+            zalRobaId_.setAsInteger(good->id);
             zalCounter_.setAsInteger(1);
             zalKolicina_.setAsFloat(qty);
             zalCena_.setAsFloat(unitPrice);
@@ -690,7 +696,8 @@ void StockOpening::ensureGood(Query& source)
                                "ROB_MINIMALNE_ZALIHE"})
         copy(column);
     good.post();
-    maps_.dodajRob(code, std::int32_t(newId), std::int32_t(source.field(QStringLiteral("SIF_ID1")).asInteger()));
+    maps_.dodajRob(code, {std::int32_t(source.field(QStringLiteral("ROB_BAZA")).asInteger()), std::int32_t(newId)},
+                   {std::int32_t(source.field(QStringLiteral("SIF_BAZA1")).asInteger()), std::int32_t(source.field(QStringLiteral("SIF_ID1")).asInteger())});
 }
 
 void StockOpening::singleWarehouseVariant(const QString& warehouseCode)

@@ -127,7 +127,8 @@ void openUtilityInvoices(db::Session& s, console::Console& c)
     static const QString Bar = QStringLiteral("ProgressBar1"), Counter = QStringLiteral("Label11");
     c.newDebugWindow();
 
-    const auto account = s.state<prepare::Maps>().ana.translate(std::int32_t(prepare::selectedAccount(s).anaId));
+    const prepare::SubanalyticAccount selected = prepare::selectedAccount(s);
+    const auto account = s.state<prepare::Maps>().ana.translate({std::int32_t(selected.anaBaza), std::int32_t(selected.anaId)});
     if (!account) {
         // Without the destination account nothing can be matched: the command
         // ends here and commits nothing.
@@ -137,8 +138,8 @@ void openUtilityInvoices(db::Session& s, console::Console& c)
 
     db::Query& docs = komusPSdoks(s);
     docs.close();
-    docs.setParam(QStringLiteral("anaid"), *account);
-    docs.setParam(QStringLiteral("anabaza"), 0);
+    docs.setParam(QStringLiteral("anaid"), account->id);
+    docs.setParam(QStringLiteral("anabaza"), account->base);
     docs.setParam(QStringLiteral("nalid"), integerField(c, QStringLiteral("Edit6")));
     docs.setParam(QStringLiteral("nalbaza"), integerField(c, QStringLiteral("Edit5")));
     docs.open();

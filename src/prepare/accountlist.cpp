@@ -11,7 +11,7 @@ db::Query& subana(db::Session& s)
 {
     return s.definition(QStringLiteral("Subana"), db::Side::Source, [](db::Query& q) {
         q.setSelectSql(sqlLines(
-            {QStringLiteral("select distinct sin_konto||ana_konto||' '||ana_opis konto, ana_id, sin_konto, ana_konto"),
+            {QStringLiteral("select distinct sin_konto||ana_konto||' '||ana_opis konto, ana_id, sin_konto, ana_konto, ana_baza"),
              QStringLiteral("from dnevnik"),
              QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"),
              QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"),
@@ -25,7 +25,8 @@ db::Query& subana(db::Session& s)
         q.addFields({{QStringLiteral("KONTO"), FieldType::String, 77, true},
                      {QStringLiteral("ANA_ID"), FieldType::Integer, 0, true},
                      {QStringLiteral("SIN_KONTO"), FieldType::String, 4, false},
-                     {QStringLiteral("ANA_KONTO"), FieldType::String, 8, false}});
+                     {QStringLiteral("ANA_KONTO"), FieldType::String, 8, false},
+                     {QStringLiteral("ANA_BAZA"), FieldType::Integer, 0, false}});
     });
 }
 
@@ -52,7 +53,7 @@ SubanalyticAccount selectedAccount(db::Session& s)
     db::Query& q = subana(s);
     // A closed or empty list has no current row: its fields read as 0 and empty texts.
     return {q.field(QStringLiteral("ANA_ID")).asInteger(), q.field(QStringLiteral("SIN_KONTO")).asString(),
-            q.field(QStringLiteral("ANA_KONTO")).asString()};
+            q.field(QStringLiteral("ANA_KONTO")).asString(), q.field(QStringLiteral("ANA_BAZA")).asInteger()};
 }
 
 bool iosForSelectedOnly(const console::Console& c) { return c.checked(QStringLiteral("RadioButton2")); }

@@ -24,6 +24,7 @@ struct SubanalyticAccount {
     std::int64_t anaId = 0; // the source ANA_ID
     QString sinKonto;
     QString anaKonto;
+    std::int64_t anaBaza = 0; // the source ANA_BAZA
 };
 // The current row of Subana; 0 and empty texts while it has never been opened.
 SubanalyticAccount selectedAccount(db::Session& s);

@@ -10,7 +10,8 @@ using db::FieldType;
 using db::Side;
 using db::sqlLines;
 
-const QString AccountSelect = QStringLiteral("select SIN_KONTO||ANA_KONTO KONTO, ANA_ID");
+// With its database number: accounts of several numbers share ids.
+const QString AccountSelect = QStringLiteral("select SIN_KONTO||ANA_KONTO KONTO, ANA_ID, ANA_BAZA");
 const QString AccountFrom = sqlLines({QStringLiteral("from ANALITIKA"),
                                       QStringLiteral("inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID)"),
                                       QStringLiteral("order by SIN_KONTO, ANA_KONTO")});
@@ -21,6 +22,7 @@ db::Query& staraana(db::Session& s)
         q.setSelectSql(AccountSelect + QStringLiteral(", SIN_KONTO, ANA_KONTO, ANA_TIP_ANALITIKE, ANA_OPIS, ANA_SUBANALITIKA\n") + AccountFrom);
         q.addFields({{QStringLiteral("KONTO"), FieldType::String, 12, false},
                      {QStringLiteral("ANA_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ANA_BAZA"), FieldType::Integer, 0, true},
                      {QStringLiteral("SIN_KONTO"), FieldType::String, 4, true},
                      {QStringLiteral("ANA_KONTO"), FieldType::String, 8, true},
                      {QStringLiteral("ANA_TIP_ANALITIKE"), FieldType::Integer, 0, false},
@@ -34,7 +36,8 @@ db::Query& novaana(db::Session& s)
     return s.definition(QStringLiteral("novaana"), Side::Destination, [](db::Query& q) {
         q.setSelectSql(AccountSelect + QLatin1Char('\n') + AccountFrom);
         q.addFields({{QStringLiteral("KONTO"), FieldType::String, 12, false},
-                     {QStringLiteral("ANA_ID"), FieldType::Integer, 0, true}});
+                     {QStringLiteral("ANA_ID"), FieldType::Integer, 0, true},
+                     {QStringLiteral("ANA_BAZA"), FieldType::Integer, 0, true}});
     });
 }
 
@@ -88,12 +91,14 @@ void prepareAnalyticAccounts(db::Session& s, console::Console& c)
 
     Maps& m = maps(s);
     const QString Konto = QStringLiteral("KONTO");
-    const QString AnaId = QStringLiteral("ANA_ID");
+    const auto keyOf = [](db::Query& q) {
+        return Key{std::int32_t(q.field(QStringLiteral("ANA_BAZA")).asInteger()), std::int32_t(q.field(QStringLiteral("ANA_ID")).asInteger())};
+    };
     while (!stara.atEnd()) {
         const QString konto = stara.field(Konto).asString();
-        const auto sourceId = std::int32_t(stara.field(AnaId).asInteger());
+        const Key source = keyOf(stara);
         if (nova.locate(Konto, db::Value(konto))) {
-            m.dodajuniz(konto, std::int32_t(nova.field(AnaId).asInteger()), sourceId);
+            m.dodajuniz(konto, keyOf(nova), source);
         } else if (synthetic.locate(QStringLiteral("SIN_KONTO"), db::Value(stara.field(QStringLiteral("SIN_KONTO")).asString()))) {
             created.append();
             created.field(QStringLiteral("ANA_BAZA")).setAsInteger(0);
@@ -104,9 +109,9 @@ void prepareAnalyticAccounts(db::Session& s, console::Console& c)
                 created.field(name).setValue(stara.field(name).value());
             }
             created.post();
-            m.dodajuniz(konto, std::int32_t(created.field(AnaId).asInteger()), sourceId);
+            m.dodajuniz(konto, keyOf(created), source);
         } else {
-            c.log(QStringLiteral("STARIID:") + QString::number(sourceId) + QStringLiteral("        KONTO:") + konto);
+            c.log(QStringLiteral("STARIID:") + QString::number(source.id) + QStringLiteral("        KONTO:") + konto);
         }
         stara.next();
     }

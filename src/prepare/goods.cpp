@@ -4,7 +4,7 @@
 #include "maps.h"
 #include "preparation.h"
 
-#include <QSet>
+#include <QHash>
 #include <optional>
 
 namespace prepare {
@@ -75,8 +75,9 @@ struct Period {
     }
 };
 
-// A new code row and good in the destination from the current saldorobe row.
-void createGood(db::Query& saldo, db::Query& code, db::Query& good)
+// A new code row and good in the destination from the current saldorobe
+// row; its key pair.
+Key createGood(db::Query& saldo, db::Query& code, db::Query& good)
 {
     code.append();
     code.field(QStringLiteral("SIF_BAZA")).setValue(saldo.field(QStringLiteral("SIF_BAZA")).value());
@@ -96,6 +97,7 @@ void createGood(db::Query& saldo, db::Query& code, db::Query& good)
     const QString shortName = saldo.field(QStringLiteral("ROB_KRATKI_NAZIV")).asString();
     good.field(QStringLiteral("ROB_KRATKI_NAZIV")).setAsString(shortName.isEmpty() ? QStringLiteral(" ") : shortName);
     good.post();
+    return Key{std::int32_t(good.field(QStringLiteral("ROB_BAZA")).asInteger()), std::int32_t(good.field(QStringLiteral("ROB_ID")).asInteger())};
 }
 
 void prepareStandard(db::Session& s, console::Console& c)
@@ -116,16 +118,23 @@ void prepareStandard(db::Session& s, console::Console& c)
     db::Query& good = rob2(s);
     const bool create = c.checked(QStringLiteral("CheckBox5"));
     std::optional<Period> period; // read when the first missing good needs it
-    // Codes of the goods this run created: a good with stock in several
-    // warehouses is made once, not once per warehouse.
-    QSet<QString> createdCodes;
+    // The goods this run created, by code: a good with stock in several
+    // warehouses is made once, not once per warehouse, and a later source
+    // good of the same code is mapped to it as NovaRoba would find it.
+    QHash<QString, Key> createdCodes;
     const QString Sifra = QStringLiteral("SIF_SIFRA");
     const QString Id = QStringLiteral("SIF_ID");
+    const auto keyOf = [&](db::Query& q) {
+        return Key{std::int32_t(q.field(QStringLiteral("SIF_BAZA")).asInteger()), std::int32_t(q.field(Id).asInteger())};
+    };
     while (!stara.atEnd()) {
         const QString sourceCode = stara.field(Sifra).asString();
-        const auto sourceId = std::int32_t(stara.field(Id).asInteger());
+        const Key source = keyOf(stara);
+        const std::int32_t sourceId = source.id;
         if (nova.locate(Sifra, db::Value(sourceCode))) {
-            m.dodajRob(sourceCode, std::int32_t(nova.field(Id).asInteger()), sourceId);
+            m.dodajRob(sourceCode, keyOf(nova), source);
+        } else if (const auto made = createdCodes.constFind(sourceCode); made != createdCodes.cend()) {
+            m.dodajRob(sourceCode, *made, source);
         } else {
             if (!period)
                 period.emplace(c);
@@ -146,8 +155,10 @@ void prepareStandard(db::Session& s, console::Console& c)
                 const double balance = saldo.field(QStringLiteral("SALDO")).asFloat();
                 const QString goodCode = saldo.field(QStringLiteral("SIF_SIFRA1")).asString();
                 if (format::roundCents(balance) != 0 && create && !createdCodes.contains(goodCode)) {
-                    createGood(saldo, code, good);
-                    createdCodes.insert(goodCode);
+                    // Mapped at once: the stock opening right after carries its stock.
+                    const Key made = createGood(saldo, code, good);
+                    createdCodes.insert(goodCode, made);
+                    m.dodajRob(sourceCode, made, source);
                 }
                 c.log(QStringLiteral("STARIID:") + QString::number(sourceId) + QStringLiteral("        SIFRA:") + sourceCode +
                       QStringLiteral("        MAGACIN: ") + saldo.field(Sifra).asString() + QStringLiteral("        SALDO: ") +
@@ -192,8 +203,10 @@ void prepareCustomer(db::Session& s, console::Console& c)
         const QString described = material + QLatin1Char(' ') + stock.field(QStringLiteral("MPO_NAZIV")).asString() +
                                   QStringLiteral("   Stanje kolicine: ") + format::general(stock.field(QStringLiteral("STANJE")).asFloat());
         if (nova.locate(Sifra, db::Value(material))) {
-            m.dodajRob(material, std::int32_t(nova.field(QStringLiteral("SIF_ID")).asInteger()),
-                       std::int32_t(stock.field(QStringLiteral("PZL_MPO_ID")).asInteger()));
+            // The customer's database numbers its materials by id alone.
+            m.dodajRob(material,
+                       Key{std::int32_t(nova.field(QStringLiteral("SIF_BAZA")).asInteger()), std::int32_t(nova.field(QStringLiteral("SIF_ID")).asInteger())},
+                       Key{0, std::int32_t(stock.field(QStringLiteral("PZL_MPO_ID")).asInteger())});
             c.log(QStringLiteral("OK roba u sifarniku - Lirsa: ") + described + QStringLiteral(" Zelta sifra: ") +
                   nova.field(Sifra).asString() + QLatin1Char(' ') + nova.field(QStringLiteral("SIF_NAZIV")).asString());
         } else {

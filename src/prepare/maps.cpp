@@ -2,28 +2,28 @@
 
 namespace prepare {
 
-int IdentifierMap::lookup(const QString& code, std::int32_t destinationId, std::int32_t sourceId) const
+int IdentifierMap::lookup(const QString& code, Key destination, Key source) const
 {
     if (!code.isEmpty())
         return byCode_.value(code, -1);
-    if (destinationId != -1)
-        return byDestination_.value(destinationId, -1);
-    return bySource_.value(sourceId, -1);
+    if (destination.id != -1)
+        return byDestination_.value(packed(destination), -1);
+    return bySource_.value(packed(source), -1);
 }
 
-void IdentifierMap::add(const QString& code, std::int32_t destinationId, std::int32_t sourceId)
+void IdentifierMap::add(const QString& code, Key destination, Key source)
 {
-    if (lookup(code, destinationId, sourceId) >= 0)
+    if (lookup(code, destination, source) >= 0)
         return;
-    append(MapEntry{sourceId, destinationId, QString(), true});
+    append(MapEntry{source.id, destination.id, QString(), true, source.base, destination.base});
 }
 
-std::optional<std::int32_t> IdentifierMap::translate(std::int32_t sourceId) const
+std::optional<Key> IdentifierMap::translate(Key source) const
 {
-    const int i = lookup(QString(), -1, sourceId);
+    const int i = lookup(QString(), Key{0, -1}, source);
     if (i < 0)
         return std::nullopt;
-    return entries_[std::size_t(i)].destinationId;
+    return entries_[std::size_t(i)].destination();
 }
 
 void IdentifierMap::append(MapEntry e)
@@ -32,10 +32,10 @@ void IdentifierMap::append(MapEntry e)
     // Only the first entry of a key answers lookups; later ones never replace it.
     if (!byCode_.contains(e.code))
         byCode_.insert(e.code, i);
-    if (!byDestination_.contains(e.destinationId))
-        byDestination_.insert(e.destinationId, i);
-    if (!bySource_.contains(e.sourceId))
-        bySource_.insert(e.sourceId, i);
+    if (!byDestination_.contains(packed(e.destination())))
+        byDestination_.insert(packed(e.destination()), i);
+    if (!bySource_.contains(packed(e.source())))
+        bySource_.insert(packed(e.source()), i);
     entries_.push_back(std::move(e));
 }
 

@@ -1,5 +1,6 @@
 #include "definitions.h"
 #include "maps.h"
+#include "partnermatch.h"
 #include "preparation.h"
 
 #include "db/text.h"
@@ -16,36 +17,91 @@ void declarePartners(db::Query& q)
     q.addFields({{QStringLiteral("SIF_ID"), db::FieldType::Integer, 0, true},
                  {QStringLiteral("SIF_SIFRA"), db::FieldType::String, 16, true}});
 }
+
+db::Query& starakom(db::Session& s) { return s.definition(QStringLiteral("starakom"), db::Side::Source, declarePartners); }
+db::Query& novakom(db::Session& s) { return s.definition(QStringLiteral("novakom"), db::Side::Destination, declarePartners); }
+
+// Every row of a partner query, from the first.
+std::vector<PartnerMatcher::Partner> partnersOf(db::Query& q)
+{
+    const db::Field code = q.field(QStringLiteral("SIF_SIFRA")), base = q.field(QStringLiteral("SIF_BAZA")),
+                    id = q.field(QStringLiteral("SIF_ID"));
+    std::vector<PartnerMatcher::Partner> out;
+    out.reserve(std::size_t(q.recordCount()));
+    for (q.first(); !q.atEnd(); q.next())
+        out.push_back({code.asString(), Key{std::int32_t(base.asInteger()), std::int32_t(id.asInteger())}});
+    q.first();
+    return out;
+}
 } // namespace
 
-void preparePartners(db::Session& s, console::Console& c)
+PartnerMatcher::PartnerMatcher(const std::vector<Partner>& source, const std::vector<Partner>& destination)
 {
-    db::Query& stara = s.definition(QStringLiteral("starakom"), db::Side::Source, declarePartners);
-    db::Query& nova = s.definition(QStringLiteral("novakom"), db::Side::Destination, declarePartners);
+    for (const Partner& p : destination)
+        destinations_[p.code].push_back(p.key);
+    for (const Partner& p : source) {
+        const QString trimmed = db::trimBlanks(p.code);
+        sourceTrimmed_.insert(packed(p.key), trimmed);
+        ++claims_[trimmed];
+    }
+}
+
+std::optional<Key> PartnerMatcher::match(const QString& code, Key source) const
+{
+    const auto exact = destinations_.constFind(code);
+    if (exact != destinations_.cend()) {
+        const std::vector<Key>& keys = *exact;
+        for (const Key& k : keys)
+            if (k == source)
+                return k;
+        // A partner the transfer wrote for another source partner of this code is that one's.
+        for (const Key& k : keys) {
+            const auto owner = sourceTrimmed_.constFind(packed(k));
+            if (owner == sourceTrimmed_.cend() || *owner != code)
+                return k;
+        }
+        return keys.front();
+    }
+    const QString trimmed = db::trimBlanks(code);
+    if (trimmed == code)
+        return std::nullopt;
+    const auto found = destinations_.constFind(trimmed);
+    if (found == destinations_.cend())
+        return std::nullopt;
+    for (const Key& k : *found)
+        if (k == source)
+            return k;
+    if (found->size() == 1 && claims_.value(trimmed) == 1)
+        return found->front();
+    return std::nullopt;
+}
+
+PartnerMatcher readPartners(db::Session& s)
+{
+    db::Query& stara = starakom(s);
+    db::Query& nova = novakom(s);
     stara.open();
     stara.fetchAll();
     nova.open();
     nova.fetchAll();
-    stara.first();
-    nova.first();
+    return PartnerMatcher(partnersOf(stara), partnersOf(nova));
+}
+
+void preparePartners(db::Session& s, console::Console& c)
+{
+    const PartnerMatcher matcher = readPartners(s);
+    db::Query& stara = starakom(s);
     c.log(QStringLiteral("PRIPREMA KOMITENATA**************************************************"));
 
     Maps& m = maps(s);
-    const QString Sifra = QStringLiteral("SIF_SIFRA");
-    const QString Id = QStringLiteral("SIF_ID");
-    const db::Field base = nova.field(QStringLiteral("SIF_BAZA"));
-    while (!stara.atEnd()) {
-        const QString code = stara.field(Sifra).asString();
-        const auto sourceId = std::int32_t(stara.field(Id).asInteger());
-        // The partner transfer writes codes without their surrounding blanks:
-        // a padded source code is found as the transfer wrote it.
-        if (nova.locate(Sifra, db::Value(code)) || nova.locate(Sifra, db::Value(db::trimBlanks(code)))) {
-            const auto destinationId = std::int32_t(nova.field(Id).asInteger());
-            m.dodajkom(code, destinationId, sourceId);
-            m.partnerBases.insert(destinationId, std::int32_t(base.asInteger()));
-        } else
-            c.log(QStringLiteral("STARIID:") + QString::number(sourceId) + QStringLiteral("        SIFRA:") + code);
-        stara.next();
+    const db::Field code = stara.field(QStringLiteral("SIF_SIFRA")), base = stara.field(QStringLiteral("SIF_BAZA")),
+                    id = stara.field(QStringLiteral("SIF_ID"));
+    for (stara.first(); !stara.atEnd(); stara.next()) {
+        const Key source{std::int32_t(base.asInteger()), std::int32_t(id.asInteger())};
+        if (const std::optional<Key> destination = matcher.match(code.asString(), source))
+            m.dodajkom(code.asString(), *destination, source);
+        else
+            c.log(QStringLiteral("STARIID:") + QString::number(source.id) + QStringLiteral("        SIFRA:") + code.asString());
     }
     c.log(QStringLiteral("**********************************************END."));
 }

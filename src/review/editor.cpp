@@ -2,6 +2,7 @@
 #include "console/format.h"
 #include "db/error.h"
 #include "prepare/definitions.h"
+#include "prepare/shares.h"
 
 #include <cmath>
 #include <limits>
@@ -155,6 +156,8 @@ void splitDocuments(db::Session& s, console::Console& c)
     db::Query& link = dnn2(s);
     db::Statement work(QStringLiteral("work"), s.db1, s.tr1);
     work.setText(QStringLiteral("update dnevnik set dne_dnn_baza=:dnn_baza, dne_dnn_id=:dnn_id where dne_baza=:dne_baza and dne_id=:dne_id;"));
+    db::Statement rest(QStringLiteral("rest"), s.db1, s.tr1);
+    rest.setText(QStringLiteral("update dokumenti set dok_preostalo=:preostalo where dok_baza=:dok_baza and dok_id=:dok_id"));
 
     // The list is walked from where its cursor stands (the grid's row).
     while (list.isOpen() && !list.atEnd()) {
@@ -163,44 +166,65 @@ void splitDocuments(db::Session& s, console::Console& c)
         journal.open();
         journal.fetchAll();
         journal.first();
-        if (!journal.atEnd()) {
-            db::Field dokId = journal.field(QStringLiteral("DOK_ID"));
-            std::int64_t current = dokId.asInteger();
-            journal.next();
-            if (!doc.isOpen())
-                doc.open();
-            if (!link.isOpen())
-                link.open();
-            while (!journal.atEnd()) {
-                if (dokId.asInteger() != current) {
-                    current = dokId.asInteger();
-                } else {
-                    doc.append();
-                    doc.field(QStringLiteral("DOK_BAZA")).setAsInteger(0);
-                    for (const char* name : {"DOK_TIP_BAZA", "DOK_TIP_ID", "DOK_DATUM", "DOK_OPIS", "DOK_ZAKLJUCEN", "DOK_STATUS",
-                                             "DOK_VALUTA", "DOK_PREOSTALO"})
-                        doc.field(QString::fromLatin1(name)).setValue(journal.field(QString::fromLatin1(name)).value());
-                    doc.field(QStringLiteral("DOK_BROJ")).setAsString(journal.field(QStringLiteral("DOK_BROJ")).asString() + QLatin1Char('.'));
-                    doc.post();
-
-                    link.append();
-                    link.field(QStringLiteral("DNN_BAZA")).setAsInteger(0);
-                    link.field(QStringLiteral("DNN_NALOG_BAZA")).setValue(journal.field(QStringLiteral("NAL_BAZA")).value());
-                    link.field(QStringLiteral("DNN_NALOG_ID")).setValue(journal.field(QStringLiteral("NAL_ID")).value());
-                    link.field(QStringLiteral("DNN_DOKUMENT_BAZA")).setValue(doc.field(QStringLiteral("DOK_BAZA")).value());
-                    link.field(QStringLiteral("DNN_DOKUMENT_ID")).setValue(doc.field(QStringLiteral("DOK_ID")).value());
-                    link.post();
-
-                    // The line follows its new link by the whole key pair: the
-                    // link is made with base 0 whatever base the old one had.
-                    work.setParam(QStringLiteral("dnn_baza"), link.field(QStringLiteral("DNN_BAZA")).value());
-                    work.setParam(QStringLiteral("dnn_id"), link.field(QStringLiteral("DNN_ID")).value());
-                    work.setParam(QStringLiteral("dne_baza"), journal.field(QStringLiteral("DNE_BAZA")).value());
-                    work.setParam(QStringLiteral("dne_id"), journal.field(QStringLiteral("DNE_ID")).value());
-                    work.execute();
+        if (!doc.isOpen())
+            doc.open();
+        if (!link.isOpen())
+            link.open();
+        const db::Field dokId = journal.field(QStringLiteral("DOK_ID")), remainder = journal.field(QStringLiteral("DOK_PREOSTALO")),
+                        partnerBase = journal.field(QStringLiteral("DNE_SIFRA_BAZA")), partnerId = journal.field(QStringLiteral("DNE_SIFRA_ID")),
+                        debit = journal.field(QStringLiteral("DNE_DUGUJE")), credit = journal.field(QStringLiteral("DNE_POTRAZUJE"));
+        while (!journal.atEnd()) {
+            // One document's lines follow each other; the first stays where it is.
+            const int firstRow = journal.recNo();
+            const std::int64_t current = dokId.asInteger();
+            std::vector<prepare::ShareLine> lines;
+            for (; !journal.atEnd() && dokId.asInteger() == current; journal.next())
+                lines.push_back({{std::int32_t(partnerBase.asInteger()), std::int32_t(partnerId.asInteger())}, debit.asFloat() - credit.asFloat()});
+            const int lastRow = firstRow + int(lines.size()) - 1;
+            if (lines.size() < 2)
+                continue;
+            journal.moveTo(firstRow);
+            // Each partner keeps its own share of the remainder, the first one on the document itself.
+            std::vector<db::Value> shares(lines.size(), remainder.value());
+            if (!remainder.isNull()) {
+                const std::vector<double> parts = prepare::remainderShares(remainder.asFloat(), lines);
+                for (std::size_t i = 0; i < parts.size(); ++i)
+                    shares[i] = db::Value(parts[i]);
+                if (parts.front() != remainder.asFloat()) {
+                    rest.setParam(QStringLiteral("preostalo"), shares.front());
+                    rest.setParam(QStringLiteral("dok_baza"), journal.field(QStringLiteral("DOK_BAZA")).value());
+                    rest.setParam(QStringLiteral("dok_id"), journal.field(QStringLiteral("DOK_ID")).value());
+                    rest.execute();
                 }
-                journal.next();
             }
+            for (std::size_t i = 1; i < lines.size(); ++i) {
+                journal.moveTo(firstRow + int(i));
+                doc.append();
+                doc.field(QStringLiteral("DOK_BAZA")).setAsInteger(0);
+                for (const char* name : {"DOK_TIP_BAZA", "DOK_TIP_ID", "DOK_DATUM", "DOK_OPIS", "DOK_ZAKLJUCEN", "DOK_STATUS", "DOK_VALUTA"})
+                    doc.field(QString::fromLatin1(name)).setValue(journal.field(QString::fromLatin1(name)).value());
+                doc.field(QStringLiteral("DOK_PREOSTALO")).setValue(shares[i]);
+                doc.field(QStringLiteral("DOK_BROJ")).setAsString(journal.field(QStringLiteral("DOK_BROJ")).asString() + QLatin1Char('.'));
+                doc.post();
+
+                link.append();
+                link.field(QStringLiteral("DNN_BAZA")).setAsInteger(0);
+                link.field(QStringLiteral("DNN_NALOG_BAZA")).setValue(journal.field(QStringLiteral("NAL_BAZA")).value());
+                link.field(QStringLiteral("DNN_NALOG_ID")).setValue(journal.field(QStringLiteral("NAL_ID")).value());
+                link.field(QStringLiteral("DNN_DOKUMENT_BAZA")).setValue(doc.field(QStringLiteral("DOK_BAZA")).value());
+                link.field(QStringLiteral("DNN_DOKUMENT_ID")).setValue(doc.field(QStringLiteral("DOK_ID")).value());
+                link.post();
+
+                // The line follows its new link by the whole key pair: the
+                // link is made with base 0 whatever base the old one had.
+                work.setParam(QStringLiteral("dnn_baza"), link.field(QStringLiteral("DNN_BAZA")).value());
+                work.setParam(QStringLiteral("dnn_id"), link.field(QStringLiteral("DNN_ID")).value());
+                work.setParam(QStringLiteral("dne_baza"), journal.field(QStringLiteral("DNE_BAZA")).value());
+                work.setParam(QStringLiteral("dne_id"), journal.field(QStringLiteral("DNE_ID")).value());
+                work.execute();
+            }
+            journal.moveTo(lastRow);
+            journal.next();
         }
         list.next();
     }

@@ -89,7 +89,7 @@ struct Year : opentest::Databases {
             out.setText(QLatin1String(field), QLatin1String(text));
         maps().dodajuniz(QStringLiteral("202001"), 111, 11);
         maps().dodajuniz(QStringLiteral("241001"), 121, 21);
-        maps().dodajkom(QStringLiteral("K1"), 1300, 300);
+        maps().dodajkom(QStringLiteral("K1"), {0, 1300}, {1, 300});
         maps().dodajRob(QStringLiteral("G2"), 5051, 51);
         maps().dodajRob(QStringLiteral("G3"), 5052, 52);
     }

@@ -66,9 +66,9 @@ struct Ledger : opentest::Databases {
 
         // Accounts and partners as the preparations match them: source id to 100 + id (partners 1000 + id).
         for (int ana : {11, 12, 21, 22, 24, 25})
-            maps().dodajuniz(QStringLiteral("konto"), 100 + ana, ana);
+            maps().dodajuniz(QStringLiteral("konto"), {0, 100 + ana}, {1, ana});
         for (int kom : {300, 301, 302, 303})
-            maps().dodajkom(QStringLiteral("K"), 1000 + kom, kom);
+            maps().dodajkom(QStringLiteral("K"), {0, 1000 + kom}, {1, kom});
     }
 
     // One journal row of last year in order `order`.
@@ -182,7 +182,10 @@ TEST_F(Subanalytic, CarriesEachPartnersBalanceOnItsOwnDocumentAndLink)
 // journal row must refer to that one, not to base 0 where it does not exist.
 TEST_F(Subanalytic, RefersToEachPartnerWithItsOwnDatabaseNumber)
 {
-    maps().partnerBases.insert(1301, 3);
+    // K2's twin this year is 3/1301.
+    maps().kom = prepare::TNizKom();
+    for (int kom : {300, 301, 302, 303})
+        maps().dodajkom(QStringLiteral("K"), {kom == 301 ? 3 : 0, 1000 + kom}, {1, kom});
     opening::openSubanalyticJournal(s, c);
     EXPECT_EQ(rows(QStringLiteral("select DNE_SIFRA_BAZA, DNE_SIFRA_ID from DNEVNIK where DNE_ID > 1000 and DNE_SIFRA_ID is not null "
                                   "order by DNE_SIFRA_ID")),

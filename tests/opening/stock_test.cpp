@@ -319,9 +319,9 @@ TEST_F(Stock, OneWarehouseGoesToTheTypedOneAndMissingGoodsAreMadeOnTheWay)
     EXPECT_EQ(n2[0], QStringLiteral("0|%1|Roba N2|-|0|-|-|-|-|-|kratko|kom|0|-|-|-|-|-|-|-|-|-").arg(n2Id));
     const QString n3Id = n3[0].section(QLatin1Char('|'), 1, 1);
     // The made goods are in the goods map, and their stock is carried with them.
-    EXPECT_EQ(maps().rob.translate(2), n1Id.toInt());
-    EXPECT_EQ(maps().rob.translate(3), n2Id.toInt());
-    EXPECT_EQ(maps().rob.translate(4), n3Id.toInt());
+    EXPECT_EQ(maps().rob.translate({0, 2}), (prepare::Key{0, n1Id.toInt()}));
+    EXPECT_EQ(maps().rob.translate({0, 3}), (prepare::Key{0, n2Id.toInt()}));
+    EXPECT_EQ(maps().rob.translate({0, 4}), (prepare::Key{0, n3Id.toInt()}));
     const auto sorted = [](QStringList l) {
         l.sort();
         return l;

@@ -48,7 +48,7 @@ struct UtilityInvoices : ::testing::Test, opentest::Databases {
                      QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, 1300)"),
                      QStringLiteral("insert into NALOZI values (0, 20, 0, '00', '2022-01-01', 'PS', null, null)"),
                      QStringLiteral("insert into NALOZI values (0, 21, 0, '01', '2022-01-01', 'drugi', null, null)")});
-        maps().dodajuniz(QString(), 111, 11);
+        maps().dodajuniz(QString(), {0, 111}, {1, 11});
         prepare::openSubana(s, c); // stands on 2020 01
         c.setText(QStringLiteral("Edit5"), QStringLiteral("0"));
         c.setText(QStringLiteral("Edit6"), QStringLiteral("20"));

@@ -52,10 +52,10 @@ TEST_F(AnalyticAccounts, MatchesByExactNumberAndCreatesUnderAnExistingSyntheticA
                                         QStringLiteral("STARIID:14        KONTO:300001"), endLine()}));
     prepare::TNizAna& ana = maps().ana;
     EXPECT_EQ(ana.size(), 5);
-    EXPECT_EQ(ana.translate(11), 2011);
-    EXPECT_EQ(ana.translate(14), std::nullopt);
-    EXPECT_EQ(ana.translate(16), std::nullopt);
-    EXPECT_EQ(ana.translate(0), 0);
+    EXPECT_EQ(ana.translate({1, 11}), (prepare::Key{5, 2011}));
+    EXPECT_EQ(ana.translate({1, 14}), std::nullopt);
+    EXPECT_EQ(ana.translate({1, 16}), std::nullopt);
+    EXPECT_EQ(ana.translate({0, 0}), (prepare::Key{0, 0}));
 
     struct Created {
         int sourceId;
@@ -71,8 +71,10 @@ TEST_F(AnalyticAccounts, MatchesByExactNumberAndCreatesUnderAnExistingSyntheticA
     };
     for (const Created& c : created) {
         SCOPED_TRACE(c.sourceId);
-        const std::optional<std::int32_t> id = ana.translate(c.sourceId);
-        ASSERT_TRUE(id);
+        const std::optional<prepare::Key> key = ana.translate({1, c.sourceId});
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->base, 0);
+        const std::optional<std::int32_t> id = key->id;
         EXPECT_LT(*id, 2000); // drawn from IDGEN, not one of the fixture's
         const QString row = QStringLiteral("from ANALITIKA where ANA_ID=%1 and ANA_BAZA=0").arg(*id);
         EXPECT_EQ(count(QStringLiteral("select ANA_SINTETIKA_BAZA*10000+ANA_SINTETIKA_ID ") + row), 5 * 10000 + c.synthetic);
@@ -85,9 +87,9 @@ TEST_F(AnalyticAccounts, MatchesByExactNumberAndCreatesUnderAnExistingSyntheticA
 
     // Again: the accounts made before are found now, nothing is made twice,
     // and the pairs appended once more change no translation.
-    std::vector<std::optional<std::int32_t>> before;
+    std::vector<std::optional<prepare::Key>> before;
     for (int id : {11, 12, 13, 15})
-        before.push_back(ana.translate(id));
+        before.push_back(ana.translate({1, id}));
     prepare::prepareAnalyticAccounts(s, out);
     EXPECT_EQ(takeLines(), (QStringList{AnalyticBanner, QStringLiteral("STARIID:16        KONTO:30 1"),
                                         QStringLiteral("STARIID:14        KONTO:300001"), endLine()}));
@@ -95,7 +97,7 @@ TEST_F(AnalyticAccounts, MatchesByExactNumberAndCreatesUnderAnExistingSyntheticA
     EXPECT_EQ(ana.size(), 9);
     int i = 0;
     for (int id : {11, 12, 13, 15})
-        EXPECT_EQ(ana.translate(id), before[std::size_t(i++)]) << id;
+        EXPECT_EQ(ana.translate({1, id}), before[std::size_t(i++)]) << id;
 }
 
 TEST_F(Preparation, AnEmptyChartWritesTheBannersOnly)
@@ -108,7 +110,8 @@ TEST_F(Preparation, AnEmptyChartWritesTheBannersOnly)
 }
 
 // Codes are compared exactly, case included; a source code with surrounding
-// blanks is also found as the partner transfer wrote it, trimmed.
+// blanks is also found as the partner transfer wrote it, trimmed, unless
+// another source partner has that code too.
 TEST_F(Preparation, PartnersAreMatchedByCodeAsTheTransferWroteIt)
 {
     destination({
@@ -143,17 +146,17 @@ TEST_F(Preparation, PartnersAreMatchedByCodeAsTheTransferWroteIt)
         "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 205, 'M1', 'Magacin')",
     });
     prepare::preparePartners(s, out);
-    EXPECT_EQ(takeLines(), (QStringList{PartnerBanner, QStringLiteral("STARIID:202        SIFRA:ab"), endLine()}));
+    // " P3" would land on the card of P3, another partner: it is not taken.
+    EXPECT_EQ(takeLines(), (QStringList{PartnerBanner, QStringLiteral("STARIID:202        SIFRA:ab"),
+                                        QStringLiteral("STARIID:206        SIFRA: P3"), endLine()}));
     const prepare::TNizKom& kom = maps().kom;
-    EXPECT_EQ(kom.size(), 4);
-    EXPECT_EQ(kom.translate(201), 3001); // the first of two with that code
-    EXPECT_EQ(kom.translate(204), 3005);
-    EXPECT_EQ(kom.translate(202), std::nullopt);
-    EXPECT_EQ(kom.translate(203), 3004);
-    EXPECT_EQ(kom.translate(206), 3005);
+    EXPECT_EQ(kom.size(), 3);
     // The opening refers to a partner by its own database number.
-    EXPECT_EQ(maps().partnerBase(3004), 3);
-    EXPECT_EQ(maps().partnerBase(9999), 0);
+    EXPECT_EQ(kom.translate({1, 201}), (prepare::Key{3, 3001})); // the first of two with that code
+    EXPECT_EQ(kom.translate({1, 204}), (prepare::Key{3, 3005}));
+    EXPECT_EQ(kom.translate({1, 202}), std::nullopt);
+    EXPECT_EQ(kom.translate({1, 203}), (prepare::Key{3, 3004}));
+    EXPECT_EQ(kom.translate({0, 206}), std::nullopt);
     // Nothing is written.
     EXPECT_EQ(count(QStringLiteral("select count(*) from SIFRE")), 5);
 }

@@ -108,9 +108,12 @@ TEST_F(Goods, MissingGoodsAreListedPerWarehouseAndMadeOnceFromTheirRow)
     for (const char* code : {"R4", "R5"})
         EXPECT_EQ(made(code), 0) << code;
     EXPECT_EQ(count(QStringLiteral("select count(*) from ROBA")), 6);
-    // Made goods are mapped by the next run, not this one.
-    EXPECT_EQ(maps().rob.size(), 1);
-    EXPECT_EQ(maps().rob.translate(101), 4001);
+    // Made goods are mapped at once, so the stock opening right after carries their stock.
+    EXPECT_EQ(maps().rob.size(), 1 + 5);
+    for (const auto& [id, code] : {std::pair{102, "R2"}, {103, "R3"}, {104, "r1"}, {105, "R1 "}})
+        EXPECT_EQ(maps().rob.translate({0, id}), (prepare::Key{0, std::int32_t(count(QStringLiteral("select SIF_ID from SIFRE where SIF_SIFRA='%1' and SIF_ID < 4000").arg(QLatin1String(code))))})) << code;
+    EXPECT_EQ(maps().rob.translate({5, 108}), (prepare::Key{5, std::int32_t(count(QStringLiteral("select SIF_ID from SIFRE where SIF_SIFRA='R6'")))}));
+    EXPECT_EQ(maps().rob.translate({0, 101}), (prepare::Key{0, 4001}));
 
     // The made good: the source's base and columns, a new id shared by code row and good.
     const QString r2 = QStringLiteral(" from SIFRE inner join ROBA on (ROB_BAZA=SIF_BAZA and ROB_ID=SIF_ID) where SIF_SIFRA='R2'");
@@ -143,11 +146,11 @@ TEST_F(Goods, MissingGoodsAreListedPerWarehouseAndMadeOnceFromTheirRow)
     EXPECT_EQ(takeLines(), (QStringList{Banner, endLine()}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from ROBA")), 6);
     const prepare::TNizRob& rob = maps().rob;
-    EXPECT_EQ(rob.size(), 1 + 6);
-    EXPECT_EQ(rob.translate(101), 4001);
-    EXPECT_EQ(rob.translate(105), count(QStringLiteral("select SIF_ID from SIFRE where SIF_SIFRA='R1 ' and SIF_ID < 4000")));
-    EXPECT_EQ(rob.translate(104), count(QStringLiteral("select SIF_ID from SIFRE where SIF_SIFRA='r1'")));
-    EXPECT_EQ(rob.translate(107), std::nullopt);
+    EXPECT_EQ(rob.size(), 1 + 5 + 6);
+    EXPECT_EQ(rob.translate({0, 101}), (prepare::Key{0, 4001}));
+    EXPECT_EQ(rob.translate({0, 105})->id, count(QStringLiteral("select SIF_ID from SIFRE where SIF_SIFRA='R1 ' and SIF_ID < 4000")));
+    EXPECT_EQ(rob.translate({0, 104})->id, count(QStringLiteral("select SIF_ID from SIFRE where SIF_SIFRA='r1'")));
+    EXPECT_EQ(rob.translate({0, 107}), std::nullopt);
 }
 
 TEST_F(Goods, ABalanceRoundedToCentsDecidesAndTheCheckBoxMayForbidMaking)
@@ -196,7 +199,7 @@ TEST_F(Goods, APeriodFieldThatIsNoDateStopsAtTheFirstMissingGood)
     out.setText(QStringLiteral("MaskEdit2"), QStringLiteral("31.13.2021"));
     EXPECT_THROW(prepare::prepareGoods(s, out), std::exception);
     EXPECT_EQ(out.lines, QStringList{Banner});
-    EXPECT_EQ(maps().rob.translate(101), 4001);
+    EXPECT_EQ(maps().rob.translate({0, 101}), (prepare::Key{0, 4001}));
 }
 
 namespace {
@@ -255,7 +258,7 @@ TEST_F(CustomerStock, MaterialsWithStockInTheWarehouseAreMatchedByCode)
                                       QStringLiteral("OK roba u sifarniku - Lirsa: A1 Brasno   Stanje kolicine: 12.5 Zelta sifra: A1 Brasno T-400"),
                                       QStringLiteral("fali roba u sifarniku: B2 Cement   Stanje kolicine: 2"), endLine()}));
     EXPECT_EQ(maps().rob.size(), 1);
-    EXPECT_EQ(maps().rob.translate(1), 4001);
+    EXPECT_EQ(maps().rob.translate({0, 1}), (prepare::Key{0, 4001}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from ROBA")), 1);
     // Left open on its rows for the stock opening.
     db::Query& stock = prepare::lirsaRoba(s);

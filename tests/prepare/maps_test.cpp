@@ -112,9 +112,9 @@ TEST(IdentifierMaps, EntriesKeepWhatWasAddedInOrder)
     EXPECT_EQ(e.destinationId, 4100);
     EXPECT_TRUE(e.code.isEmpty());
     EXPECT_TRUE(e.added);
-    EXPECT_EQ(m.ana.translate(17), 4100);
-    EXPECT_EQ(m.ana.translate(0), 0);
-    EXPECT_EQ(m.ana.translate(18), std::nullopt);
+    EXPECT_EQ(m.ana.translate({0, 17}), (prepare::Key{0, 4100}));
+    EXPECT_EQ(m.ana.translate({0, 0}), (prepare::Key{0, 0}));
+    EXPECT_EQ(m.ana.translate({0, 18}), std::nullopt);
 }
 
 TEST(IdentifierMaps, AHundredThousandGoodsTwiceKeepTheirFirstTranslation)
@@ -127,7 +127,7 @@ TEST(IdentifierMaps, AHundredThousandGoodsTwiceKeepTheirFirstTranslation)
             m.dodajRob(QStringLiteral("R"), 1000000 + i + run, i);
     ASSERT_EQ(m.rob.size(), 2 * goods);
     for (int i = 0; i < goods; i += 997)
-        EXPECT_EQ(m.rob.translate(i), 1000000 + i);
+        EXPECT_EQ(m.rob.translate({0, i}), (prepare::Key{0, 1000000 + i}));
     EXPECT_EQ(m.PostojiRoba(QString(), 1000000 + goods - 1, -5), goods - 1); // the first run's last good, not the second's
     EXPECT_EQ(m.PostojiRoba(QString(), -1, goods), -1);
 }

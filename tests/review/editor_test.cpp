@@ -246,9 +246,10 @@ TEST_F(Split, EveryFurtherPartnerLineOfADocumentMovesToACopyOfItWithALinkOfItsOw
     review::splitDocuments(s, c);
 
     EXPECT_EQ(c.messages, QStringList{QStringLiteral("KRAJ.")});
-    const QString kept = QStringLiteral("R1|3|30.06.2021|racun|1|2|30.07.2021|12.5|-");
-    EXPECT_EQ(placed(), (QStringList{QStringLiteral("701|1|1|") + kept, QStringLiteral("702|0|0|R1.|3|30.06.2021|racun|1|2|30.07.2021|12.5|-"),
-                                     QStringLiteral("703|0|0|R1.|3|30.06.2021|racun|1|2|30.07.2021|12.5|-"), QStringLiteral("704|1|1|") + kept,
+    // Each partner keeps its share of the remainder 12.5, the first one on the document itself.
+    const QString kept = QStringLiteral("R1|3|30.06.2021|racun|1|2|30.07.2021|4.17|-");
+    EXPECT_EQ(placed(), (QStringList{QStringLiteral("701|1|1|") + kept, QStringLiteral("702|0|0|R1.|3|30.06.2021|racun|1|2|30.07.2021|4.17|-"),
+                                     QStringLiteral("703|0|0|R1.|3|30.06.2021|racun|1|2|30.07.2021|4.16|-"), QStringLiteral("704|1|1|") + kept,
                                      QStringLiteral("705|1|1|R2|3|30.06.2021|-|1|-|-|-|-")}));
     EXPECT_EQ(sourceScalar(QStringLiteral("select count(distinct DNE_DNN_ID) from DNEVNIK where DNE_ID in (701, 702, 703)")).toInt(), 3);
 

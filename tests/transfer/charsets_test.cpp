@@ -47,8 +47,8 @@ TEST(PartnerCharsets, CodesDifferingInOneLetterStayTwoWhateverTheSets)
                   (QStringList{QStringLiteral("102|Č5|") + Name, QStringLiteral("9001|Š5|stari")}));
         EXPECT_FALSE(t.out.lines.join(QLatin1Char('\n')).contains(QStringLiteral("STARIID")));
         const prepare::Maps& m = prepare::maps(*t.session);
-        EXPECT_EQ(m.kom.translate(101), std::optional<std::int32_t>(9001));
-        EXPECT_EQ(m.kom.translate(102), std::optional<std::int32_t>(102));
+        EXPECT_EQ(m.kom.translate({1, 101}), (prepare::Key{5, 9001}));
+        EXPECT_EQ(m.kom.translate({1, 102}), (prepare::Key{1, 102}));
 
         t.session->tr2.commitRetaining();
         const QString raw = QString::fromLatin1(c.rawSet);
