@@ -6,6 +6,7 @@
 #include "opening/definitions.h"
 #include "opening/journal.h"
 #include "prepare/accountlist.h"
+#include "prepare/preparation.h"
 #include "transfer/definitions.h"
 
 namespace {
@@ -343,3 +344,79 @@ TEST_F(Synthetic, AnAccountWithoutASubanalyticFlagIsCarriedOnceAsNotKeptPerPartn
 }
 
 } // namespace
+
+namespace {
+// A year holding rows of two database numbers with the same ids: partners
+// (0,7) "K7" and (2,7) "M3", accounts (0,31) 433001 and (2,31) 433005 kept
+// per partner, (0,41) 241001 and (2,41) 241005 not. This year has them all
+// under their own key pairs except 433005, which the analytic preparation
+// makes.
+struct TwoDatabaseNumbers : ::testing::Test, opentest::Databases {
+    opentest::ProgressConsole c;
+
+    TwoDatabaseNumbers()
+    {
+        const QString both[] = {
+            QStringLiteral("insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (0, 100, '4330', 'Dobavljaci', 1)"),
+            QStringLiteral("insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (0, 200, '2410', 'Banka', 1)"),
+            QStringLiteral("insert into ANALITIKA values (0, 31, 0, 100, 1, '01', 'Dobavljaci A', 1)"),
+            QStringLiteral("insert into ANALITIKA values (0, 41, 0, 200, 1, '01', 'Tekuci', 0)"),
+            QStringLiteral("insert into ANALITIKA values (2, 41, 0, 200, 1, '05', 'Devizni', 0)"),
+            QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 7, 'K7', 'Partner K7')"),
+            QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, 7)"),
+            QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (2, 7, 'M3', 'Partner M3')"),
+            QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (2, 7)"),
+        };
+        for (const QString& sql : both) {
+            t.source(sql);
+            t.destination(sql);
+        }
+        source({QStringLiteral("insert into ANALITIKA values (2, 31, 0, 100, 1, '05', 'Dobavljaci B', 1)"),
+                QStringLiteral("insert into NALOZI values (0, 500, 1, 'N', '2021-06-30', 'nalog', null, null)"),
+                QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                               "values (0, 400, 0, 1, '1', '2021-03-01', 1)"),
+                QStringLiteral("insert into DOKUMENTINANALOGU values (0, 600, 0, 500, 0, 400)")});
+        const std::tuple<int, int, const char*, int> rows[] = {
+            {0, 31, "0, 7", 100}, {0, 31, "2, 7", 30}, {2, 31, "2, 7", 40}, {0, 41, "null, null", 500}, {2, 41, "null, null", 60}};
+        int id = 700;
+        for (const auto& [base, account, partner, debit] : rows)
+            t.source(QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "
+                                    "DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_OBRADJENO) values (0, %1, 0, 600, %2, %3, %4, %5, 1)")
+                         .arg(++id)
+                         .arg(base)
+                         .arg(account)
+                         .arg(QLatin1String(partner))
+                         .arg(debit));
+        destination({QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                                    "values (0, 10, 0, 0, '00', '2022-01-01', 1)"),
+                     QStringLiteral("insert into NALOZI values (0, 20, 0, '00', '2022-01-01', 'PS', null, null)"),
+                     QStringLiteral("insert into DOKUMENTINANALOGU values (0, 30, 0, 20, 0, 10)"),
+                     QStringLiteral("set generator IDGEN to 1000")});
+        for (const auto& [field, text] : {std::pair{"Edit3", "0"}, {"Edit4", "10"}, {"Edit5", "0"}, {"Edit6", "20"}, {"Edit7", "0"}, {"Edit8", "30"}})
+            c.setText(QLatin1String(field), QLatin1String(text));
+        prepare::prepareAnalyticAccounts(s, c);
+        prepare::preparePartners(s, c);
+    }
+    // What was booked, by account number and partner code through the whole key pairs.
+    QStringList booked()
+    {
+        return rows(QStringLiteral("select SIN_KONTO||ANA_KONTO, coalesce(SIF_SIFRA, '-'), DNE_DUGUJE from DNEVNIK "
+                                   "inner join ANALITIKA on (ANA_BAZA=DNE_ANALITIKA_BAZA and ANA_ID=DNE_ANALITIKA_ID) "
+                                   "inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID) "
+                                   "left join SIFRE on (SIF_BAZA=DNE_SIFRA_BAZA and SIF_ID=DNE_SIFRA_ID) "
+                                   "where DNE_ID > 1000 order by 1, 2"));
+    }
+};
+} // namespace
+
+TEST_F(TwoDatabaseNumbers, EachRowIsBookedOnItsOwnAccountAndPartner)
+{
+    opening::openSubanalyticJournal(s, c);
+    EXPECT_EQ(booked(), (QStringList{QStringLiteral("433001|K7|100"), QStringLiteral("433001|M3|30"), QStringLiteral("433005|M3|40")}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DNEVNIK where DNE_ID > 1000")), 3); // every row refers to a row that exists
+
+    opening::openSyntheticJournal(s, c);
+    EXPECT_EQ(booked(), (QStringList{QStringLiteral("241001|-|500"), QStringLiteral("241005|-|60"), QStringLiteral("433001|K7|100"),
+                                     QStringLiteral("433001|M3|30"), QStringLiteral("433005|M3|40")}));
+    EXPECT_TRUE(c.messages.isEmpty()) << c.messages.join(QLatin1Char('|')).toStdString();
+}

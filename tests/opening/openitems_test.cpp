@@ -4,6 +4,7 @@
 #include "db/error.h"
 #include "opening/openitems.h"
 #include "prepare/accountlist.h"
+#include "prepare/definitions.h"
 
 namespace {
 
@@ -197,6 +198,109 @@ TEST_F(OpenItems, AnUnusableOpeningOrderStopsTheRunBeforeTheFirstItem)
         EXPECT_THROW(opening::transferOpenItems(s, c), db::DbError);
         EXPECT_EQ(documents(), 0);
         EXPECT_TRUE(c.lines.isEmpty());
+    }
+}
+
+// Partners K3 and K4, both with a twin this year, owing documents together.
+struct SharedItems : OpenItems {
+    SharedItems()
+    {
+        for (int k : {302, 303}) {
+            source({QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, %1, 'K%2', 'Partner')").arg(k).arg(k - 299),
+                    QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, %1)").arg(k)});
+            destination({QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, %1, 'K%2', 'Partner')").arg(k + 1000).arg(k - 299),
+                         QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, %1)").arg(k + 1000)});
+        }
+    }
+    // The items written for the documents numbered so, with their partners' codes.
+    QStringList itemsOf(const QString& numbers)
+    {
+        return rows(QStringLiteral("select DOK_BROJ, SIF_SIFRA, DOK_PREOSTALO, coalesce(DNE_DUGUJE, -DNE_POTRAZUJE) from DNEVNIK "
+                                   "inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID) "
+                                   "inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID) "
+                                   "inner join SIFRE on (SIF_BAZA=DNE_SIFRA_BAZA and SIF_ID=DNE_SIFRA_ID) "
+                                   "where DOK_BROJ in (%1) order by DOK_BROJ, SIF_SIFRA")
+                        .arg(numbers));
+    }
+    // The card lines of the debug window about K3 and K4.
+    QStringList cardsOfK3AndK4()
+    {
+        QStringList out;
+        for (const QString& l : c.windows.value(0))
+            if (l.contains(QStringLiteral("SIFRA: K3")) || l.contains(QStringLiteral("SIFRA: K4")))
+                out << l;
+        return out;
+    }
+};
+
+// A document several partners owe leaves each partner its own share: the
+// shares add up to the remainder and every partner's card agrees.
+TEST_F(SharedItems, EachPartnerOfADocumentCarriesItsOwnShare)
+{
+    document(411, "0", "900", "null", "dva kupca"); // nothing paid
+    journal(411, 11, 302, "600", "null", "r411");
+    journal(411, 11, 303, "300", "null", "r411");
+    document(412, "0", "900", "null", "placen delom"); // 1200, of which 300 paid by both in proportion
+    journal(412, 11, 302, "800", "null", "r412");
+    journal(412, 11, 303, "400", "null", "r412");
+    document(413, "1", "0", "null", "uplata K3");
+    journal(413, 11, 302, "null", "200", "u413");
+    document(414, "1", "0", "null", "uplata K4");
+    journal(414, 11, 303, "null", "100", "u414");
+
+    opening::transferOpenItems(s, c);
+
+    EXPECT_EQ(itemsOf(QStringLiteral("'R411', 'R412'")), (QStringList{QStringLiteral("R411|K3|600|600"), QStringLiteral("R411|K4|300|300"),
+                                                                      QStringLiteral("R412|K3|600|600"), QStringLiteral("R412|K4|300|300")}));
+    EXPECT_EQ(cardsOfK3AndK4(), QStringList());
+    // A document of one partner still carries its whole remainder on each of its lines.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DOKUMENTI where DOK_BROJ='R406' and DOK_PREOSTALO=500")), 2);
+}
+
+// With CheckBox7 a run carries only the orders of the selected own bank
+// account; the orders without one are carried by no such run, and it says so.
+TEST_F(SharedItems, PerOwnBankAccountOnlyThatAccountsOrdersAreCarried)
+{
+    source({QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 900, '160-1', 'Tekuci')"),
+            QStringLiteral("insert into NASIZIRORACUNI values (1, 900, '160-1', 0)"),
+            QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 901, '160-2', 'Budzet')"),
+            QStringLiteral("insert into NASIZIRORACUNI values (1, 901, '160-2', 0)"),
+            QStringLiteral("insert into NALOZI values (1, 505, 1, 'N5', '2021-05-05', 'nalog', 1, 900)"),
+            QStringLiteral("insert into NALOZI values (1, 506, 1, 'N6', '2021-05-06', 'nalog', 1, 901)")});
+    document(415, "0", "50", "null", "po racunu 1", 505);
+    journal(415, 11, 302, "50", "null", "r415");
+    document(416, "0", "70", "null", "po racunu 2", 506);
+    journal(416, 11, 302, "70", "null", "r416");
+
+    const struct {
+        const char* what;
+        bool perBankAccount;
+        int bankAccount;
+        QStringList carried;
+        QStringList lines;
+    } cases[] = {
+        {"every order", false, 900, {QStringLiteral("R401"), QStringLiteral("R402"), QStringLiteral("R406"), QStringLiteral("R406"),
+                                     QStringLiteral("R408"), QStringLiteral("R415"), QStringLiteral("R416")},
+         {QStringLiteral("Gotovo: IOS kartice.")}},
+        {"160-1", true, 900, {QStringLiteral("R415")},
+         {QStringLiteral("IOS po racunima: nalozi bez racuna se ne prenose, naloga: 1"), QStringLiteral("Gotovo: IOS kartice.")}},
+        {"160-2", true, 901, {QStringLiteral("R416")},
+         {QStringLiteral("IOS po racunima: nalozi bez racuna se ne prenose, naloga: 1"), QStringLiteral("Gotovo: IOS kartice.")}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        s.tr2.rollbackRetaining();
+        c.lines.clear();
+        c.setText(QStringLiteral("CheckBox7"), k.perBankAccount ? QStringLiteral("1") : QStringLiteral("0"));
+        db::Query& bank = prepare::nzr(s);
+        bank.open();
+        ASSERT_TRUE(bank.locate(QStringLiteral("NZR_ID"), db::Value(k.bankAccount)));
+        opening::transferOpenItems(s, c);
+        QStringList carried;
+        for (const QString& r : rows(QStringLiteral("select DOK_BROJ from DOKUMENTI order by DOK_BROJ")))
+            carried << r;
+        EXPECT_EQ(carried, k.carried);
+        EXPECT_EQ(c.lines, k.lines);
     }
 }
 

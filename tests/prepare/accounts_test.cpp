@@ -160,3 +160,45 @@ TEST_F(Preparation, PartnersAreMatchedByCodeAsTheTransferWroteIt)
     // Nothing is written.
     EXPECT_EQ(count(QStringLiteral("select count(*) from SIFRE")), 5);
 }
+
+// The partner transfer writes "P4" and "P4 " both as "P4", each under its own
+// key pair; a padded code is taken trimmed only when that names one partner
+// no other source partner claims.
+TEST_F(Preparation, APaddedCodeIsMatchedTrimmedOnlyWhenThatIsUnambiguous)
+{
+    const struct {
+        const char* what;
+        int base, id;
+        const char* code;
+        std::optional<prepare::Key> expected;
+    } cases[] = {
+        {"the exact code, on the partner written for it", 1, 40, "P4", prepare::Key{1, 40}},
+        {"the padded code, on the partner written for it", 1, 41, "P4 ", prepare::Key{1, 41}},
+        {"the only partner of the trimmed code, claimed by no other", 1, 50, " P5", prepare::Key{3, 500}},
+        {"two partners of the trimmed code, neither written for it", 1, 60, "P6 ", std::nullopt},
+        {"the exact code of a partner the destination already had", 1, 70, "P7", prepare::Key{3, 700}},
+        {"a padded code whose trimmed code another source partner has", 1, 71, "P7 ", std::nullopt},
+    };
+    for (const auto& k : cases) {
+        t.source(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (%1, %2, '%3', 'x')")
+                     .arg(k.base)
+                     .arg(k.id)
+                     .arg(QLatin1String(k.code)));
+        t.source(QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (%1, %2)").arg(k.base).arg(k.id));
+    }
+    // The one written for "P4 " comes first.
+    for (const auto& [base, id, code] : {std::tuple{1, 41, "P4"}, {1, 40, "P4"}, {3, 500, "P5"}, {3, 600, "P6"}, {3, 601, "P6"}, {3, 700, "P7"}}) {
+        t.destination(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (%1, %2, '%3', 'x')")
+                          .arg(base)
+                          .arg(id)
+                          .arg(QLatin1String(code)));
+        t.destination(QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (%1, %2)").arg(base).arg(id));
+    }
+    prepare::preparePartners(s, out);
+    EXPECT_EQ(takeLines(), (QStringList{PartnerBanner, QStringLiteral("STARIID:60        SIFRA:P6 "), QStringLiteral("STARIID:71        SIFRA:P7 "),
+                                        endLine()}));
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        EXPECT_EQ(maps().kom.translate({k.base, k.id}), k.expected);
+    }
+}
