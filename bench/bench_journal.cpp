@@ -559,9 +559,9 @@ double layer(const QString& sourcePath, const QString& destinationPath, const Ma
     bench::attachBoth(s, settings);
     prepare::Maps& m = prepare::maps(s);
     for (std::size_t i = 1; i < maps.ana.size(); ++i) // the first is the empty entry every map starts with
-        m.dodajuniz(QStringLiteral("-"), maps.ana[i].destinationId, maps.ana[i].sourceId);
+        m.dodajuniz(QStringLiteral("-"), maps.ana[i].destination(), maps.ana[i].source());
     for (const auto& e : maps.kom)
-        m.dodajkom(QStringLiteral("-"), e.destinationId, e.sourceId);
+        m.dodajkom(QStringLiteral("-"), e.destination(), e.source());
     CountingConsole out;
     out.setText(QStringLiteral("Edit3"), QStringLiteral("0"));
     out.setText(QStringLiteral("Edit4"), QString::number(o.document));

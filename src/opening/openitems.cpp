@@ -7,6 +7,7 @@
 #include "prepare/partnermatch.h"
 #include "prepare/shares.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace opening {
@@ -35,7 +36,7 @@ db::Query& ios(db::Session& s, bool perBankAccount)
     return s.definition(perBankAccount ? QStringLiteral("IOS_nzr") : QStringLiteral("IOS"), Side::Source, [perBankAccount](db::Query& q) {
         q.setSelectSql(lines(
             {QStringLiteral("select dok_datum, dok_tip_id, dok_broj, dok_valuta, dok_opis, dok_status, dok_preostalo, sin_konto||ana_konto konto, "
-                            "dne_sifra_id, dne_opis, sif_sifra, dne_sifra_baza, dne_baza, dne_id"),
+                            "dne_sifra_id, dne_opis, sif_sifra, dne_sifra_baza, dne_baza, dne_id, dok_baza, dok_id, dne_duguje, dne_potrazuje"),
              QStringLiteral("from dnevnik"),
              QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and (ana_id=:anaid or 1=:par))"),
              QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"),
@@ -59,13 +60,17 @@ db::Query& ios(db::Session& s, bool perBankAccount)
                      {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, false},
                      {QStringLiteral("DNE_SIFRA_BAZA"), FieldType::Integer, 0, false},
                      {QStringLiteral("DNE_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DNE_ID"), FieldType::Integer, 0, false}});
+                     {QStringLiteral("DNE_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DOK_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DOK_ID"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DNE_DUGUJE"), FieldType::Float, 0, false},
+                     {QStringLiteral("DNE_POTRAZUJE"), FieldType::Float, 0, false}});
     });
 }
 
-// The partner rows of the open documents that more than one partner owes,
-// in document order: what each partner's share of the remainder is made of.
-// The rows of every account count, whatever the run carries.
+// The partner rows of the open documents that more than one partner owes:
+// what each partner's share of the remainder is made of. The rows of every
+// account and order count, whatever the run carries.
 db::Query& iosShares(db::Session& s)
 {
     return s.definition(QStringLiteral("IOSudeli"), Side::Source, [](db::Query& q) {
@@ -86,8 +91,7 @@ db::Query& iosShares(db::Session& s)
              QStringLiteral("  group by dnn_dokument_baza, dnn_dokument_id"),
              QStringLiteral("  having min(dne_sifra_baza)<>max(dne_sifra_baza) or min(dne_sifra_id)<>max(dne_sifra_id)) v"),
              QStringLiteral("  on (vd_baza=dok_baza and vd_id=dok_id)"),
-             QStringLiteral("where ana_subanalitika=1 and dok_status<>1 and dok_preostalo is not null"),
-             QStringLiteral("order by dok_baza, dok_id, dne_baza, dne_id")}));
+             QStringLiteral("where ana_subanalitika=1 and dok_status<>1 and dok_preostalo is not null")}));
         q.addFields({{QStringLiteral("DOK_BAZA"), FieldType::Integer, 0, false},
                      {QStringLiteral("DOK_ID"), FieldType::Integer, 0, false},
                      {QStringLiteral("DOK_PREOSTALO"), FieldType::Float, 0, false},
@@ -135,31 +139,43 @@ db::Query& konta(db::Session& s)
 std::uint64_t packed(std::int64_t base, std::int64_t id) { return (std::uint64_t(std::uint32_t(base)) << 32) | std::uint32_t(id); }
 
 // Each partner row's share of its document's remainder, by the row's key
-// pair, for the documents that several partners owe.
+// pair, for the documents that several partners owe; from every row of `q`
+// (the rows of IOS itself, or of IOSudeli), in any order.
 QHash<std::uint64_t, double> readShares(db::Query& q)
 {
-    q.open();
-    q.fetchAll();
     const db::Field dokBaza = q.field(QStringLiteral("DOK_BAZA")), dokId = q.field(QStringLiteral("DOK_ID")),
                     remainder = q.field(QStringLiteral("DOK_PREOSTALO")), dneBaza = q.field(QStringLiteral("DNE_BAZA")),
                     dneId = q.field(QStringLiteral("DNE_ID")), sifBaza = q.field(QStringLiteral("DNE_SIFRA_BAZA")),
                     sifId = q.field(QStringLiteral("DNE_SIFRA_ID")), debit = q.field(QStringLiteral("DNE_DUGUJE")),
                     credit = q.field(QStringLiteral("DNE_POTRAZUJE"));
-    QHash<std::uint64_t, double> out;
+    struct Line {
+        std::uint64_t row;
+        prepare::ShareLine share;
+    };
+    struct Document {
+        double remainder = 0;
+        std::vector<Line> lines;
+    };
+    QHash<std::uint64_t, Document> documents;
+    for (q.first(); !q.atEnd(); q.next()) {
+        Document& d = documents[packed(dokBaza.asInteger(), dokId.asInteger())];
+        d.remainder = remainder.asFloat();
+        d.lines.push_back({packed(dneBaza.asInteger(), dneId.asInteger()),
+                           {{std::int32_t(sifBaza.asInteger()), std::int32_t(sifId.asInteger())}, debit.asFloat() - credit.asFloat()}});
+    }
     q.first();
-    while (!q.atEnd()) {
-        const std::uint64_t document = packed(dokBaza.asInteger(), dokId.asInteger());
-        const double rest = remainder.asFloat();
+    QHash<std::uint64_t, double> out;
+    for (Document& d : documents) {
+        if (d.lines.size() < 2)
+            continue;
+        // The rounding's rest goes to the same row whichever way the rows came.
+        std::sort(d.lines.begin(), d.lines.end(), [](const Line& a, const Line& b) { return a.row < b.row; });
         std::vector<prepare::ShareLine> lines;
-        std::vector<std::uint64_t> rows;
-        while (!q.atEnd() && packed(dokBaza.asInteger(), dokId.asInteger()) == document) {
-            lines.push_back({{std::int32_t(sifBaza.asInteger()), std::int32_t(sifId.asInteger())}, debit.asFloat() - credit.asFloat()});
-            rows.push_back(packed(dneBaza.asInteger(), dneId.asInteger()));
-            q.next();
-        }
-        const std::vector<double> shares = prepare::remainderShares(rest, lines);
-        for (std::size_t i = 0; i < rows.size(); ++i)
-            out.insert(rows[i], shares[i]);
+        for (const Line& l : d.lines)
+            lines.push_back(l.share);
+        const std::vector<double> shares = prepare::remainderShares(d.remainder, lines);
+        for (std::size_t i = 0; i < d.lines.size(); ++i)
+            out.insert(d.lines[i].row, shares[i]);
     }
     return out;
 }
@@ -181,6 +197,7 @@ void checkCard(db::Session& s, console::Console& c, const QString& account, cons
             + format::amount(double(a)) + QStringLiteral(" preneti saldo: ") + format::amount(double(b)) + QStringLiteral(" RAZLIKA: ")
             + format::amount(double(cents(static_cast<long double>(carried) - saldo))));
 }
+
 
 } // namespace
 
@@ -220,11 +237,19 @@ void transferOpenItems(db::Session& s, console::Console& c)
         if (const std::int64_t orders = without.field(QStringLiteral("NALOGA")).asInteger(); orders > 0)
             c.log(QStringLiteral("IOS po racunima: nalozi bez racuna se ne prenose, naloga: ") + QString::number(orders));
     }
-    db::Query& shareRows = iosShares(s);
-    shareRows.close();
-    shareRows.setParam(QStringLiteral("d1"), d1);
-    shareRows.setParam(QStringLiteral("d2"), d2);
-    const QHash<std::uint64_t, double> shares = readShares(shareRows);
+    // A run over every account and order holds all the rows the shares are made of.
+    QHash<std::uint64_t, double> shares;
+    if (par == 1 && !perBankAccount) {
+        shares = readShares(src);
+    } else {
+        db::Query& shareRows = iosShares(s);
+        shareRows.close();
+        shareRows.setParam(QStringLiteral("d1"), d1);
+        shareRows.setParam(QStringLiteral("d2"), d2);
+        shareRows.open();
+        shareRows.fetchAll();
+        shares = readShares(shareRows);
+    }
 
     db::Query& dok = psdok(s);
     db::Query& dne = dne2(s);

@@ -248,12 +248,25 @@ TEST_F(SharedItems, EachPartnerOfADocumentCarriesItsOwnShare)
     document(414, "1", "0", "null", "uplata K4");
     journal(414, 11, 303, "null", "100", "u414");
 
-    opening::transferOpenItems(s, c);
+    // Under "IOS za odabrani" the shares come from every account's rows all the same.
+    for (const bool selectedOnly : {false, true}) {
+        SCOPED_TRACE(selectedOnly);
+        s.tr2.rollbackRetaining();
+        c.windows.clear();
+        if (selectedOnly) {
+            prepare::openSubana(s, c); // stands on 2020 01
+            c.setText(QStringLiteral("RadioButton2"), QStringLiteral("1"));
+        }
+        opening::transferOpenItems(s, c);
 
-    EXPECT_EQ(itemsOf(QStringLiteral("'R411', 'R412'")), (QStringList{QStringLiteral("R411|K3|600|600"), QStringLiteral("R411|K4|300|300"),
-                                                                      QStringLiteral("R412|K3|600|600"), QStringLiteral("R412|K4|300|300")}));
-    EXPECT_EQ(cardsOfK3AndK4(), QStringList());
+        EXPECT_EQ(itemsOf(QStringLiteral("'R411', 'R412'")), (QStringList{QStringLiteral("R411|K3|600|600"), QStringLiteral("R411|K4|300|300"),
+                                                                          QStringLiteral("R412|K3|600|600"), QStringLiteral("R412|K4|300|300")}));
+        EXPECT_EQ(cardsOfK3AndK4(), QStringList());
+    }
     // A document of one partner still carries its whole remainder on each of its lines.
+    s.tr2.rollbackRetaining();
+    c.setText(QStringLiteral("RadioButton1"), QStringLiteral("1"));
+    opening::transferOpenItems(s, c);
     EXPECT_EQ(count(QStringLiteral("select count(*) from DOKUMENTI where DOK_BROJ='R406' and DOK_PREOSTALO=500")), 2);
 }
 
