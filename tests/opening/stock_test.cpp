@@ -599,3 +599,21 @@ TEST_F(CustomerStock, MaterialsForAWarehouseTheNewYearLacksAreWrittenAndToldOnce
     EXPECT_EQ(c.lines, (QStringList{QStringLiteral("NEMA MAGACINA U NOVOJ GODINI> 0/99  ZA MAGACIN> M1"), Done, NoTotals}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from ZALIHE where ZAL_MAG_ID=99")), 2);
 }
+
+// A good the goods preparation makes is in the goods map at once: "ZAL"
+// right after it carries its stock.
+TEST_F(Stock, GoodsMadeByTheGoodsPreparationCarryTheirStockInTheSameRun)
+{
+    good(101, QStringLiteral("P1"), false);
+    moved(101, 10, 60, "5", "null", "10");
+    stock(101, 10);
+    good(102, QStringLiteral("P2"));
+    moved(102, 10, 60, "3", "null", "10");
+    stock(102, 10);
+    maps() = prepare::Maps(); // as the goods preparation leaves them
+    prepare::prepareGoods(s, c);
+    run();
+    EXPECT_EQ(rows(QStringLiteral("select SIF_SIFRA, ZAL_KOLICINA from ZALIHE inner join SIFRE on (SIF_BAZA=ZAL_ROBA_BAZA and SIF_ID=ZAL_ROBA_ID) "
+                                  "order by SIF_SIFRA")),
+              (QStringList{QStringLiteral("P1|5"), QStringLiteral("P2|3")}));
+}
