@@ -41,7 +41,8 @@ void declareAnakom(db::Query& q, bool perBankAccount)
                           QStringLiteral("inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID)"),
                           QStringLiteral("inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID)"),
                           orderJoin(perBankAccount),
-                          QStringLiteral("where DNE_OBRADJENO=1 and ((dne_analitika_id<>:anaid) or (-1=:par))"),
+                          // The selected account by its whole key pair: accounts of several database numbers share ids.
+                          QStringLiteral("where DNE_OBRADJENO=1 and ((dne_analitika_baza<>:anabaza or dne_analitika_id<>:anaid) or (-1=:par))"),
                           QStringLiteral("group by DNE_SIFRA_BAZA,DNE_SIFRA_ID,ANA_BAZA, ANA_ID, ANA_OPIS, SIN_KONTO, ANA_KONTO")}));
     q.addFields({{QStringLiteral("DUGUJE"), FieldType::Float, 0, false},
                  {QStringLiteral("POTRAZUJE"), FieldType::Float, 0, false},
@@ -142,7 +143,9 @@ void openSubanalyticJournal(db::Session& s, console::Console& c)
     db::Query& src = anakom(s, perBankAccount);
     src.close();
     bindPeriod(src, c);
-    src.setParam(QStringLiteral("anaid"), prepare::selectedAccount(s).anaId);
+    const prepare::SubanalyticAccount selected = prepare::selectedAccount(s);
+    src.setParam(QStringLiteral("anabaza"), selected.anaBaza);
+    src.setParam(QStringLiteral("anaid"), selected.anaId);
     src.setParam(QStringLiteral("par"), prepare::iosForSelectedOnly(c) ? 1 : -1);
     if (perBankAccount)
         bindBankAccount(s, src);

@@ -38,7 +38,7 @@ db::Query& ios(db::Session& s, bool perBankAccount)
             {QStringLiteral("select dok_datum, dok_tip_id, dok_broj, dok_valuta, dok_opis, dok_status, dok_preostalo, sin_konto||ana_konto konto, "
                             "dne_sifra_id, dne_opis, sif_sifra, dne_sifra_baza, dne_baza, dne_id, dok_baza, dok_id, dne_duguje, dne_potrazuje"),
              QStringLiteral("from dnevnik"),
-             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and (ana_id=:anaid or 1=:par))"),
+             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"),
              QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"),
              QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
              orderJoin(perBankAccount),
@@ -112,7 +112,7 @@ db::Query& iosWithoutBankAccount(db::Session& s)
         q.setSelectSql(lines(
             {QStringLiteral("select count(*) NALOGA from (select distinct nal_baza, nal_id"),
              QStringLiteral("from dnevnik"),
-             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and (ana_id=:anaid or 1=:par))"),
+             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"),
              QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
              QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2 "
                             "and nal_nzr_id is null)"),
@@ -211,14 +211,16 @@ void transferOpenItems(db::Session& s, console::Console& c)
     const bool perBankAccount = c.checked(QStringLiteral("CheckBox7"));
     const db::DateTime d1 = format::parseDateTime(c.text(QStringLiteral("MaskEdit1")) + QStringLiteral(" 00:00:00"));
     const db::DateTime d2 = format::parseDateTime(c.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59"));
-    const std::int64_t anaId = prepare::selectedAccount(s).anaId;
+    // The selected account by its whole key pair: accounts of several database numbers share ids.
+    const prepare::SubanalyticAccount selected = prepare::selectedAccount(s);
     const int par = c.checked(QStringLiteral("RadioButton1")) ? 1 : -1;
 
     db::Query& src = ios(s, perBankAccount);
     src.close();
     src.setParam(QStringLiteral("d1"), d1);
     src.setParam(QStringLiteral("d2"), d2);
-    src.setParam(QStringLiteral("anaid"), anaId);
+    src.setParam(QStringLiteral("anabaza"), selected.anaBaza);
+    src.setParam(QStringLiteral("anaid"), selected.anaId);
     src.setParam(QStringLiteral("par"), par);
     if (perBankAccount)
         bindBankAccount(s, src);
@@ -231,7 +233,8 @@ void transferOpenItems(db::Session& s, console::Console& c)
         without.close();
         without.setParam(QStringLiteral("d1"), d1);
         without.setParam(QStringLiteral("d2"), d2);
-        without.setParam(QStringLiteral("anaid"), anaId);
+        without.setParam(QStringLiteral("anabaza"), selected.anaBaza);
+        without.setParam(QStringLiteral("anaid"), selected.anaId);
         without.setParam(QStringLiteral("par"), par);
         without.open();
         if (const std::int64_t orders = without.field(QStringLiteral("NALOGA")).asInteger(); orders > 0)

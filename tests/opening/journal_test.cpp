@@ -420,3 +420,13 @@ TEST_F(TwoDatabaseNumbers, EachRowIsBookedOnItsOwnAccountAndPartner)
                                      QStringLiteral("433001|M3|30"), QStringLiteral("433005|M3|40")}));
     EXPECT_TRUE(c.messages.isEmpty()) << c.messages.join(QLatin1Char('|')).toStdString();
 }
+
+// "IOS za odabrani" leaves exactly the selected account to IOS, not every account of its id.
+TEST_F(TwoDatabaseNumbers, TheSelectedAccountIsLeftToIosByItsWholeKeyPair)
+{
+    prepare::openSubana(s, c); // stands on 433001, (0,31)
+    ASSERT_EQ(prepare::selectedAccount(s).anaKonto, QStringLiteral("01"));
+    c.setText(QStringLiteral("RadioButton2"), QStringLiteral("1"));
+    opening::openSubanalyticJournal(s, c);
+    EXPECT_EQ(booked(), QStringList{QStringLiteral("433005|M3|40")});
+}
