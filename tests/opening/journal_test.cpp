@@ -13,6 +13,19 @@ namespace {
 
 const QString LongDescription = QStringLiteral("Tekuci racun kod banke za redovno poslovanje i placanja dobavl");
 
+// This year's opening document 0/10, opening order 0/20 and its link 0/30,
+// in the hand-over fields.
+void openingInDestination(opentest::Databases& d, console::Console& c)
+{
+    d.destination({QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                                  "values (0, 10, 0, 0, '00', '2022-01-01', 1)"),
+                   QStringLiteral("insert into NALOZI values (0, 20, 0, '00', '2022-01-01', 'PS', null, null)"),
+                   QStringLiteral("insert into DOKUMENTINANALOGU values (0, 30, 0, 20, 0, 10)"),
+                   QStringLiteral("set generator IDGEN to 1000")});
+    for (const auto& [field, text] : {std::pair{"Edit3", "0"}, {"Edit4", "10"}, {"Edit5", "0"}, {"Edit6", "20"}, {"Edit7", "0"}, {"Edit8", "30"}})
+        c.setText(QLatin1String(field), QLatin1String(text));
+}
+
 // Last year: accounts 2020 01..03 kept per partner (13 has no twin this
 // year), 2410 account 21 and 24..26 not kept per partner (26 without a twin),
 // 22 with no subanalytic flag at all; partners K1..K5 (K5 without a twin);
@@ -57,13 +70,7 @@ struct Ledger : opentest::Databases {
             source({QStringLiteral("insert into NALOZI values (1, %1, 1, 'N', '%2', 'nalog', %3)").arg(id).arg(QLatin1String(date), QLatin1String(bank)),
                     QStringLiteral("insert into DOKUMENTINANALOGU values (1, %1, 1, %2, 1, 400)").arg(id + 100).arg(id)});
 
-        destination({QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
-                                    "values (0, 10, 0, 0, '00', '2022-01-01', 1)"),
-                     QStringLiteral("insert into NALOZI values (0, 20, 0, '00', '2022-01-01', 'PS', null, null)"),
-                     QStringLiteral("insert into DOKUMENTINANALOGU values (0, 30, 0, 20, 0, 10)"),
-                     QStringLiteral("set generator IDGEN to 1000")});
-        for (const auto& [field, text] : {std::pair{"Edit3", "0"}, {"Edit4", "10"}, {"Edit5", "0"}, {"Edit6", "20"}, {"Edit7", "0"}, {"Edit8", "30"}})
-            c.setText(QLatin1String(field), QLatin1String(text));
+        openingInDestination(*this, c);
 
         // Accounts and partners as the preparations match them: source id to 100 + id (partners 1000 + id).
         for (int ana : {11, 12, 21, 22, 24, 25})
@@ -387,13 +394,7 @@ struct TwoDatabaseNumbers : ::testing::Test, opentest::Databases {
                          .arg(account)
                          .arg(QLatin1String(partner))
                          .arg(debit));
-        destination({QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
-                                    "values (0, 10, 0, 0, '00', '2022-01-01', 1)"),
-                     QStringLiteral("insert into NALOZI values (0, 20, 0, '00', '2022-01-01', 'PS', null, null)"),
-                     QStringLiteral("insert into DOKUMENTINANALOGU values (0, 30, 0, 20, 0, 10)"),
-                     QStringLiteral("set generator IDGEN to 1000")});
-        for (const auto& [field, text] : {std::pair{"Edit3", "0"}, {"Edit4", "10"}, {"Edit5", "0"}, {"Edit6", "20"}, {"Edit7", "0"}, {"Edit8", "30"}})
-            c.setText(QLatin1String(field), QLatin1String(text));
+        openingInDestination(*this, c);
         prepare::prepareAnalyticAccounts(s, c);
         prepare::preparePartners(s, c);
     }
