@@ -102,13 +102,6 @@ std::optional<std::pair<std::int32_t, std::int32_t>> handedOrder(const console::
     return std::pair{integerField(c, base), integerField(c, id)};
 }
 
-void bindBankAccount(db::Session& s, db::Query& q)
-{
-    db::Query& bank = prepare::nzr(s);
-    q.setParam(QStringLiteral("nzrbaza"), bank.field(QStringLiteral("NZR_BAZA")).asInteger());
-    q.setParam(QStringLiteral("nzrid"), bank.field(QStringLiteral("NZR_ID")).asInteger());
-}
-
 JournalRowFields::JournalRowFields(db::Query& q)
     : baza(q.field(QStringLiteral("DNE_BAZA"))), dnnBaza(q.field(QStringLiteral("DNE_DNN_BAZA"))),
       dnnId(q.field(QStringLiteral("DNE_DNN_ID"))), anaBaza(q.field(QStringLiteral("DNE_ANALITIKA_BAZA"))),

@@ -66,10 +66,6 @@ std::int32_t integerField(const console::Console& c, const QString& control);
 // conversion error when one of them is empty or not a number.
 std::optional<std::pair<std::int32_t, std::int32_t>> handedOrder(const console::Console& c);
 
-// Binds `nzrbaza` and `nzrid` to the own bank account selected in
-// ZeltaDBGrid2 (CheckBox7, a run per bank account); a list never opened reads as 0/0.
-void bindBankAccount(db::Session& s, db::Query& q);
-
 // The first `n` characters of a text (a surrogate pair counts as one).
 QString firstCharacters(const QString& text, int n);
 

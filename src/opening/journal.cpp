@@ -148,7 +148,7 @@ void openSubanalyticJournal(db::Session& s, console::Console& c)
     src.setParam(QStringLiteral("anaid"), selected.anaId);
     src.setParam(QStringLiteral("par"), prepare::iosForSelectedOnly(c) ? 1 : -1);
     if (perBankAccount)
-        bindBankAccount(s, src);
+        prepare::bindBankAccount(s, src);
     src.open();
     src.fetchAll();
     src.first();
@@ -257,7 +257,7 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
     src.close();
     bindPeriod(src, c);
     if (perBankAccount)
-        bindBankAccount(s, src);
+        prepare::bindBankAccount(s, src);
     src.open();
     src.fetchAll();
     src.first();

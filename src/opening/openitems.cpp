@@ -184,10 +184,10 @@ QHash<std::uint64_t, double> readShares(db::Query& q)
 long double cents(long double v) { return std::nearbyint(v * 100.0L) / 100.0L; }
 
 // Compares what was carried for one card with the card's balance over the period.
-void checkCard(db::Session& s, console::Console& c, const QString& account, const QString& partner, double carried)
+void checkCard(db::Session& s, console::Console& c, const QString& account, const QString& partner, double carried, bool perBankAccount)
 {
-    prepare::openKomsaldo(s, c, partner, account);
-    db::Query& card = prepare::komsaldo(s);
+    prepare::openKomsaldo(s, c, partner, account, perBankAccount);
+    db::Query& card = prepare::komsaldo(s, perBankAccount);
     card.fetchAll();
     const double saldo = card.field(QStringLiteral("SALDO")).asFloat();
     const long double a = cents(saldo), b = cents(carried);
@@ -223,7 +223,7 @@ void transferOpenItems(db::Session& s, console::Console& c)
     src.setParam(QStringLiteral("anaid"), selected.anaId);
     src.setParam(QStringLiteral("par"), par);
     if (perBankAccount)
-        bindBankAccount(s, src);
+        prepare::bindBankAccount(s, src);
     src.open();
     src.fetchAll();
     src.first();
@@ -346,9 +346,9 @@ void transferOpenItems(db::Session& s, console::Console& c)
 
         src.next();
         if (src.atEnd()) {
-            checkCard(s, c, cardAccount, cardPartner, carried);
+            checkCard(s, c, cardAccount, cardPartner, carried, perBankAccount);
         } else if (konto.asString() != cardAccount || sifra.asString() != cardPartner) {
-            checkCard(s, c, cardAccount, cardPartner, carried);
+            checkCard(s, c, cardAccount, cardPartner, carried, perBankAccount);
             cardAccount = konto.asString();
             cardPartner = sifra.asString();
             carried = 0;

@@ -74,16 +74,18 @@ void KomsaldoCalcFields(db::Query& komsaldo)
         .setAsFloat(komsaldo.field(QStringLiteral("SUM_DUGUJE")).asFloat() - komsaldo.field(QStringLiteral("SUM_POTRAZUJE")).asFloat());
 }
 
-db::Query& komsaldo(db::Session& s)
+db::Query& komsaldo(db::Session& s, bool perBankAccount)
 {
-    return s.definition(QStringLiteral("Komsaldo"), db::Side::Source, [](db::Query& q) {
+    return s.definition(perBankAccount ? QStringLiteral("Komsaldo_nzr") : QStringLiteral("Komsaldo"), db::Side::Source, [perBankAccount](db::Query& q) {
         q.setSelectSql(sqlLines(
             {QStringLiteral("select sum(dne_duguje) SUM_DUGUJE, sum(dne_potrazuje) SUM_POTRAZUJE"),
              QStringLiteral("from dnevnik"),
              QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"),
              QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"),
              QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
-             QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"),
+             perBankAccount ? QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2 "
+                                             "and nal_nzr_baza=:nzrbaza and nal_nzr_id=:nzrid)")
+                            : QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"),
              QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
              QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza and sif_sifra=:sifra)"),
              QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
@@ -96,14 +98,16 @@ db::Query& komsaldo(db::Session& s)
     });
 }
 
-void openKomsaldo(db::Session& s, const console::Console& c, const QString& sifra, const QString& konto)
+void openKomsaldo(db::Session& s, const console::Console& c, const QString& sifra, const QString& konto, bool perBankAccount)
 {
-    db::Query& q = komsaldo(s);
+    db::Query& q = komsaldo(s, perBankAccount);
     q.close();
     q.setParam(QStringLiteral("d1"), format::parseDateTime(c.text(QStringLiteral("MaskEdit1")) + QStringLiteral(" 00:00:00")));
     q.setParam(QStringLiteral("d2"), format::parseDateTime(c.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59")));
     q.setParam(QStringLiteral("sifra"), sifra);
     q.setParam(QStringLiteral("konto"), konto);
+    if (perBankAccount)
+        bindBankAccount(s, q);
     q.open();
 }
 

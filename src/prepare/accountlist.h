@@ -40,12 +40,14 @@ bool openItemsCoverAccount(db::Session& s, const console::Console& c, std::int64
 
 // A partner's card on one account: parameters `d1`, `d2`, `sifra` (partner
 // code) and `konto` (synthetic number followed by the analytic suffix);
-// SUM_DUGUJE, SUM_POTRAZUJE and the calculated SALDO.
-db::Query& komsaldo(db::Session& s);
+// SUM_DUGUJE, SUM_POTRAZUJE and the calculated SALDO. Per own bank account
+// (CheckBox7), only the orders of the account in `nzrbaza`, `nzrid`.
+db::Query& komsaldo(db::Session& s, bool perBankAccount = false);
 // SALDO = SUM_DUGUJE - SUM_POTRAZUJE, a null sum counting as 0.
 void KomsaldoCalcFields(db::Query& komsaldo);
 // Binds the card of `sifra` on `konto` for the period fields (first day at
-// 00:00:00, last at 23:59:59) and opens it.
-void openKomsaldo(db::Session& s, const console::Console& c, const QString& sifra, const QString& konto);
+// 00:00:00, last at 23:59:59), per own bank account the one selected in
+// ZeltaDBGrid2, and opens it.
+void openKomsaldo(db::Session& s, const console::Console& c, const QString& sifra, const QString& konto, bool perBankAccount = false);
 
 } // namespace prepare

@@ -80,6 +80,13 @@ void declareNzr(db::Query& q)
 
 db::Query& nzr(db::Session& s) { return s.definition(QStringLiteral("nzr"), Side::Source, declareNzr); }
 
+void bindBankAccount(db::Session& s, db::Query& q)
+{
+    db::Query& bank = nzr(s);
+    q.setParam(QStringLiteral("nzrbaza"), bank.field(QStringLiteral("NZR_BAZA")).asInteger());
+    q.setParam(QStringLiteral("nzrid"), bank.field(QStringLiteral("NZR_ID")).asInteger());
+}
+
 db::Query& kom(db::Session& s)
 {
     return s.definition(QStringLiteral("kom"), Side::Source, [](db::Query& q) {

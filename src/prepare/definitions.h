@@ -25,6 +25,9 @@ db::Query& rob2(db::Session& s);
 // account grid (ZeltaDBGrid2) shows it and its current row is the selected account.
 void declareNzr(db::Query& nzr);
 db::Query& nzr(db::Session& s);
+// Binds `nzrbaza` and `nzrid` to the selected own bank account (CheckBox7,
+// a run per bank account); a list never opened reads as 0/0.
+void bindBankAccount(db::Session& s, db::Query& q);
 
 // The source partners with their code rows.
 db::Query& kom(db::Session& s);

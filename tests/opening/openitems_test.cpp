@@ -222,11 +222,11 @@ struct SharedItems : OpenItems {
                                    "where DOK_BROJ in (%1) order by DOK_BROJ, SIF_SIFRA")
                         .arg(numbers));
     }
-    // The card lines of the debug window about K3 and K4.
+    // The card lines of the last debug window about K3 and K4.
     QStringList cardsOfK3AndK4()
     {
         QStringList out;
-        for (const QString& l : c.windows.value(0))
+        for (const QString& l : c.windows.value(c.windows.size() - 1))
             if (l.contains(QStringLiteral("SIFRA: K3")) || l.contains(QStringLiteral("SIFRA: K4")))
                 out << l;
         return out;
@@ -314,6 +314,8 @@ TEST_F(SharedItems, PerOwnBankAccountOnlyThatAccountsOrdersAreCarried)
             carried << r;
         EXPECT_EQ(carried, k.carried);
         EXPECT_EQ(c.lines, k.lines);
+        // Each card is checked against the same orders as were carried.
+        EXPECT_EQ(cardsOfK3AndK4(), QStringList());
     }
 }
 
