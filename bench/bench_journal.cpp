@@ -293,11 +293,13 @@ double bare(const QString& sourcePath, const QString& destinationPath, const Map
     isc_tr_handle str = start(&src), dtr = start(&dst);
     const auto t0 = bench::Clock::now();
     {
-        std::unordered_map<ISC_INT64, ISC_INT64> ana, kom; // first entry of each source id
+        // The first entry of each source key pair, to the destination pair.
+        const auto pair = [](ISC_INT64 base, ISC_INT64 id) { return (std::uint64_t(std::uint32_t(base)) << 32) | std::uint32_t(id); };
+        std::unordered_map<std::uint64_t, prepare::Key> ana, kom;
         for (const auto& e : maps.ana)
-            ana.emplace(e.sourceId, e.destinationId);
+            ana.emplace(pair(e.sourceBase, e.sourceId), e.destination());
         for (const auto& e : maps.kom)
-            kom.emplace(e.sourceId, e.destinationId);
+            kom.emplace(pair(e.sourceBase, e.sourceId), e.destination());
         const ISC_TIMESTAMP first = timestamp(2021, 1, 1), last = timestamp(2021, 12, 31, 23, 59, 59);
         const ISC_TIMESTAMP openingDay = timestamp(2022, 1, 1);
 
@@ -338,15 +340,15 @@ double bare(const QString& sourcePath, const QString& destinationPath, const Map
             openFirst("select * from DOKUMENTI");
             openFirst("select * from DOKUMENTINANALOGU");
             XSQLVAR &d = q.col("DUGUJE"), &p = q.col("POTRAZUJE"), &sifra = q.col("DNE_SIFRA_ID"), &anaId = q.col("ANA_ID"),
-                    &opis = q.col("ANA_OPIS");
+                    &opis = q.col("ANA_OPIS"), &sifraBaza = q.col("DNE_SIFRA_BAZA"), &anaBaza = q.col("ANA_BAZA");
             while (q.fetch()) {
                 const double debit = dbl(d), credit = dbl(p), b = debit - credit;
                 if (!(std::fabs(debit) > 0.005 || std::fabs(credit) > 0.005) || std::fabs(b) <= 0.005)
                     continue;
-                const auto a = ana.find(integer(anaId));
+                const auto a = ana.find(pair(integer(anaBaza), integer(anaId)));
                 if (a == ana.end())
                     continue;
-                const auto k = kom.find(integer(sifra));
+                const auto k = kom.find(pair(integer(sifraBaza), integer(sifra)));
                 const ISC_INT64 dneId = draw();
                 const ISC_INT64 dokId = draw();
                 dok.setInt(0, 0);
@@ -372,11 +374,11 @@ double bare(const QString& sourcePath, const QString& destinationPath, const Map
                 dne.setInt(1, dneId);
                 dne.setInt(2, 0);
                 dne.setInt(3, dnnId);
-                dne.setInt(4, 0);
-                dne.setInt(5, a->second);
+                dne.setInt(4, a->second.base);
+                dne.setInt(5, a->second.id);
                 if (k != kom.end()) {
-                    dne.setInt(6, 0);
-                    dne.setInt(7, k->second);
+                    dne.setInt(6, k->second.base);
+                    dne.setInt(7, k->second.id);
                 } else {
                     dne.setNull(6);
                     dne.setNull(7);
@@ -396,22 +398,23 @@ double bare(const QString& sourcePath, const QString& destinationPath, const Map
             q.setTimestamp(1, last);
             q.run(&str);
             openFirst("select * from DNEVNIK");
-            XSQLVAR &d = q.col("DUGUJE"), &p = q.col("POTRAZUJE"), &anaId = q.col("ANA_ID"), &opis = q.col("ANA_OPIS");
+            XSQLVAR &d = q.col("DUGUJE"), &p = q.col("POTRAZUJE"), &anaId = q.col("ANA_ID"), &opis = q.col("ANA_OPIS"),
+                    &anaBaza = q.col("ANA_BAZA");
             dne.setNull(6);
             dne.setNull(7);
             while (q.fetch()) {
                 const double b = dbl(d) - dbl(p);
                 if (std::fabs(b) <= 0.005)
                     continue;
-                const auto a = ana.find(integer(anaId));
+                const auto a = ana.find(pair(integer(anaBaza), integer(anaId)));
                 if (a == ana.end())
                     continue;
                 dne.setInt(0, 0);
                 dne.setInt(1, draw());
                 dne.setInt(2, 0);
                 dne.setInt(3, o.link);
-                dne.setInt(4, 0);
-                dne.setInt(5, a->second);
+                dne.setInt(4, a->second.base);
+                dne.setInt(5, a->second.id);
                 setAmount(b);
                 const std::string t = firstChars("PS: " + text(opis), 64);
                 dne.setText(10, t.data(), (unsigned short)t.size());
