@@ -9,6 +9,9 @@
 namespace mkdemo {
 
 enum class Size { Small, Medium, Large };
+// Plain: the year as the demo always made it. Real: the same year with the
+// shapes real databases hold on top (see README, "Demo databases").
+enum class Profile { Plain, Real };
 
 struct Options {
     std::uint64_t seed = 1;
@@ -17,6 +20,7 @@ struct Options {
     // Database number of the rows a database makes itself (the accounting
     // system and the tool write 0); rows from another database get base + 1.
     int base = 0;
+    Profile profile = Profile::Plain;
 };
 
 // The planned volume of one size.
@@ -42,6 +46,9 @@ using Counts = std::vector<std::pair<QString, qint64>>;
 Counts buildSource(const QString& path, const Options& o);
 // The rows a new-year database starts with.
 Counts buildDestination(const QString& path, const Options& o);
+// The copy of last year a real-profile year comes with lacks what was entered
+// into last year after the copy was taken: a warehouse and a good.
+void trimCopiedYear(const QString& path, const Options& o);
 // Fills a database made from schema/customer_stock.sql.
 Counts buildCustomerStock(const QString& path, const Options& o);
 

@@ -131,9 +131,22 @@ Counts buildDestination(const QString& path, const Options& o)
     Counts counts;
     {
         Tables t(a);
-        const int top = writeFixedRows(t, o.base, false);
+        int top = writeFixedRows(t, o.base, false);
         for (const char* n : {"TIPOVIDOKUMENATA", "TIPOVINALOGA", "OPERATERI", "DOPUSTENJAZAOPERATERA"})
             counts.emplace_back(QString::fromLatin1(n), t.rows(QString::fromLatin1(n)));
+        if (o.profile == Profile::Real) {
+            // Customers typed into the new year before the opening, under its own ids:
+            // the partner transfer finds their codes and skips last year's rows.
+            Table& kom = t(QStringLiteral("KOMITENTI"), cols({"KOM_BAZA", "KOM_ID", "KOM_GRAD", "KOM_ADRESA", "KOM_TELEFONI", "KOM_PIB",
+                                                              "KOM_PDV", "KOM_STATUS", "KOM_NAZIV2", "KOM_STAN", "KOM_SPRAT", "KOM_JMBG"}));
+            for (int i = 10; i < 13; ++i) {
+                const int kid = ++top;
+                t(QStringLiteral("SIFRE"), SifreColumns)
+                    .insert({o.base, kid, QString::number(20001 + i), QStringLiteral("Kupac unet u novoj godini %1").arg(i), 1, V()});
+                kom.insert({o.base, kid, QStringLiteral("Beograd"), V(), V(), V(), V(), QStringLiteral("P"), V(), V(), V(), V()});
+            }
+            counts.emplace_back(QStringLiteral("KOMITENTI"), t.rows(QStringLiteral("KOMITENTI")));
+        }
         a.batch.flush();
         t.finish();
         a.exec(QStringLiteral("set generator IDGEN to %1").arg(top));
@@ -166,6 +179,7 @@ struct Warehouse {
     QString code;
     bool retail;
     QString account;
+    bool late = false; // opened in December: no stock carried in
 };
 
 struct Stock {
@@ -312,6 +326,21 @@ private:
     void stockCount(int day);
     void specialNumbers();
 
+    // --- the real profile's shapes
+    bool real() const { return o_.profile == Profile::Real; }
+    int accBase(const QString& konto) const
+    {
+        const auto it = accountBase_.find(konto);
+        return it == accountBase_.end() ? own_ : it->second;
+    }
+    // An open item that the year's random payments, compensations and
+    // reminders leave alone; its document may hold several.
+    int heldItem(int doc, int partner, const QString& account, qint64 amount, int sign);
+    void heldPayments(int day, int bank, const std::vector<std::pair<int, qint64>>& payments);
+    void receipt(int day, int w, const std::vector<std::pair<int, qint64>>& lines, int supplier);
+    void sharedDocument(int day, int parties);
+    void realShapes();
+
     // --- end of year
     void writeDocuments();
     void writeInvoices();
@@ -360,6 +389,8 @@ private:
     std::vector<std::vector<int>> partnerItems_; // open items per partner
     std::array<int, 2> taxIds_{};
     std::map<int, qint64> meters_;
+    std::map<QString, int> accountBase_;       // accounts of another database number
+    std::map<int, std::vector<int>> held_;     // document index -> its held open items
 };
 
 // ------------------------------------------------------------ code lists
@@ -471,6 +502,7 @@ void SourceYear::chartOfAccounts()
     auto account = [&](const char* konto, const char* text, std::vector<Ana> list) {
         const QString k = QString::fromLatin1(konto);
         const int sid = id();
+        synIds[k] = sid;
         sin.insert({own_, sid, own_, synIds.at(k.left(2)), k, QString::fromLatin1(text), 1});
         for (const Ana& a : list) {
             const int aid = id();
@@ -522,6 +554,22 @@ void SourceYear::chartOfAccounts()
     account("6050", "Prihodi od prodaje robe na inostranom trzistu", one("Prihodi od prodaje robe na inostranom trzistu"));
     account("6140", "Prihodi od prodaje usluga na domacem trzistu", one("Prihodi od komunalnih usluga"));
     account("6620", "Prihodi od kamata", one("Prihodi od kamata"));
+    if (real()) {
+        // Accounts a branch's database brought in under the ids of ours.
+        struct Twin {
+            const char *of, *konto, *text;
+            int baza, sub, kind;
+        };
+        const Twin twins[] = {{"435000", "435001", "Dobavljaci u zemlji - ogranak", foreign_ + 1, 1, 1},
+                              {"550000", "550099", "Troskovi ogranka", foreign_ + 1, 0, 0},
+                              {"550000", "550098", "Troskovi ogranka Nis", foreign_, 0, 0}};
+        for (const Twin& w : twins) {
+            const QString k = QString::fromLatin1(w.konto);
+            ana.insert({w.baza, acc(QString::fromLatin1(w.of)), own_, synIds.at(k.left(4)), w.kind, k.mid(4), QString::fromLatin1(w.text), w.sub});
+            accounts_[k] = acc(QString::fromLatin1(w.of));
+            accountBase_[k] = w.baza;
+        }
+    }
 }
 
 void SourceYear::accountDefinitions()
@@ -678,6 +726,13 @@ void SourceYear::warehouses()
         mag.insert({own_, mid, 2, 2, own_, oid, 0});
         wh_.push_back({own_, mid, c, true, QStringLiteral("1340") + pad(m + 1, 2)});
     }
+    if (real()) {
+        // Opened in December; the copy of last year was taken before.
+        const int mid = id();
+        code(own_, mid, QStringLiteral("09"), QStringLiteral("Magacin otvoren u decembru"));
+        mag.insert({own_, mid, 1, 1, nul(), nul(), 0});
+        wh_.push_back({own_, mid, QStringLiteral("09"), false, QStringLiteral("132009"), true});
+    }
     // An outlet whose warehouse was closed: no warehouse refers to it.
     const int spare = id();
     code(own_, spare, QStringLiteral("PRO%1").arg(p_.retail + 1), QStringLiteral("Prodavnica u zakupu"), V(0));
@@ -709,14 +764,24 @@ void SourceYear::goods()
     }
     const int goodsAccount = acc(QStringLiteral("132001"));
     const std::vector<int> packages{1, 1, 1, 6, 10, 12, 24};
-    for (int i = 0; i < p_.goods; ++i) {
+    // The real profile's two more: one entered in December, one first received after the last day.
+    const int count = p_.goods + (real() ? 2 : 0);
+    for (int i = 0; i < count; ++i) {
         Article a = article(r);
         QString c = goodsCode(i);
         if (i == 3)
             c += QLatin1Char(' ');
         if (i == 8 || i == 9)
             a.shortName.clear();
-        const int baza = (i == 7 || (i > 100 && i % 997 == 7)) ? foreign_ : own_;
+        int baza = (i == 7 || (i > 100 && i % 997 == 7)) && i < p_.goods ? foreign_ : own_;
+        // Goods of other databases under the ids of ours (the 7th and 10th share the 6th's).
+        int twinOf = -1;
+        if (real() && baza == foreign_)
+            twinOf = i == 7 ? 6 : i - 1;
+        if (real() && i == 10) {
+            baza = foreign_ + 1;
+            twinOf = 6;
+        }
         int tariff = r.chance(120) ? 1 : r.chance(30) ? 2 : 0;
         if (i == 11)
             tariff = -1;
@@ -725,7 +790,7 @@ void SourceYear::goods()
         const qint64 sale = purchase * r.range(120, 145) / 100;
         const int vat = tariff == 1 ? 10 : tariff == 2 ? 0 : 20;
         const qint64 mpc = std::max<qint64>(100, (sale * (100 + vat) / 100 + 50) / 100 * 100);
-        const int gid = id();
+        const int gid = twinOf >= 0 && goods_[std::size_t(twinOf)].baza == own_ ? goods_[std::size_t(twinOf)].id : id();
         const int type = a.group + groupCount() * int(r.below(perGroup));
         const int taxKind = a.name.startsWith(QStringLiteral("Baterija")) ? 0 : a.name.startsWith(QStringLiteral("Sok")) ? 1 : -1;
         const V active = r.chance(950) ? V(1) : r.chance(500) ? V(0) : V();
@@ -738,7 +803,7 @@ void SourceYear::goods()
                     r.chance(20) ? V(QStringLiteral("Resenje br. %1").arg(r.range(1, 400))) : nul(), V(double(r.pick(packages))),
                     money(mpc), r.chance(300) ? V(double(r.range(1, 4) * 5)) : nul(), r.chance(50) ? V(0.5) : nul()});
         goods_.push_back({baza, gid, c, a.name, a.unit, a.fractional, tariff, purchase, sale, mpc});
-        if (i < 12 || r.chance(p_.activePermille))
+        if (i < p_.goods && (i < 12 || r.chance(p_.activePermille)))
             active_.push_back(i);
     }
 }
@@ -782,12 +847,23 @@ void SourceYear::partners()
     bool unitsWritten = false;
     for (int i = 0; i < n; ++i) {
         const Role role = roles[std::size_t(i)];
-        const int baza = (i == 3 || (i > 50 && i % 101 == 3)) ? foreign_ : own_;
+        int baza = (i == 3 || (i > 50 && i % 101 == 3)) ? foreign_ : own_;
         QString c = QString::number(20001 + i);
         if (i == 0)
             c += QLatin1Char(' ');
         if (i == 1)
             c.prepend(QLatin1Char(' '));
+        // Partners of other databases under the ids of ours: the 3rd and 5th share the 2nd's.
+        int twinOf = -1;
+        if (real() && baza == foreign_)
+            twinOf = i - 1;
+        if (real() && i == 5) {
+            baza = foreign_ + 1;
+            twinOf = 2;
+        }
+        // Two partners whose codes differ only by the blank after the first one's.
+        if (real() && i == 4)
+            c = partners_[0].code.trimmed();
         const bool person = role == Role::Utility;
         QString name, first, last;
         if (person) {
@@ -806,7 +882,7 @@ void SourceYear::partners()
         const QString phone = QLatin1Char('0') + area + QLatin1Char('/') + digits(r, 6);
         const QString pib = digits(r, 9);
         const V active = r.chance(970) ? V(1) : r.chance(500) ? V(0) : V();
-        const int kid = id();
+        const int kid = twinOf >= 0 && partners_[std::size_t(twinOf)].baza == own_ ? partners_[std::size_t(twinOf)].id : id();
         // A partner whose name was wiped to blanks.
         code(baza, kid, c, i == 2 ? QStringLiteral("   ") : name, active);
         const QString stan = QString::number(r.range(1, 80));
@@ -824,7 +900,7 @@ void SourceYear::partners()
                 zir.insert({baza, id(), baza, kid, bank + QLatin1Char('-') + number + QLatin1Char('-') + digits(r, 2)});
             }
         }
-        if ((role == Role::Customer || role == Role::Both) && i > 3 && (!unitsWritten || r.chance(30))) {
+        if ((role == Role::Customer || role == Role::Both) && (i > 3 || (real() && i == 3)) && (!unitsWritten || r.chance(30))) {
             unitsWritten = true;
             const int count = int(r.range(1, 3));
             for (int k = 1; k <= count; ++k) {
@@ -943,7 +1019,7 @@ void SourceYear::line(int o, int lnk, const QString& konto, qint64 amount, const
     orders_[std::size_t(o)].sum += amount;
     t("DNEVNIK", {"DNE_BAZA", "DNE_ID", "DNE_DNN_BAZA", "DNE_DNN_ID", "DNE_ANALITIKA_BAZA", "DNE_ANALITIKA_ID", "DNE_SIFRA_BAZA",
                   "DNE_SIFRA_ID", "DNE_DUGUJE", "DNE_POTRAZUJE", "DNE_OPIS", "DNE_OBRADJENO", "DNE_RAJ_BAZA", "DNE_RAJ_ID"})
-        .insert({own_, id(), own_, lnk, own_, acc(konto), p ? V(p->baza) : nul(), p ? V(p->id) : nul(), amount > 0 ? money(amount) : nul(),
+        .insert({own_, id(), own_, lnk, accBase(konto), acc(konto), p ? V(p->baza) : nul(), p ? V(p->id) : nul(), amount > 0 ? money(amount) : nul(),
                  amount < 0 ? money(-amount) : nul(), text.left(64), processed, unit >= 0 ? V(own_) : nul(),
                  unit >= 0 ? V(units_[std::size_t(unit)]) : nul()});
 }
@@ -1042,6 +1118,8 @@ void SourceYear::opening()
     for (int g : active_) {
         const Good& gd = goods_[std::size_t(g)];
         for (std::size_t w = 0; w < wh_.size(); ++w) {
+            if (wh_[w].late)
+                continue;
             const bool retail = wh_[w].retail;
             if (!r.chance(w == 0 ? 850 : (retail ? 200 : 250) * 4 / std::max(4, p_.wholesale + p_.retail)))
                 continue;
@@ -1786,16 +1864,170 @@ void SourceYear::specialNumbers()
     }
 }
 
+// ------------------------------------------------------------ the real profile
+
+int SourceYear::heldItem(int d, int partner, const QString& account, qint64 amount, int sign)
+{
+    open_.push_back({d, partner, account, amount, sign, -1});
+    openPos_.push_back(-1);
+    held_[d].push_back(int(open_.size()) - 1);
+    docs_[std::size_t(d)].status = 0;
+    return int(open_.size()) - 1;
+}
+
+// One statement of the bank paying parts of held items.
+void SourceYear::heldPayments(int day, int bank, const std::vector<std::pair<int, qint64>>& payments)
+{
+    const int seq = ++docSeq_[QStringLiteral("IZVP") + QString::number(bank)];
+    const QString number = bankCodes_[std::size_t(bank)] + QStringLiteral("/P") + pad(seq, 2);
+    const int d = doc(18, number, day, QStringLiteral("Izvod, delimicna placanja %1").arg(bankCodes_[std::size_t(bank)]));
+    docs_[std::size_t(d)].status = 1;
+    t("IZVODI", {"IZV_BAZA", "IZV_ID"}).insert({own_, docs_[std::size_t(d)].id});
+    const int o = order(OtBank, day, QStringLiteral("Izvod ") + number, false, bank);
+    const int l = link(o, d);
+    const QString konto = QStringLiteral("2410") + pad(bank + 1, 2);
+    for (const auto& [item, amount] : payments) {
+        OpenItem& it = open_[std::size_t(item)];
+        const Partner& p = partners_[std::size_t(it.partner)];
+        const QString ref = docs_[std::size_t(it.doc)].number;
+        if (it.sign > 0) {
+            line(o, l, konto, amount, nullptr, QStringLiteral("Uplata ") + p.name);
+            line(o, l, it.account, -amount, &p, QStringLiteral("Uplata po ") + ref);
+        } else {
+            line(o, l, it.account, amount, &p, QStringLiteral("Placanje po ") + ref);
+            line(o, l, konto, -amount, nullptr, QStringLiteral("Isplata ") + p.name);
+        }
+        it.rest -= amount;
+    }
+}
+
+// A supplier's invoice for goods received into one warehouse, left unpaid.
+void SourceYear::receipt(int day, int w, const std::vector<std::pair<int, qint64>>& lines, int supplier)
+{
+    const Partner& p = partners_[std::size_t(supplier)];
+    const QString number = QStringLiteral("R-%1/%2").arg(++docSeq_[QStringLiteral("UFR")]).arg(first_.addDays(day).year() % 100, 2, 10, QLatin1Char('0'));
+    const int d = doc(15, number, day, QStringLiteral("Ulazna faktura ") + p.name);
+    docs_[std::size_t(d)].due = day + 30;
+    const int kd = doc(7, QStringLiteral("K-") + pad(++docSeq_[QStringLiteral("K")], 6), day, QStringLiteral("Kalkulacija uz ") + number, d);
+    t("KALKULACIJE", {"KAL_BAZA", "KAL_ID"}).insert({own_, docs_[std::size_t(kd)].id});
+    const int o = order(OtPurchases, day, QStringLiteral("Ulazne fakture do"), true);
+    const int l = link(o, d);
+    qint64 net = 0;
+    for (const auto& [g, q] : lines) {
+        const qint64 price = goods_[std::size_t(g)].purchase;
+        move(kd, w, g, q, 0, price, -1);
+        net += valueOf(q, price);
+    }
+    const qint64 tax = percent(net, 20);
+    line(o, l, wh_[std::size_t(w)].account, net, nullptr, QStringLiteral("Roba po ") + number);
+    line(o, l, QStringLiteral("270000"), tax, nullptr, QStringLiteral("Prethodni PDV"));
+    line(o, l, QStringLiteral("435000"), -(net + tax), &p, QStringLiteral("Dobavljac po ") + number);
+    heldItem(d, supplier, QStringLiteral("435000"), net + tax, -1);
+}
+
+// A debt of two or three customers on one document, each paying the same
+// part of his share a fortnight later.
+void SourceYear::sharedDocument(int day, int parties)
+{
+    std::vector<int> who;
+    for (int tries = 0; tries < 50 && int(who.size()) < parties; ++tries) {
+        const int pi = r_.pick(customers_);
+        if (std::find(who.begin(), who.end(), pi) == who.end())
+            who.push_back(pi);
+    }
+    const int seq = ++docSeq_[QStringLiteral("CES")];
+    const bool three = parties == 3;
+    const QString number = (three ? QStringLiteral("ASG-") : QStringLiteral("CES-")) + pad(seq, 4);
+    const int d = doc(three ? 47 : 43, number, day, three ? QStringLiteral("Asignacija - dug vise kupaca") : QStringLiteral("Cesija - dug dva kupca"));
+    docs_[std::size_t(d)].due = clampDay(day + 30);
+    const int o = order(OtOther, day, QStringLiteral("Ostala knjizenja do"), true);
+    const int l = link(o, d);
+    const qint64 tenths = r_.range(2, 6);
+    qint64 total = 0;
+    std::vector<std::pair<int, qint64>> pay;
+    for (int pi : who) {
+        const qint64 share = r_.range(20, 400) * 1000; // whole tens of dinars, so that tenths of it are cents
+        total += share;
+        line(o, l, QStringLiteral("202000"), share, &partners_[std::size_t(pi)], QStringLiteral("Dug po ") + number);
+        pay.emplace_back(heldItem(d, pi, QStringLiteral("202000"), share, 1), share * tenths / 10);
+    }
+    line(o, l, QStringLiteral("614000"), -total, nullptr, QStringLiteral("Prihod po ") + number);
+    heldPayments(clampDay(day + 14), seq % 2, pay);
+}
+
+void SourceYear::realShapes()
+{
+    const int W = int(workdays_.size());
+    const int shared = std::max(3, p_.partners / 200);
+    for (int k = 0; k < shared; ++k)
+        sharedDocument(workdays_[std::size_t(W * (k + 1) / (shared + 2))], k % 3 == 2 ? 3 : 2);
+
+    // The branch's supplier invoices, on its accounts; the first one of the branch's partner.
+    for (int k = 0; k < 2; ++k) {
+        const int day = workdays_[std::size_t(W * (k + 1) / 3)];
+        const int pi = k == 0 ? 3 : r_.pick(suppliers_);
+        const Partner& p = partners_[std::size_t(pi)];
+        const QString number = QStringLiteral("OG-%1").arg(pad(k + 1, 4));
+        const int d = doc(15, number, day, QStringLiteral("Ulazna faktura ogranka ") + p.name);
+        docs_[std::size_t(d)].due = clampDay(day + 30);
+        const int o = order(OtPurchases, day, QStringLiteral("Ulazne fakture do"), true);
+        const int l = link(o, d);
+        const qint64 net = r_.range(100000, 3000000), tax = percent(net, 20);
+        line(o, l, k == 0 ? QStringLiteral("550099") : QStringLiteral("550098"), net, nullptr, QStringLiteral("Usluge ogranka po ") + number);
+        line(o, l, QStringLiteral("270000"), tax, nullptr, QStringLiteral("Prethodni PDV"));
+        line(o, l, QStringLiteral("435001"), -(net + tax), &p, QStringLiteral("Dobavljac ogranka po ") + number);
+        const int item = heldItem(d, pi, QStringLiteral("435001"), net + tax, -1);
+        heldPayments(clampDay(day + 20), 1, {{item, (net + tax) / 2}});
+    }
+
+    // The good entered in December, the warehouse opened in December, and the
+    // good that reaches it only after the last day.
+    const int lateGood = p_.goods, afterGood = p_.goods + 1;
+    int lateWh = 0;
+    while (!wh_[std::size_t(lateWh)].late)
+        ++lateWh;
+    receipt(workdays_[std::size_t(W - 8)], 0, {{lateGood, r_.range(10, 50) * 1000}}, r_.pick(suppliers_));
+    std::vector<std::pair<int, qint64>> lines;
+    for (int i = 0; i < 3; ++i) {
+        const int g = active_[std::size_t(i * 5 % active_.size())];
+        lines.emplace_back(g, r_.range(5, 40) * 1000);
+    }
+    receipt(workdays_[std::size_t(W - 6)], lateWh, lines, r_.pick(suppliers_));
+    receipt(days_ + 4, lateWh, {{afterGood, r_.range(5, 40) * 1000}}, r_.pick(suppliers_));
+
+    // An invoice typed in on the last day and not processed: no remainder yet.
+    const int day = workdays_.back();
+    const Partner& p = partners_[std::size_t(r_.pick(customers_))];
+    const int d = doc(17, QStringLiteral("NACRT-1"), day, QStringLiteral("Faktura u pripremi ") + p.name);
+    docs_[std::size_t(d)].status = 0;
+    const int o = order(OtSales, day, QStringLiteral("Izlazne fakture do"), true);
+    const int l = link(o, d);
+    const qint64 amount = r_.range(100000, 5000000);
+    line(o, l, QStringLiteral("202000"), amount, &p, QStringLiteral("Faktura NACRT-1"), -1, 0);
+    line(o, l, QStringLiteral("604000"), -amount, nullptr, QStringLiteral("Prihod od prodaje robe"), -1, 0);
+}
+
 // ------------------------------------------------------------ end of year
 
 void SourceYear::writeDocuments()
 {
     Table& dok = t("DOKUMENTI", {"DOK_BAZA", "DOK_ID", "DOK_DOKUMENT_BAZA", "DOK_DOKUMENT_ID", "DOK_TIP_BAZA", "DOK_TIP_ID", "DOK_BROJ",
                                  "DOK_DATUM", "DOK_OPIS", "DOK_ZAKLJUCEN", "DOK_STATUS", "DOK_VALUTA", "DOK_PREOSTALO"});
-    for (const Doc& d : docs_) {
+    for (std::size_t index = 0; index < docs_.size(); ++index) {
+        const Doc& d = docs_[index];
         V status = d.status >= 0 ? V(d.status) : V();
         V rest;
-        if (d.open >= 0) {
+        const auto held = held_.find(int(index));
+        if (held != held_.end()) {
+            // The remainder of every partner line together.
+            qint64 sum = 0, left = 0;
+            for (int item : held->second) {
+                sum += open_[std::size_t(item)].sign * open_[std::size_t(item)].rest;
+                left += open_[std::size_t(item)].rest;
+            }
+            rest = money(sum);
+            status = left == 0 ? 1 : 0;
+        } else if (d.open >= 0) {
             const OpenItem& it = open_[std::size_t(d.open)];
             rest = money(it.sign * it.rest);
             // Settled items are closed, except every seventh, left open with nothing to pay.
@@ -1964,6 +2196,8 @@ Counts SourceYear::run()
     // The year's last entry, at the last second of the year.
     entry(days_ - 1, 3, 1, 86399);
     smallInventory();
+    if (real())
+        realShapes();
     specialNumbers();
     for (const Order& o : orders_)
         if (o.sum != 0)
@@ -1991,6 +2225,37 @@ Counts buildSource(const QString& path, const Options& o)
 {
     SourceYear year(path, o);
     return year.run();
+}
+
+void trimCopiedYear(const QString& path, const Options& o)
+{
+    Attachment a(path);
+    // The warehouse opened in December (code 09) and the good entered then,
+    // with the stock rows of both.
+    struct Code {
+        const char* table;
+        const char* prefix;
+        QString code;
+    };
+    const Code codes[] = {{"MAGACINI", "MAG", QStringLiteral("09")}, {"ROBA", "ROB", goodsCode(planFor(o.size).goods)}};
+    for (const Code& c : codes) {
+        const QString t = QString::fromLatin1(c.table), x = QString::fromLatin1(c.prefix);
+        const QString column = x == QLatin1String("MAG") ? QStringLiteral("ZAL_MAG") : QStringLiteral("ZAL_ROBA");
+        db::Prepared st(a.db, a.tr);
+        for (const QString& sql :
+             {QStringLiteral("delete from ZALIHE where exists (select * from SIFRE inner join %1 on (%2_BAZA = SIF_BAZA and %2_ID = SIF_ID) "
+                             "where SIF_SIFRA = :CODE and SIF_BAZA = %3_BAZA and SIF_ID = %3_ID)")
+                  .arg(t, x, column),
+              QStringLiteral("delete from %1 where exists (select * from SIFRE where SIF_BAZA = %2_BAZA and SIF_ID = %2_ID and SIF_SIFRA = :CODE)")
+                  .arg(t, x),
+              QStringLiteral("delete from SIFRE where SIF_SIFRA = :CODE and not exists (select * from %1 where %2_BAZA = SIF_BAZA and %2_ID = SIF_ID)")
+                  .arg(t, x)}) {
+            st.prepare(sql);
+            st.bind(QStringLiteral("CODE"), c.code);
+            st.execute();
+        }
+    }
+    a.close();
 }
 
 } // namespace mkdemo

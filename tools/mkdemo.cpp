@@ -1,9 +1,11 @@
-// mkdemo [--seed N] [--size small|medium|large] [--year 2021] [--base N] [--schema DIR] OUTDIR
+// mkdemo [--seed N] [--size small|medium|large] [--profile plain|real] [--year 2021] [--base N] [--schema DIR] OUTDIR
 //
 // Writes one demo year of the accounting system into OUTDIR: last year's
 // database (source.fdb), an empty new-year database (destination.fdb), a byte
 // copy of last year's (copied.fdb) and a customer stock database
-// (customer_stock.fdb). The same seed and size give the same rows.
+// (customer_stock.fdb). --profile real adds the shapes of real years (README)
+// and takes from the copy what was entered into last year in December. The
+// same seed, size and profile give the same rows.
 
 #include "demo_build.h"
 #include "demo_db.h"
@@ -74,7 +76,10 @@ int main(int argc, char** argv)
                                      QStringLiteral("N"), QStringLiteral("0"));
     const QCommandLineOption schemaOpt(QStringLiteral("schema"), QStringLiteral("Directory with accounting.sql and customer_stock.sql (default " MKDEMO_SCHEMA_DIR ")."),
                                        QStringLiteral("DIR"), QStringLiteral(MKDEMO_SCHEMA_DIR));
-    cl.addOptions({seedOpt, sizeOpt, yearOpt, baseOpt, schemaOpt});
+    const QCommandLineOption profileOpt(QStringLiteral("profile"),
+                                        QStringLiteral("plain, or real: the shapes of real years on top (default plain)."),
+                                        QStringLiteral("PROFILE"), QStringLiteral("plain"));
+    cl.addOptions({seedOpt, sizeOpt, yearOpt, baseOpt, schemaOpt, profileOpt});
     cl.addPositionalArgument(QStringLiteral("OUTDIR"), QStringLiteral("Where the databases are written (made if missing)."));
     cl.process(app);
 
@@ -92,6 +97,11 @@ int main(int argc, char** argv)
         o.size = Size::Large;
     else
         fail(QStringLiteral("--size is small, medium or large, not '%1'").arg(size));
+    const QString profile = cl.value(profileOpt);
+    if (profile == QLatin1String("real"))
+        o.profile = Profile::Real;
+    else if (profile != QLatin1String("plain"))
+        fail(QStringLiteral("--profile is plain or real, not '%1'").arg(profile));
     o.year = cl.value(yearOpt).toInt(&ok);
     if (!ok || o.year < 2001 || o.year > 2099)
         fail(QStringLiteral("--year wants a year from 2001 to 2099, not '%1'").arg(cl.value(yearOpt)));
@@ -159,6 +169,8 @@ int main(int argc, char** argv)
             setForcedWrites(f, true);
         if (!QFile::copy(source, copied))
             throw std::runtime_error(("cannot copy " + source + " to " + copied).toStdString());
+        if (o.profile == Profile::Real)
+            trimCopiedYear(copied, o);
         for (int i = 0; i < names.size(); ++i) {
             openUp(partName(i));
             std::filesystem::rename(partName(i).toStdString(), finalName(i).toStdString());

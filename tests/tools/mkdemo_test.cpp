@@ -337,6 +337,78 @@ TEST_F(DemoYear, CustomerStockHoldsTogetherAndSharesGoodsCodes)
     EXPECT_LT(shared, materials.size());
 }
 
+// The real profile: the same year with the shapes of real databases on top,
+// each where the commands meet it.
+TEST(Mkdemo, RealProfileHoldsTheShapesOfRealYears)
+{
+    QTemporaryDir dir;
+    const Outcome run = mkdemo({QStringLiteral("--profile"), QStringLiteral("real"), QStringLiteral("--seed"), QStringLiteral("5"), dir.path()});
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    Session src(dir.filePath(QStringLiteral("source.fdb"))), copy(dir.filePath(QStringLiteral("copied.fdb"))),
+        dst(dir.filePath(QStringLiteral("destination.fdb")));
+    const struct {
+        const char* what;
+        Session* in;
+        const char* sql;
+    } cases[] = {
+        {"partners of three database numbers under one id", &src,
+         "select count(*) from (select kom_id from komitenti group by 1 having count(distinct kom_baza) = 3)"},
+        {"accounts of two database numbers under one id, with journal rows", &src,
+         "select count(*) from (select ana_id from analitika join dnevnik on dne_analitika_id = ana_id and dne_analitika_baza = ana_baza "
+         "group by 1 having count(distinct ana_baza) >= 2)"},
+        {"goods of three database numbers under one id, in stock", &src,
+         "select count(*) from (select zal_roba_id from zalihe where zal_kolicina > 0 group by 1 having count(distinct zal_roba_baza) = 3)"},
+        {"two partners whose codes differ only by blanks", &src,
+         "select count(*) from sifre a join komitenti ka on ka.kom_id = a.sif_id and ka.kom_baza = a.sif_baza "
+         "join sifre b on trim(b.sif_sifra) = trim(a.sif_sifra) and char_length(b.sif_sifra) < char_length(a.sif_sifra) "
+         "join komitenti kb on kb.kom_id = b.sif_id and kb.kom_baza = b.sif_baza"},
+        {"an account whose subanalytic flag was never set, with journal rows", &src,
+         "select count(*) from dnevnik join analitika on ana_id = dne_analitika_id and ana_baza = dne_analitika_baza where ana_subanalitika is null"},
+        {"a partly paid document owed by three partners", &src,
+         "select count(*) from (select dok_baza, dok_id from dokumenti join dokumentinanalogu on dnn_dokument_id = dok_id and dnn_dokument_baza = dok_baza "
+         "join dnevnik on dne_dnn_id = dnn_id and dne_dnn_baza = dnn_baza where dne_sifra_id is not null and dok_status = 0 "
+         "group by dok_baza, dok_id, dok_preostalo having count(distinct dne_sifra_id) = 3 "
+         "and dok_preostalo between 0.01 and sum(coalesce(dne_duguje, 0)) - 0.01)"},
+        {"a partly paid document owed by two partners", &src,
+         "select count(*) from (select dok_baza, dok_id from dokumenti join dokumentinanalogu on dnn_dokument_id = dok_id and dnn_dokument_baza = dok_baza "
+         "join dnevnik on dne_dnn_id = dnn_id and dne_dnn_baza = dnn_baza where dne_sifra_id is not null and dok_status = 0 "
+         "group by dok_baza, dok_id, dok_preostalo having count(distinct dne_sifra_id) = 2 "
+         "and dok_preostalo between 0.01 and sum(coalesce(dne_duguje, 0)) - 0.01)"},
+        {"a good first received after the last day", &src,
+         "select count(*) from zalihe z where z.zal_kolicina > 0 and (select lager from zalihenadan(z.zal_roba_baza, z.zal_roba_id, 0, "
+         "z.zal_mag_id, '31.12.2021')) = 0"},
+        {"unprocessed journal rows on a partner's card", &src,
+         "select count(*) from dnevnik where dne_obradjeno = 0 and dne_sifra_id is not null"},
+        {"orders of two own bank accounts", &src, "select count(distinct nal_nzr_id) - 1 from nalozi"},
+        {"orders of no bank account", &src, "select count(*) from nalozi where nal_nzr_id is null"},
+        {"a warehouse of last year that the copy lacks, with stock", &src,
+         "select count(*) from zalihe join sifre on sif_id = zal_mag_id and sif_baza = zal_mag_baza where sif_sifra = '09' and zal_kolicina > 0"},
+        {"the copy still holds last year's opening order", &copy, "select count(*) from nalozi where nal_tip_naloga = 0"},
+        {"the copy still holds last year's stock rows", &copy, "select count(*) from zalihe where zal_kolicina > 0"},
+        {"the new year already holds partners of last year's codes", &dst,
+         "select count(*) from sifre join komitenti on kom_id = sif_id and kom_baza = sif_baza"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_GT(count(*c.in, QLatin1String(c.sql)), 0) << c.sql;
+    }
+    // What the copy lacks: the warehouse and the good entered into last year in December.
+    const char* lacks[] = {"select count(*) from sifre join magacini on mag_id = sif_id and mag_baza = sif_baza where sif_sifra = '09'",
+                           "select count(*) from zalihe join sifre on sif_id = zal_mag_id and sif_baza = zal_mag_baza where sif_sifra = '09'",
+                           "select count(*) from sifre join roba on rob_id = sif_id and rob_baza = sif_baza where sif_sifra = '100051'"};
+    for (const char* sql : lacks) {
+        SCOPED_TRACE(sql);
+        EXPECT_GT(count(src, QLatin1String(sql)), 0);
+        EXPECT_EQ(count(copy, QLatin1String(sql)), 0);
+    }
+    // Still one year that holds together: every order balances, no stock below zero.
+    EXPECT_EQ(count(src, QStringLiteral("select count(*) from (select dnn_nalog_baza, dnn_nalog_id from dnevnik join dokumentinanalogu "
+                                        "on dnn_id = dne_dnn_id and dnn_baza = dne_dnn_baza group by 1, 2 "
+                                        "having abs(sum(coalesce(dne_duguje, 0)) - sum(coalesce(dne_potrazuje, 0))) > 0.004)")),
+              0);
+    EXPECT_EQ(count(src, QStringLiteral("select count(*) from zalihe where zal_kolicina < 0")), 0);
+}
+
 TEST(Mkdemo, RefusesWhatItCannotDoAndLeavesNothingBehind)
 {
     QTemporaryDir brokenSchema;
@@ -353,6 +425,7 @@ TEST(Mkdemo, RefusesWhatItCannotDoAndLeavesNothingBehind)
         {{QStringLiteral("--size"), QStringLiteral("huge")}, "--size"},
         {{QStringLiteral("--seed"), QStringLiteral("x")}, "--seed"},
         {{QStringLiteral("--year"), QStringLiteral("1999")}, "--year"},
+        {{QStringLiteral("--profile"), QStringLiteral("clean")}, "--profile"},
         {{QStringLiteral("--schema"), QStringLiteral("/nonexistent")}, "accounting.sql"},
         {{QStringLiteral("--schema"), brokenSchema.path()}, "customer_stock.sql"},
     };
