@@ -47,8 +47,9 @@ Counts buildSource(const QString& path, const Options& o);
 // The rows a new-year database starts with.
 Counts buildDestination(const QString& path, const Options& o);
 // The copy of last year a real-profile year comes with lacks what was entered
-// into last year after the copy was taken: a warehouse and a good.
-void trimCopiedYear(const QString& path, const Options& o);
+// into last year after the copy was taken: a warehouse and a good. Returns
+// `before` (the source's counts) with the copy's own where they differ.
+Counts trimCopiedYear(const QString& path, const Options& o, const Counts& before);
 // Fills a database made from schema/customer_stock.sql.
 Counts buildCustomerStock(const QString& path, const Options& o);
 

@@ -338,7 +338,7 @@ private:
     int heldItem(int doc, int partner, const QString& account, qint64 amount, int sign);
     void heldPayments(int day, int bank, const std::vector<std::pair<int, qint64>>& payments);
     void receipt(int day, int w, const std::vector<std::pair<int, qint64>>& lines, int supplier);
-    void sharedDocument(int day, int parties);
+    void sharedDocument(int day, int parties, int first);
     void realShapes();
 
     // --- end of year
@@ -1925,11 +1925,13 @@ void SourceYear::receipt(int day, int w, const std::vector<std::pair<int, qint64
     heldItem(d, supplier, QStringLiteral("435000"), net + tax, -1);
 }
 
-// A debt of two or three customers on one document, each paying the same
-// part of his share a fortnight later.
-void SourceYear::sharedDocument(int day, int parties)
+// A debt of two or three customers on one document (the first of them
+// `first` unless -1), each paying the same part of his share a fortnight later.
+void SourceYear::sharedDocument(int day, int parties, int first)
 {
     std::vector<int> who;
+    if (first >= 0)
+        who.push_back(first);
     for (int tries = 0; tries < 50 && int(who.size()) < parties; ++tries) {
         const int pi = r_.pick(customers_);
         if (std::find(who.begin(), who.end(), pi) == who.end())
@@ -1960,7 +1962,8 @@ void SourceYear::realShapes()
     const int W = int(workdays_.size());
     const int shared = std::max(3, p_.partners / 200);
     for (int k = 0; k < shared; ++k)
-        sharedDocument(workdays_[std::size_t(W * (k + 1) / (shared + 2))], k % 3 == 2 ? 3 : 2);
+        // The first one owed in part by the partner "20001 ", so that both 20001s have balances.
+        sharedDocument(workdays_[std::size_t(W * (k + 1) / (shared + 2))], k % 3 == 2 ? 3 : 2, k == 0 ? 0 : -1);
 
     // The branch's supplier invoices, on its accounts; the first one of the branch's partner.
     for (int k = 0; k < 2; ++k) {
@@ -2227,7 +2230,7 @@ Counts buildSource(const QString& path, const Options& o)
     return year.run();
 }
 
-void trimCopiedYear(const QString& path, const Options& o)
+Counts trimCopiedYear(const QString& path, const Options& o, const Counts& before)
 {
     Attachment a(path);
     // The warehouse opened in December (code 09) and the good entered then,
@@ -2255,7 +2258,13 @@ void trimCopiedYear(const QString& path, const Options& o)
             st.execute();
         }
     }
+    Counts counts = before;
+    for (auto& [table, rows] : counts)
+        if (table == QLatin1String("ROBA") || table == QLatin1String("MAGACINI") || table == QLatin1String("SIFRE") ||
+            table == QLatin1String("ZALIHE"))
+            rows = a.count(table);
     a.close();
+    return counts;
 }
 
 } // namespace mkdemo

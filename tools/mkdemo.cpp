@@ -169,15 +169,14 @@ int main(int argc, char** argv)
             setForcedWrites(f, true);
         if (!QFile::copy(source, copied))
             throw std::runtime_error(("cannot copy " + source + " to " + copied).toStdString());
-        if (o.profile == Profile::Real)
-            trimCopiedYear(copied, o);
+        const Counts copiedCounts = o.profile == Profile::Real ? trimCopiedYear(copied, o, sourceCounts) : sourceCounts;
         for (int i = 0; i < names.size(); ++i) {
             openUp(partName(i));
             std::filesystem::rename(partName(i).toStdString(), finalName(i).toStdString());
         }
         std::printf("%s\n", qPrintable(line(names[0], sourceCounts)));
         std::printf("%s\n", qPrintable(line(names[1], destinationCounts)));
-        std::printf("%s\n", qPrintable(line(names[2], sourceCounts)));
+        std::printf("%s\n", qPrintable(line(names[2], copiedCounts)));
         std::printf("%s\n", qPrintable(line(names[3], stockCounts)));
     } catch (const db::DbError& e) {
         removeParts();
