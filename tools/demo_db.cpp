@@ -32,11 +32,29 @@ void detach(isc_db_handle& h)
 }
 } // namespace
 
-void createDatabase(const QString& path)
+QString charsetName(DefaultCharset c)
 {
-    const QByteArray sql =
-        (QStringLiteral("create database ") + quoted(path) + QStringLiteral(" user 'SYSDBA' page_size 8192 default character set UTF8"))
-            .toUtf8();
+    switch (c) {
+    case DefaultCharset::Utf8: return QStringLiteral("UTF8");
+    case DefaultCharset::Win1250: return QStringLiteral("WIN1250");
+    case DefaultCharset::None: return QStringLiteral("NONE");
+    }
+    return {};
+}
+
+std::optional<DefaultCharset> parseCharset(const QString& name)
+{
+    for (DefaultCharset c : {DefaultCharset::Utf8, DefaultCharset::Win1250, DefaultCharset::None})
+        if (name.compare(charsetName(c), Qt::CaseInsensitive) == 0)
+            return c;
+    return std::nullopt;
+}
+
+void createDatabase(const QString& path, DefaultCharset charset)
+{
+    const QByteArray sql = (QStringLiteral("create database ") + quoted(path) +
+                            QStringLiteral(" user 'SYSDBA' page_size 8192 default character set ") + charsetName(charset))
+                               .toUtf8();
     ISC_STATUS_ARRAY st;
     isc_db_handle h = 0;
     isc_tr_handle tr = 0;
@@ -235,6 +253,8 @@ Attachment::Attachment(const QString& path)
     : db(QStringLiteral("db"), db::ConnectionParams{QStringLiteral("SYSDBA"), QString()}), tr(db, QStringLiteral("tr")), batch(tr, 20000)
 {
     db.setDatabaseName(path);
+    // What mkdemo's NONE databases hold; the declared sets go by the database.
+    db.setCharset(QStringLiteral("WIN1250"));
     db.attach();
     tr.start();
 }

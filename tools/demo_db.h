@@ -11,12 +11,21 @@
 #include <QStringList>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace mkdemo {
 
-// Creates an empty UTF8 database file (embedded, no server).
-void createDatabase(const QString& path);
+// The default character sets a demo database can be made with. NONE holds
+// the bytes of WIN1250, as the old single-byte clients of the accounting
+// system wrote them.
+enum class DefaultCharset { Utf8, Win1250, None };
+QString charsetName(DefaultCharset c);
+// "UTF8", "WIN1250" or "NONE", in any case.
+std::optional<DefaultCharset> parseCharset(const QString& name);
+
+// Creates an empty database file (embedded, no server) of that default set.
+void createDatabase(const QString& path, DefaultCharset charset = DefaultCharset::Utf8);
 // Runs schema scripts with isql-fb, each (database, script) pair in its own
 // process, all at once; throws with isql's own output on the first failure.
 void runScripts(const std::vector<std::pair<QString, QString>>& jobs);
@@ -88,7 +97,8 @@ private:
     bool finished_ = false;
 };
 
-// A connection with its transaction, attached to one file.
+// A connection with its transaction, attached to one file; the texts of a
+// NONE database are written as WIN1250 bytes.
 struct Attachment {
     explicit Attachment(const QString& path);
     ~Attachment();

@@ -45,23 +45,52 @@ const char* const Grades[] = {"Extra", "Premium", "Classic", "Bio", "Mini", "Max
 const char* const Groups[] = {"Prehrana",          "Piće",   "Kozmetika", "Hemija",      "Elektro materijal",
                               "Vodovod i grejanje", "Građevinski materijal", "Alat i okov", "Kancelarija", "Ambalaža"};
 
+// The national lists: every letter of č ć š đ ž Č Ć Š Đ Ž in each.
+const char* const NationalCompanies[] = {"Đurđević i sinovi d.o.o.", "Ćirić-Šećer d.o.o.", "Žitopromet Čačak a.d.",
+                                         "Mlekara Knežević i Šošić", "Ćevabdžinica Đeram"};
+const char* const NationalFirstNames[] = {"Đorđe", "Čedomir", "Živko", "Šćepan", "Slađana", "Ćiro", "Božidar", "Nataša", "Mićo", "Vučko"};
+const char* const NationalSurnames[] = {"Ćirić", "Đurđević", "Šošić", "Žeželj", "Čačić", "Knežević", "Ćosić"};
+const char* const NationalCities[] = {"Ćuprija", "Ćićevac", "Đurđevo", "Šid", "Žabalj", "Čoka", "Knjaževac", "Kuršumlija", "Bačka Topola"};
+const char* const NationalStreets[] = {"Đure Đakovića", "Čika Ljubina", "Žička", "Šafarikova", "Ćirila i Metodija", "Kneza Miloša", "Karađorđeva", "Požeška"};
+const Kind NationalKinds[] = {
+    {"Ćebe", "kom", false, 9},     {"Đubrivo", "kg", true, 6}, {"Žica", "m", true, 7},
+    {"Posuđe", "kom", false, 9},   {"Čaša", "kom", false, 9},  {"Šraf", "kom", false, 7},
+    {"Začin", "kg", true, 0},      {"Kašike", "kom", false, 9}, {"Nož", "kom", false, 7},
+    {"Ćevapčići", "kg", true, 0},
+};
+
+bool national = false;
+
 QString u(const char* s) { return QString::fromUtf8(s); }
+
+// From the plain list, or with national names on, from the national one
+// in four draws of ten. With them off the stream sees no extra draw.
+template <typename T, std::size_t N, std::size_t M> const T& pick(Rng& r, const T (&plain)[N], const T (&nationalList)[M])
+{
+    if (national && r.chance(400))
+        return r.pick(nationalList);
+    return r.pick(plain);
+}
 } // namespace
+
+void setNationalNames(bool on) { national = on; }
 
 // Every draw is a statement of its own: the operands of + are not sequenced.
 QString companyName(Rng& r)
 {
+    if (national && r.chance(400))
+        return u(r.pick(NationalCompanies));
     const QString head = u(r.pick(CompanyHeads));
     const QString tail = u(r.pick(CompanyTails));
     const QString form = u(r.pick(LegalForms));
     return head + tail + QLatin1Char(' ') + form;
 }
-QString firstName(Rng& r) { return u(r.pick(FirstNames)); }
-QString surname(Rng& r) { return u(r.pick(Surnames)); }
-QString city(Rng& r) { return u(r.pick(Cities)); }
+QString firstName(Rng& r) { return u(pick(r, FirstNames, NationalFirstNames)); }
+QString surname(Rng& r) { return u(pick(r, Surnames, NationalSurnames)); }
+QString city(Rng& r) { return u(pick(r, Cities, NationalCities)); }
 QString street(Rng& r)
 {
-    const QString name = u(r.pick(Streets));
+    const QString name = u(pick(r, Streets, NationalStreets));
     return name + QLatin1Char(' ') + QString::number(r.range(1, 180));
 }
 
@@ -77,7 +106,7 @@ QString digits(Rng& r, int n)
 
 Article article(Rng& r)
 {
-    const Kind& k = r.pick(Kinds);
+    const Kind& k = pick(r, Kinds, NationalKinds);
     const QString kind = u(k.name);
     QString size;
     const QString unit = u(k.unit);

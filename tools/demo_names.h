@@ -15,6 +15,11 @@ struct Article {
     int group;       // index of the goods group
 };
 
+// Off by default. On, a share of the names is drawn from lists that hold
+// č ć š đ ž Č Ć Š Đ Ž (each list all of them), for databases in other
+// character sets. Set once, before anything is drawn.
+void setNationalNames(bool on);
+
 QString companyName(Rng& r);
 QString firstName(Rng& r);
 QString surname(Rng& r);

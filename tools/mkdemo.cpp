@@ -1,4 +1,5 @@
-// mkdemo [--seed N] [--size small|medium|large] [--profile plain|real] [--year 2021] [--base N] [--schema DIR] OUTDIR
+// mkdemo [--seed N] [--size small|medium|large] [--profile plain|real] [--year 2021] [--base N] [--schema DIR]
+//        [--charset SET] [--source-charset SET] [--destination-charset SET] OUTDIR
 //
 // Writes one demo year of the accounting system into OUTDIR: last year's
 // database (source.fdb), an empty new-year database (destination.fdb), a byte
@@ -6,9 +7,13 @@
 // (customer_stock.fdb). --profile real adds the shapes of real years (README)
 // and takes from the copy what was entered into last year in December. The
 // same seed, size and profile give the same rows.
+// SET is UTF8 (the default), WIN1250 or NONE (holding WIN1250 bytes); giving
+// any set also names some partners, people, places and goods with the
+// letters č ć š đ ž Č Ć Š Đ Ž.
 
 #include "demo_build.h"
 #include "demo_db.h"
+#include "demo_names.h"
 
 #include "db/error.h"
 
@@ -79,7 +84,16 @@ int main(int argc, char** argv)
     const QCommandLineOption profileOpt(QStringLiteral("profile"),
                                         QStringLiteral("plain, or real: the shapes of real years on top (default plain)."),
                                         QStringLiteral("PROFILE"), QStringLiteral("plain"));
-    cl.addOptions({seedOpt, sizeOpt, yearOpt, baseOpt, schemaOpt, profileOpt});
+    const QCommandLineOption charsetOpt(QStringLiteral("charset"),
+                                        QStringLiteral("Default character set of source.fdb (and copied.fdb) and destination.fdb: UTF8 "
+                                                       "(default), WIN1250 or NONE (holding WIN1250 bytes). Any set given also puts "
+                                                       "names with č ć š đ ž Č Ć Š Đ Ž into the code lists."),
+                                        QStringLiteral("SET"));
+    const QCommandLineOption sourceCharsetOpt(QStringLiteral("source-charset"), QStringLiteral("The set of source.fdb and copied.fdb, over --charset."),
+                                              QStringLiteral("SET"));
+    const QCommandLineOption destinationCharsetOpt(QStringLiteral("destination-charset"),
+                                                   QStringLiteral("The set of destination.fdb, over --charset."), QStringLiteral("SET"));
+    cl.addOptions({seedOpt, sizeOpt, yearOpt, baseOpt, schemaOpt, profileOpt, charsetOpt, sourceCharsetOpt, destinationCharsetOpt});
     cl.addPositionalArgument(QStringLiteral("OUTDIR"), QStringLiteral("Where the databases are written (made if missing)."));
     cl.process(app);
 
@@ -108,6 +122,19 @@ int main(int argc, char** argv)
     o.base = cl.value(baseOpt).toInt(&ok);
     if (!ok || o.base < 0 || o.base > 999)
         fail(QStringLiteral("--base wants a number from 0 to 999, not '%1'").arg(cl.value(baseOpt)));
+    auto charset = [&](const QCommandLineOption& opt, DefaultCharset fallback) {
+        if (!cl.isSet(opt))
+            return fallback;
+        const std::optional<DefaultCharset> c = parseCharset(cl.value(opt));
+        if (!c)
+            fail(QStringLiteral("--%1 is UTF8, WIN1250 or NONE, not '%2'").arg(opt.names().first(), cl.value(opt)));
+        return *c;
+    };
+    const DefaultCharset bothCharset = charset(charsetOpt, DefaultCharset::Utf8);
+    const DefaultCharset sourceCharset = charset(sourceCharsetOpt, bothCharset);
+    const DefaultCharset destinationCharset = charset(destinationCharsetOpt, bothCharset);
+    // Today's demo stays as it is unless a set is asked for.
+    setNationalNames(cl.isSet(charsetOpt) || cl.isSet(sourceCharsetOpt) || cl.isSet(destinationCharsetOpt));
     if (cl.positionalArguments().size() != 1)
         fail(QStringLiteral("give exactly one output directory (see --help)"));
     const QString schemaDir = cl.value(schemaOpt);
@@ -133,13 +160,20 @@ int main(int argc, char** argv)
 
     try {
         removeParts();
-        createDatabase(source);
+        createDatabase(source, sourceCharset);
         createDatabase(stock);
         setForcedWrites(source, false);
         setForcedWrites(stock, false);
-        runScripts({{source, accountingSql}, {stock, stockSql}});
-        if (!QFile::copy(source, destination))
-            throw std::runtime_error(("cannot copy " + source + " to " + destination).toStdString());
+        if (destinationCharset == sourceCharset) {
+            runScripts({{source, accountingSql}, {stock, stockSql}});
+            if (!QFile::copy(source, destination))
+                throw std::runtime_error(("cannot copy " + source + " to " + destination).toStdString());
+        } else {
+            // The columns take the database's default set: the destination gets a schema of its own.
+            createDatabase(destination, destinationCharset);
+            setForcedWrites(destination, false);
+            runScripts({{source, accountingSql}, {destination, accountingSql}, {stock, stockSql}});
+        }
 
         // The customer's database has nothing in common with the others: fill it alongside.
         Counts stockCounts;
