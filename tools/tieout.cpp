@@ -2,7 +2,10 @@
 // year closed with against what the new year's database opened with.
 //
 //   tieout --source S --destination D [--from 01.01.2021] [--to 31.12.2021]
+//          [--source-charset SET] [--destination-charset SET]
 //
+// SET names the character set a NONE database's texts are in (WIN1250, ...),
+// as psbatch takes it; without it such a database is refused.
 // Per account (synthetic and analytic konto), per partner on the accounts
 // kept per partner, and per good and warehouse (quantity in the stock rows,
 // value in the stock movements of the opening), one line for every figure
@@ -41,6 +44,8 @@ struct Options {
     QString destination;
     QString from = QStringLiteral("01.01.2021");
     QString to = QStringLiteral("31.12.2021");
+    QString sourceCharset = QStringLiteral("detect");
+    QString destinationCharset = QStringLiteral("detect");
 };
 
 QTextStream& out()
@@ -58,7 +63,8 @@ QTextStream& err()
 int usage(const QString& why)
 {
     err() << "tieout: " << why << "\n"
-          << "usage: tieout --source S --destination D [--from dd.mm.yyyy] [--to dd.mm.yyyy]\n";
+          << "usage: tieout --source S --destination D [--from dd.mm.yyyy] [--to dd.mm.yyyy] "
+             "[--source-charset SET] [--destination-charset SET]\n";
     err().flush();
     return 2;
 }
@@ -67,7 +73,9 @@ std::optional<Options> parse(const QStringList& args, QString& why)
 {
     Options o;
     for (qsizetype i = 0; i < args.size(); ++i) {
-        const QString& a = args[i];
+        // "--option value" or "--option=value".
+        const qsizetype eq = args[i].startsWith(QLatin1String("--")) ? args[i].indexOf(QLatin1Char('=')) : -1;
+        const QString a = eq < 0 ? args[i] : args[i].left(eq);
         QString* target = nullptr;
         if (a == QLatin1String("--source"))
             target = &o.source;
@@ -77,16 +85,26 @@ std::optional<Options> parse(const QStringList& args, QString& why)
             target = &o.from;
         else if (a == QLatin1String("--to"))
             target = &o.to;
+        else if (a == QLatin1String("--source-charset"))
+            target = &o.sourceCharset;
+        else if (a == QLatin1String("--destination-charset"))
+            target = &o.destinationCharset;
         if (!target) {
             why = QStringLiteral("unknown argument: %1").arg(a);
             return std::nullopt;
         }
-        if (i + 1 >= args.size() || args[i + 1].isEmpty()) {
+        const QString value = eq >= 0 ? args[i].mid(eq + 1) : i + 1 < args.size() ? args[++i] : QString();
+        if (value.isEmpty()) {
             why = QStringLiteral("%1 needs a value").arg(a);
             return std::nullopt;
         }
-        *target = args[++i];
+        *target = value;
     }
+    for (const QString& set : {o.sourceCharset, o.destinationCharset})
+        if (set.compare(QLatin1String("detect"), Qt::CaseInsensitive) != 0 && !db::Charset::find(set)) {
+            why = QStringLiteral("a character set is detect or one of %1, not %2").arg(db::Charset::names().join(QStringLiteral(", ")), set);
+            return std::nullopt;
+        }
     if (o.source.isEmpty() || o.destination.isEmpty()) {
         why = QStringLiteral("both --source and --destination are required");
         return std::nullopt;
@@ -353,6 +371,10 @@ int run(const Options& o, db::DateTime first, db::DateTime last)
     db::Transaction tr2(dst, QStringLiteral("tr2"));
     src.setDatabaseName(o.source);
     dst.setDatabaseName(o.destination);
+    src.setRole(QStringLiteral("source"));
+    src.setCharset(o.sourceCharset);
+    dst.setRole(QStringLiteral("destination"));
+    dst.setCharset(o.destinationCharset);
 
     int bad = 0;
     try {

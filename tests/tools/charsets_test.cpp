@@ -9,11 +9,14 @@
 #include "support/testdb.h"
 
 #include <QDir>
+#include <QSet>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <map>
+#include <memory>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 namespace {
@@ -143,6 +146,131 @@ TEST(MkdemoCharsets, PerSideSetsAndUnknownSet)
     EXPECT_EQ(refused.status, 2);
     EXPECT_NE(refused.err.indexOf(QStringLiteral("--destination-charset is UTF8, WIN1250 or NONE, not 'KOI8R'")), -1) << refused.err.toStdString();
     EXPECT_TRUE(QDir(bad.path()).isEmpty());
+}
+
+// --- The scripted opening across sets.
+
+const QStringList Sets{QStringLiteral("UTF8"), QStringLiteral("WIN1250"), QStringLiteral("NONE")};
+
+Outcome run(const QString& program, const QStringList& args)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PSBATCH"), QStringLiteral(PSBATCH));
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    return testdb::runProgram(program, args, 300000, env);
+}
+
+// The options that tell psbatch and tieout the set of each side's bytes:
+// only a NONE database needs one.
+QStringList charsetOptions(const QString& source, const QString& destination)
+{
+    QStringList o;
+    if (source == QLatin1String("NONE"))
+        o << QStringLiteral("--source-charset=WIN1250");
+    if (destination == QLatin1String("NONE"))
+        o << QStringLiteral("--destination-charset=WIN1250");
+    return o;
+}
+
+struct Opened {
+    QTemporaryDir dir;
+    Outcome opening, tieout;
+    QString file(const char* name) const { return dir.filePath(QLatin1String(name)); }
+};
+
+// A small demo year in the two sets, opened by scripts/year-opening and tied out.
+std::unique_ptr<Opened> openYear(const QString& source, const QString& destination)
+{
+    auto y = std::make_unique<Opened>();
+    const Outcome made = mkdemo({QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--source-charset"), source,
+                                 QStringLiteral("--destination-charset"), destination, y->dir.path()});
+    if (made.status != 0)
+        throw std::runtime_error("mkdemo: " + made.err.toStdString());
+    const QStringList options = charsetOptions(source, destination);
+    y->opening = run(QStringLiteral("bash"), QStringList{QStringLiteral(YEAR_OPENING), y->file("source.fdb"), y->file("destination.fdb")} + options);
+    y->tieout = run(QStringLiteral(TIEOUT), QStringList{QStringLiteral("--source"), y->file("source.fdb"), QStringLiteral("--destination"),
+                                                        y->file("destination.fdb")} + options);
+    return y;
+}
+
+QString lastLines(const QStringList& lines, int n = 8) { return lines.mid(std::max<qsizetype>(0, lines.size() - n)).join(QLatin1Char('\n')); }
+
+// For every pair of sets: the whole opening runs, tieout is clean, and the
+// new year's code lists hold the very texts the UTF8 year's opening wrote,
+// each in the bytes of the destination's set.
+TEST(OpeningAcrossCharsets, EveryPairOpensTiesOutAndCarriesEveryLetter)
+{
+    Texts expected;
+    for (const QString& source : Sets)
+        for (const QString& destination : Sets) {
+            SCOPED_TRACE((source + QStringLiteral(" -> ") + destination).toStdString());
+            const std::unique_ptr<Opened> y = openYear(source, destination);
+            ASSERT_EQ(y->opening.status, 0) << lastLines(y->opening.out).toStdString() << y->opening.err.toStdString();
+            EXPECT_TRUE(y->opening.out.contains(QStringLiteral("Gotovo: PS konta sintetike.")));
+            EXPECT_EQ(y->tieout.status, 0) << y->tieout.out.join(QLatin1Char('\n')).toStdString() << y->tieout.err.toStdString();
+            for (const QString& l : y->tieout.out)
+                EXPECT_TRUE(l.startsWith(QLatin1String("total "))) << l.toStdString();
+            const Texts arrived = texts(y->file("destination.fdb"));
+            if (expected.empty()) {
+                // The plain case: what the transfers carry, every letter among it.
+                expected = arrived;
+                EXPECT_EQ(lettersIn(expected), sorted(Letters));
+                // Every text of last year's code lists that has one of the letters is among the new year's.
+                std::map<QString, QSet<QString>> there;
+                for (const auto& [key, values] : expected)
+                    for (const QString& v : values)
+                        there[key.first].insert(v);
+                for (const auto& [key, values] : texts(y->file("source.fdb"))) {
+                    for (const QString& v : values) {
+                        const bool lettered = std::any_of(v.begin(), v.end(), [](QChar c) { return Letters.contains(c); });
+                        EXPECT_TRUE(!lettered || there[key.first].contains(v))
+                            << key.first.toStdString() << " " << key.second.toStdString() << ": " << v.toStdString();
+                    }
+                }
+                continue;
+            }
+            for (const auto& [key, values] : expected) {
+                const auto it = arrived.find(key);
+                if (it == arrived.end())
+                    ADD_FAILURE() << key.first.toStdString() << " " << key.second.toStdString() << " did not arrive";
+                else
+                    EXPECT_EQ(it->second.join(QLatin1Char('|')).toStdString(), values.join(QLatin1Char('|')).toStdString())
+                        << key.first.toStdString() << " " << key.second.toStdString();
+            }
+            EXPECT_EQ(arrived.size(), expected.size());
+        }
+}
+
+// A NONE year opened without naming its set: the first command is refused
+// with the way to name it, and the new year is left as it was; tieout
+// refuses it the same way.
+TEST(OpeningAcrossCharsets, NoneSourceWithoutItsSetIsRefusedBeforeAnythingIsWritten)
+{
+    QTemporaryDir dir;
+    const Outcome made = mkdemo({QStringLiteral("--seed"), QStringLiteral("5"), QStringLiteral("--source-charset"), QStringLiteral("NONE"), dir.path()});
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    const QString source = dir.filePath(QStringLiteral("source.fdb")), destination = dir.filePath(QStringLiteral("destination.fdb"));
+    const Texts before = texts(destination);
+    const auto codeRows = [&] { return testdb::rawColumn(destination, QStringLiteral("UTF8"), QStringLiteral("select count(*) || '' from SIFRE")); };
+    const QList<QByteArray> rowsBefore = codeRows();
+
+    const Outcome opening = run(QStringLiteral("bash"), {QStringLiteral(YEAR_OPENING), source, destination});
+    EXPECT_EQ(opening.status, 1);
+    const QString refusal = QStringLiteral("The source database %1 has the character set NONE: its texts are bytes").arg(source);
+    const QString shown = opening.out.join(QLatin1Char('\n'));
+    EXPECT_NE(shown.indexOf(QStringLiteral("[PS error] ") + refusal), -1) << shown.toStdString();
+    EXPECT_NE(shown.indexOf(QStringLiteral("--source-charset WIN1250")), -1);
+    EXPECT_EQ(shown.indexOf(QStringLiteral("Gotovi komitenti")), -1);
+    EXPECT_TRUE(texts(destination) == before);
+    EXPECT_EQ(codeRows(), rowsBefore);
+
+    const Outcome tied = run(QStringLiteral(TIEOUT), {QStringLiteral("--source"), source, QStringLiteral("--destination"), destination});
+    EXPECT_EQ(tied.status, 2);
+    EXPECT_NE(tied.err.indexOf(refusal), -1) << tied.err.toStdString();
+    const Outcome unknown = run(QStringLiteral(TIEOUT), {QStringLiteral("--source"), source, QStringLiteral("--destination"), destination,
+                                                         QStringLiteral("--source-charset"), QStringLiteral("KOI8R")});
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.indexOf(QStringLiteral("not KOI8R")), -1) << unknown.err.toStdString();
 }
 
 } // namespace
