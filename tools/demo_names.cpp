@@ -59,6 +59,13 @@ const Kind NationalKinds[] = {
     {"Ćevapčići", "kg", true, 0},
 };
 
+// The same groups, in the same order, named with the letters (the last one
+// is written without a name).
+const char* const NationalGroups[] = {"Prehrana i začini", "Piće", "Kozmetika i nega kože", "Čistači i hemija",
+                                      "Žice i elektro materijal", "Ćunkovi, vodovod i grejanje", "Đubrivo, građevinski materijal",
+                                      "Šrafovi, alat i okov", "Kancelarija i štampa", "Ambalaža"};
+static_assert(std::size(NationalGroups) == std::size(Groups));
+
 bool national = false;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
@@ -124,6 +131,6 @@ Article article(Rng& r)
 }
 
 int groupCount() { return int(std::size(Groups)); }
-QString groupName(int g) { return u(Groups[g % groupCount()]); }
+QString groupName(int g) { return u((national ? NationalGroups : Groups)[g % groupCount()]); }
 
 } // namespace mkdemo

@@ -16,8 +16,9 @@ struct Article {
 };
 
 // Off by default. On, a share of the names is drawn from lists that hold
-// č ć š đ ž Č Ć Š Đ Ž (each list all of them), for databases in other
-// character sets. Set once, before anything is drawn.
+// č ć š đ ž Č Ć Š Đ Ž (each list all of them) and the goods groups are
+// named with them, for databases in other character sets. Set once, before
+// anything is drawn.
 void setNationalNames(bool on);
 
 QString companyName(Rng& r);

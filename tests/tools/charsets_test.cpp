@@ -87,15 +87,18 @@ Texts texts(const QString& path)
     return all;
 }
 
-// Which of the ten letters the texts hold.
-QString lettersIn(const Texts& t)
+// Which of the ten letters the texts hold (of one code list, if named).
+QString lettersIn(const Texts& t, const char* list = nullptr)
 {
     QString found;
-    for (const auto& [key, values] : t)
+    for (const auto& [key, values] : t) {
+        if (list && key.first != QLatin1String(list))
+            continue;
         for (const QString& v : values)
             for (QChar c : v)
                 if (Letters.contains(c) && !found.contains(c))
                     found += c;
+    }
     std::sort(found.begin(), found.end());
     return found;
 }
@@ -120,7 +123,8 @@ TEST(MkdemoCharsets, EachSetHoldsTheSameTextsInItsOwnBytes)
         bySet[QLatin1String(set)] = texts(dir.filePath(QStringLiteral("source.fdb")));
     }
     const Texts& utf8 = bySet[QStringLiteral("UTF8")];
-    EXPECT_EQ(lettersIn(utf8), sorted(Letters));
+    for (const char* list : {"partner codes", "partners", "goods codes", "goods types"})
+        EXPECT_EQ(lettersIn(utf8, list), sorted(Letters)) << list;
     EXPECT_GT(utf8.size(), 100u);
     EXPECT_TRUE(bySet[QStringLiteral("WIN1250")] == utf8);
     EXPECT_TRUE(bySet[QStringLiteral("NONE")] == utf8);
