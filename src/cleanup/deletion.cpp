@@ -252,6 +252,9 @@ void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::
 
 void deletePreviousYear(db::Session& s, console::Console& c)
 {
+    // Without a destination there is nothing to delete from: say so before
+    // anything else (the trigger switch would fail silently).
+    s.tr2.requireActive();
     // Both inputs are read once, before anything changes: a bad one stops the
     // run with nothing done, and the window answers events during the run,
     // while every phase must work on the same order and date as the selections.

@@ -15,7 +15,10 @@ void addDpbText(std::string& dpb, char tag, const QByteArray& text)
 }
 } // namespace
 
-Connection::Connection(QString name, ConnectionParams params) : name_(std::move(name)), params_(std::move(params)) {}
+Connection::Connection(QString name, ConnectionParams params, QString operatorName)
+    : name_(std::move(name)), operatorName_(operatorName.isEmpty() ? name_ : std::move(operatorName)), params_(std::move(params))
+{
+}
 
 Connection::~Connection()
 {
@@ -29,7 +32,7 @@ Connection::~Connection()
 void Connection::setDatabaseName(const QString& databaseName)
 {
     if (isAttached())
-        throw DbError(QStringLiteral("%1: cannot change the database name while connected").arg(name_));
+        throw DbError(QStringLiteral("%1: cannot change the database name while connected").arg(operatorName_));
     databaseName_ = databaseName;
 }
 
@@ -53,7 +56,7 @@ void Connection::attachWith(const Charset& set)
 {
     const QByteArray dbName = databaseName_.toUtf8();
     if (dbName.isEmpty())
-        throw DbError(QStringLiteral("%1: no database name given").arg(name_));
+        throw DbError(QStringLiteral("%1: no database name given").arg(operatorName_));
     std::string dpb;
     dpb.push_back(char(isc_dpb_version1));
     addDpbText(dpb, isc_dpb_user_name, params_.user.toUtf8());
@@ -67,11 +70,11 @@ void Connection::attachWith(const Charset& set)
     ISC_STATUS_ARRAY st;
     isc_db_handle h = 0;
     if (dbName.size() > 32767)
-        throw DbError(QStringLiteral("%1: database name too long").arg(name_));
+        throw DbError(QStringLiteral("%1: database name too long").arg(operatorName_));
     isc_attach_database(st, short(dbName.size()), dbName.constData(), &h, short(dpb.size()), dpb.data());
     if (st[0] == 1 && st[1]) {
         // The server's reason, with the database name the operator gave (never the password).
-        throw DbError(statusText(st) + QStringLiteral("\nDatabase: ") + databaseName_, {}, isc_sqlcode(st));
+        throw DbError(operatorName_ + QStringLiteral(": ") + statusText(st) + QStringLiteral("\nDatabase: ") + databaseName_, {}, isc_sqlcode(st));
     }
     handle_ = h;
     charset_ = &set;
@@ -181,7 +184,7 @@ void Connection::detach()
     for (Transaction* t : transactions_)
         *t->handle() = 0;
     if (!commitFailure.isEmpty())
-        throw DbError(QStringLiteral("%1: committing the pending work failed, it was rolled back:\n%2").arg(name_, commitFailure));
+        throw DbError(QStringLiteral("%1: committing the pending work failed, it was rolled back:\n%2").arg(operatorName_, commitFailure));
 }
 
 void Connection::addUser(ConnectionUser* u) { users_.push_back(u); }
@@ -212,7 +215,7 @@ void Transaction::start()
     if (isActive())
         return;
     if (!db_.isAttached())
-        throw DbError(QStringLiteral("%1: the database is not connected").arg(name_));
+        throw DbError(QStringLiteral("%1 is not connected.").arg(db_.operatorName()));
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                isc_tpb_nowait};
     ISC_STATUS_ARRAY st;
@@ -229,17 +232,19 @@ void Transaction::ensureActive()
     start();
 }
 
-namespace {
-void requireActive(const Transaction& t, const QString& name)
+void Transaction::requireActive(const QString& sql) const
 {
-    if (!t.isActive())
-        throw DbError(QStringLiteral("%1: the transaction is not active").arg(name));
+    if (isActive())
+        return;
+    // Without an attachment there is no transaction either: say which database is missing.
+    if (!db_.isAttached())
+        throw DbError(QStringLiteral("%1 is not connected.").arg(db_.operatorName()), sql);
+    throw DbError(QStringLiteral("%1: the transaction is not active").arg(db_.operatorName()), sql);
 }
-} // namespace
 
 void Transaction::commitRetaining()
 {
-    requireActive(*this, name_);
+    requireActive();
     ISC_STATUS_ARRAY st;
     isc_commit_retaining(st, &handle_);
     check(st);
@@ -249,7 +254,7 @@ void Transaction::commitRetaining()
 
 void Transaction::rollbackRetaining()
 {
-    requireActive(*this, name_);
+    requireActive();
     ISC_STATUS_ARRAY st;
     isc_rollback_retaining(st, &handle_);
     check(st);
@@ -259,7 +264,7 @@ void Transaction::rollbackRetaining()
 
 void Transaction::commit()
 {
-    requireActive(*this, name_);
+    requireActive();
     ISC_STATUS_ARRAY st;
     isc_commit_transaction(st, &handle_);
     check(st);
@@ -269,7 +274,7 @@ void Transaction::commit()
 
 void Transaction::rollback()
 {
-    requireActive(*this, name_);
+    requireActive();
     ISC_STATUS_ARRAY st;
     isc_rollback_transaction(st, &handle_);
     check(st);

@@ -56,13 +56,15 @@ struct ConnectionParams {
 
 class Connection {
 public:
-    // `name` is the component name (db1, db2), used in messages.
-    Connection(QString name, ConnectionParams params);
+    // `name` is the component name (db1, db2); `operatorName` what the
+    // operator calls it ("Source DB"), used in messages (the name when none is given).
+    Connection(QString name, ConnectionParams params, QString operatorName = {});
     ~Connection();
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;
 
     const QString& name() const { return name_; }
+    const QString& operatorName() const { return operatorName_; }
     const QString& databaseName() const { return databaseName_; }
     // Only while detached.
     void setDatabaseName(const QString& databaseName);
@@ -110,6 +112,7 @@ private:
     void readCharsets();
 
     QString name_;
+    QString operatorName_;
     QString databaseName_;
     ConnectionParams params_;
     QString configuredCharset_;
@@ -146,6 +149,9 @@ public:
     isc_tr_handle* handle() { return &handle_; }
     // Starts the transaction, attaching the connection first if needed.
     void ensureActive();
+    // Throws unless active, naming the connection as the operator knows it
+    // ("Destination DB is not connected."); `sql` goes with the error.
+    void requireActive(const QString& sql = {}) const;
 
 private:
     Connection& db_;

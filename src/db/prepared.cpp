@@ -161,8 +161,7 @@ void Prepared::execute()
     if (!handle_)
         throw DbError(QStringLiteral("Statement is not prepared"));
     closeCursor();
-    if (!tr_.isActive())
-        throw DbError(QStringLiteral("%1: the transaction is not active").arg(tr_.name()), text_);
+    tr_.requireActive(text_);
     ISC_STATUS_ARRAY st;
     XSQLDA* in = in_.count() ? in_.get() : nullptr;
     if (isSelect()) {

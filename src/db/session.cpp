@@ -4,9 +4,9 @@
 namespace db {
 
 Session::Session(const ConnectionSettings& settings)
-    : db1(QStringLiteral("db1"), settings.params()),
+    : db1(QStringLiteral("db1"), settings.params(), QStringLiteral("Source DB")),
       tr1(db1, QStringLiteral("tr1")),
-      db2(QStringLiteral("db2"), settings.params()),
+      db2(QStringLiteral("db2"), settings.params(), QStringLiteral("Destination DB")),
       tr2(db2, QStringLiteral("tr2")),
       work1(QStringLiteral("work1"), db2, tr2),
       work2(QStringLiteral("work2"), db2, tr2)

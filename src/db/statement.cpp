@@ -24,8 +24,7 @@ void Statement::addLine(const QString& line)
 
 void Statement::execute()
 {
-    if (!tr_.isActive())
-        throw DbError(QStringLiteral("%1: the transaction is not active").arg(tr_.name()), text_);
+    tr_.requireActive(text_);
     prepared_.prepare(text_);
     try {
         for (const QString& p : prepared_.paramNames())

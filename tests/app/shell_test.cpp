@@ -51,3 +51,35 @@ TEST(EndOfWork, ACommandOnADetachedDestinationEndsInTheErrorBox)
     EXPECT_FALSE(app::runCommand(*app::findCommand(QStringLiteral("BitBtn2Click")), *t.session, t.out));
     ASSERT_EQ(t.out.errors.size(), 1);
 }
+
+TEST(EndOfWork, ErrorsNameTheConnectionAsTheOperatorKnowsIt)
+{
+    struct Case {
+        db::Side detached;
+        const char* databaseName; // given to the detached connection
+        const char* handler;
+        const char* error;        // the error's first line, or its start when `exact` is false
+        bool exact;
+    } cases[] = {
+        {db::Side::Destination, "", "BitBtn2Click", "Destination DB is not connected.", true},
+        {db::Side::Destination, "", "Form4.Button4Click", "Destination DB is not connected.", true},
+        {db::Side::Destination, "", "Form4.Button6Click", "Destination DB is not connected.", true},
+        {db::Side::Destination, "", "BitBtn3Click", "Destination DB is not connected.", true},
+        {db::Side::Source, "", "Button7Click", "Source DB: no database name given", true},
+        {db::Side::Source, "/no/such/year.fdb", "Button7Click", "Source DB: ", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.handler);
+        TwoDatabases t;
+        db::Connection& conn = t.session->connection(c.detached);
+        conn.detach();
+        conn.setDatabaseName(QString::fromLatin1(c.databaseName));
+        EXPECT_FALSE(app::runCommand(*app::findCommand(QString::fromLatin1(c.handler)), *t.session, t.out));
+        ASSERT_EQ(t.out.errors.size(), 1);
+        const QString first = t.out.errors.first().section(QLatin1Char('\n'), 0, 0);
+        if (c.exact)
+            EXPECT_EQ(first.toStdString(), c.error);
+        else
+            EXPECT_TRUE(first.startsWith(QString::fromLatin1(c.error))) << first.toStdString();
+    }
+}

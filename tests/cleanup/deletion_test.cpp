@@ -360,7 +360,12 @@ TEST(DeletionRun, OnADetachedDestinationTheFirstStatementStopsIt)
 {
     Destination d;
     d.s().db2.detach();
-    EXPECT_THROW(cleanup::deletePreviousYear(d.s(), d.out), db::DbError);
+    try {
+        cleanup::deletePreviousYear(d.s(), d.out);
+        ADD_FAILURE() << "the run went through";
+    } catch (const db::DbError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Destination DB is not connected."));
+    }
     EXPECT_TRUE(d.out.phases.isEmpty());
 }
 

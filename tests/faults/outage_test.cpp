@@ -125,7 +125,7 @@ protected:
             EXPECT_TRUE(y.out.lines.contains(QStringLiteral("Source DB is now successfully connected.")));
         }
         for (const QString& e : y.out.errors.mid(errorsBefore))
-            EXPECT_TRUE(e.contains(QStringLiteral(": committing the pending work failed, it was rolled back"))) << e.toStdString();
+            EXPECT_TRUE(e.contains(QStringLiteral(" DB: committing the pending work failed, it was rolled back"))) << e.toStdString();
         EXPECT_TRUE(y.session->db2.isAttached());
     }
 
