@@ -1,6 +1,7 @@
 #include "shell.h"
 #include "db/error.h"
 #include "db/generator.h"
+#include "cleanup/cleanup.h"
 
 namespace app {
 
@@ -86,6 +87,12 @@ void closeProgram(db::Session&, console::Console& c) { c.requestClose(); }
 void endSession(db::Session& s)
 {
     QString failures;
+    // A deletion run that could not switch the triggers back on: now or never.
+    try {
+        cleanup::restoreInsertTriggers(s, nullptr);
+    } catch (const db::DbError& e) {
+        failures = e.message();
+    }
     for (db::Connection* conn : {&s.db2, &s.db1}) {
         try {
             conn->detach();

@@ -40,9 +40,16 @@ const std::vector<QString>& insertTriggers();
 // committing. False at the first statement that fails; the rest are skipped
 // and the ones already run stay pending.
 bool switchTriggers(db::Session& s, bool off);
-// Switches every insert trigger on in a transaction of its own, committed at
-// once, whatever waits in tr2; false when that cannot be done (no connection).
-bool switchTriggersOnAtOnce(db::Session& s);
+// Switches every insert trigger on, each in a transaction of its own committed
+// at once, whatever waits in tr2. The ones the database lacks are skipped, and
+// they and any that would not switch get a line in Form4's memo (when `c` is
+// given); true when every trigger of the list is on. Throws when the
+// destination is not connected or the connection is lost on the way.
+bool switchTriggersOn(db::Session& s, console::Console* c);
+// After a run that switched the triggers off and could not switch them on
+// (the connection was gone): switches them on now. "Otkaži", "Potvrdi" and
+// program end call it, so that no path leaves them off.
+void restoreInsertTriggers(db::Session& s, console::Console* c);
 
 // The definitions the window's grids show: FakZaBrisanje (ZeltaDBGrid1) and
 // AvansiZaBrisanje (ZeltaDBGrid2).

@@ -261,26 +261,45 @@ void deletePreviousYear(db::Session& s, console::Console& c)
     const std::int64_t keptOrder = keptOrderId(c);
     const db::DateTime cutOff = cutOffDate(c);
     const bool switching = c.checked(SwitchOff);
-    if (switching && switchTriggers(s, true))
+    if (switching) {
+        // Committed even when a trigger is missing (the ones before it are
+        // off): the switch-on, in transactions of its own, must find the
+        // switch-off committed, not waiting in tr2 for a later commit.
+        s.state<Statements>().triggersOff = true;
+        switchTriggers(s, true);
         s.tr2.commitRetaining();
+    }
     try {
         run(s, c, keptOrder, cutOff);
     } catch (...) {
         // The run stops here; the triggers must not stay off with it, whether
         // the operator then confirms or cancels what waits in tr2 (psbatch rolls
-        // it back): they come back on in a transaction of their own. Without a
-        // connection that cannot be done; they are switched on with the rest.
-        if (switching && !switchTriggersOnAtOnce(s))
-            switchTriggers(s, false);
+        // it back). Without a connection that cannot be done now; "Otkaži",
+        // "Potvrdi" or program end do it.
+        if (switching) {
+            try {
+                switchTriggersOn(s, &c);
+            } catch (const db::DbError&) {
+            }
+        }
         throw;
     }
-    // Otherwise the last two phases wait for "Potvrdi" or "Otkaži".
-    if (switching && switchTriggers(s, false))
+    // Otherwise, as with a trigger missing, the last two phases wait for
+    // "Potvrdi" or "Otkaži".
+    if (switching && switchTriggersOn(s, &c))
         s.tr2.commitRetaining();
 }
 
-void confirmDeletion(db::Session& s, console::Console&) { s.tr2.commitRetaining(); }
+void confirmDeletion(db::Session& s, console::Console& c)
+{
+    s.tr2.commitRetaining();
+    restoreInsertTriggers(s, &c);
+}
 
-void cancelDeletion(db::Session& s, console::Console&) { s.tr2.rollbackRetaining(); }
+void cancelDeletion(db::Session& s, console::Console& c)
+{
+    s.tr2.rollbackRetaining();
+    restoreInsertTriggers(s, &c);
+}
 
 } // namespace cleanup

@@ -4,6 +4,8 @@
 #include "db/error.h"
 #include "db/statement.h"
 
+#include <QSet>
+
 namespace cleanup {
 
 const std::vector<QString>& insertTriggers()
@@ -50,20 +52,69 @@ bool switchTriggers(db::Session& s, bool off)
     return true;
 }
 
-bool switchTriggersOnAtOnce(db::Session& s)
+namespace {
+// The insert triggers this database has, read from its catalogue in `tr`.
+QSet<QString> presentInsertTriggers(db::Session& s, db::Transaction& tr)
 {
-    try {
+    db::Query q(QStringLiteral("TrigON"), s.db2, tr);
+    q.setSelectSql(QStringLiteral("select trim(rdb$trigger_name) from rdb$triggers where trim(rdb$trigger_name) like '%\\_BI' escape '\\'"));
+    q.open();
+    q.fetchAll();
+    QSet<QString> names;
+    for (int i = 0; i < q.recordCount(); ++i)
+        names.insert(q.cell(i, 0).toString());
+    q.close();
+    return names;
+}
+} // namespace
+
+bool switchTriggersOn(db::Session& s, console::Console* c)
+{
+    // Each trigger in a transaction of its own, committed at once: what waits
+    // in tr2 (and a rollback of it) cannot take a switch-on back, and one
+    // trigger failing leaves the others on.
+    s.tr2.requireActive();
+    QSet<QString> present;
+    {
         db::Transaction own(s.db2, QStringLiteral("TrigON"));
         own.start();
-        {
-            db::Statement st(QStringLiteral("TrigON"), s.db2, own);
-            alterInsertTriggers(st, false);
-        }
+        present = presentInsertTriggers(s, own);
         own.commit();
-    } catch (const db::DbError&) {
-        return false;
     }
-    return true;
+    bool all = true;
+    for (const QString& name : insertTriggers()) {
+        if (!present.contains(name)) {
+            all = false;
+            if (c)
+                c->windowLog(window::Name, QStringLiteral("nema trigera> ") + name);
+            continue;
+        }
+        db::Transaction own(s.db2, QStringLiteral("TrigON"));
+        try {
+            own.start();
+            {
+                db::Statement st(QStringLiteral("TrigON"), s.db2, own);
+                window::execute(st, QStringLiteral("alter trigger ") + name + QStringLiteral(" active"));
+            }
+            own.commit();
+        } catch (const db::DbError& e) {
+            if (own.isActive())
+                own.rollback();
+            if (e.connectionLost())
+                throw;
+            all = false;
+            if (c)
+                c->windowLog(window::Name, QStringLiteral("triger nije ukljucen> ") + name);
+        }
+    }
+    s.state<window::Statements>().triggersOff = false;
+    return all;
+}
+
+void restoreInsertTriggers(db::Session& s, console::Console* c)
+{
+    if (s.state<window::Statements>().triggersOff)
+        switchTriggersOn(s, c);
 }
 
 } // namespace cleanup

@@ -29,6 +29,7 @@ inline constexpr int RunBarMaximum = 28;
 struct Statements {
     std::unique_ptr<db::Statement> del, work, trigInact;
     int runBarPosition = 0; // prog is never reset: it counts every step since the start
+    bool triggersOff = false; // a run switched them off and they are not on again yet
 };
 db::Statement& del(db::Session& s);
 db::Statement& work(db::Session& s);

@@ -319,22 +319,45 @@ TEST(TriggerSwitch, ADatabaseLackingATriggerSwitchesTheOnesBeforeItAndReportsFai
     EXPECT_EQ(cleanup::insertTriggers().size(), 55u);
 }
 
-TEST(DeletionRun, LackingTheLastTriggerTheRunsNextCommitSwitchesTheRestAndTheEndWaits)
+TEST(DeletionRun, WithATriggerMissingEveryOtherTriggerIsOnWhateverEndsTheRun)
 {
-    Destination d;
-    copiedYear(d);
-    d.exec({QStringLiteral("drop trigger BLAGAJNE_BI")});
+    enum class End { Success, Failure };
+    struct Case {
+        const char* missing;
+        End end;
+        bool cancel; // "Otkaži" afterwards
+    } cases[] = {
+        {"BLAGAJNE_BI", End::Success, false}, {"BLAGAJNE_BI", End::Success, true},
+        {"BLAGAJNE_BI", End::Failure, false}, {"BLAGAJNE_BI", End::Failure, true},
+        {"KONTODEF_BI", End::Success, true},  {"ANALITIKA_BI", End::Failure, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.missing) + (c.end == End::Success ? " success" : " failure") + (c.cancel ? " Otkazi" : ""));
+        Destination d;
+        copiedYear(d);
+        d.exec({QStringLiteral("drop trigger %1").arg(QLatin1String(c.missing))});
+        if (c.end == End::Failure)
+            d.refuseDelete(QStringLiteral("PROMENEZALIHA"), QStringLiteral("old.PZL_ID = 3007"));
 
-    run(d);
+        if (c.end == End::Success)
+            run(d);
+        else
+            EXPECT_THROW(cleanup::deletePreviousYear(d.s(), d.out), db::DbError);
+        if (c.cancel)
+            cleanup::cancelDeletion(d.s(), d.out);
 
-    // Step 2's commit made the 54 switches last; switching them on again, and
-    // the document step, wait for "Potvrdi".
-    EXPECT_EQ(d.committed(Destination::inactiveTriggers()), 54);
-    EXPECT_EQ(d.committed(countOf({"DOKUMENTI", "DOK_ID", 300})), 1);
-    EXPECT_EQ(d.pending(Destination::inactiveTriggers()), 0);
-    cleanup::confirmDeletion(d.s(), d.out);
-    EXPECT_EQ(d.committed(Destination::inactiveTriggers()), 0);
-    EXPECT_EQ(d.committed(countOf({"DOKUMENTI", "DOK_ID", 300})), 0);
+        // Each trigger went on in a transaction of its own: nothing in tr2 can take it back.
+        EXPECT_EQ(d.committed(Destination::inactiveTriggers()), 0);
+        EXPECT_EQ(d.pending(Destination::inactiveTriggers()), 0);
+        EXPECT_TRUE(d.out.memo().contains(QStringLiteral("nema trigera> ") + QLatin1String(c.missing)));
+        // As when the switch-on reports failure: the document step waits for "Potvrdi".
+        if (c.end == End::Success && !c.cancel) {
+            EXPECT_EQ(d.committed(countOf({"DOKUMENTI", "DOK_ID", 300})), 1);
+            cleanup::confirmDeletion(d.s(), d.out);
+            EXPECT_EQ(d.committed(countOf({"DOKUMENTI", "DOK_ID", 300})), 0);
+            EXPECT_EQ(d.committed(Destination::inactiveTriggers()), 0);
+        }
+    }
 }
 
 TEST(DeletionRun, ASecondRunGoesOnFromTheBarsPositionAndDeletesOnlyNewDeliveryNotes)
