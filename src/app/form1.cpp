@@ -282,6 +282,13 @@ void Form1::message(const QString& text) { QMessageBox::information(this, Title,
 
 void Form1::error(const QString& text) { QMessageBox::critical(this, Title, text); }
 
+console::ModalResult Form1::confirm(const QString& text)
+{
+    return QMessageBox::question(this, Title, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) == QMessageBox::Ok
+               ? console::ModalResult::Ok
+               : console::ModalResult::Cancel;
+}
+
 void Form1::showDone(const QString& marker) { control(marker)->show(); }
 
 void Form1::progressReset(const QString& bar) { static_cast<QProgressBar*>(control(bar))->setValue(0); }

@@ -38,6 +38,7 @@ public:
     void clearLog() override;
     void message(const QString& text) override;
     void error(const QString& text) override;
+    console::ModalResult confirm(const QString& text) override;
     void showDone(const QString& marker) override;
     void progressReset(const QString& bar) override;
     void progressMaximum(const QString& bar, int maximum) override;

@@ -28,6 +28,37 @@ db::Query& zabrisanjeDNE(db::Session& s)
                     {"DNN_ID"});
 }
 
+db::Query& brojZaBrisanje(db::Session& s)
+{
+    // What the run's statements will take, as they take it: the links of the
+    // old orders but the kept one (their journal rows by the link's id, the
+    // link rows of database 0), the old orders left without links, and the
+    // documents of the listed types (of database 0) or outgoing invoices that
+    // no surviving link holds and no advance link names.
+    const QString oldLink = QStringLiteral(
+        "l.dnn_nalog_id<>:nal_id and exists (select * from nalozi where nal_id=l.dnn_nalog_id and nal_baza=l.dnn_nalog_baza "
+        "and nal_datum<:dat)");
+    return declared(
+        s, "brojZaBrisanje",
+        {QStringLiteral("select"),
+         QStringLiteral("cast((select count(*) from nalozi) as integer) as nal_sve,"),
+         QStringLiteral("cast((select count(*) from nalozi n where n.nal_datum<:dat and n.nal_id<>:nal_id and not exists "
+                        "(select * from dokumentinanalogu l where l.dnn_nalog_id=n.nal_id and l.dnn_nalog_baza=n.nal_baza "
+                        "and l.dnn_baza<>0)) as integer) as nal_brisi,"),
+         QStringLiteral("cast((select count(*) from dokumenti) as integer) as dok_sve,"),
+         QStringLiteral("cast((select count(*) from dokumenti d where d.dok_datum<:dat"),
+         QStringLiteral("and ((d.dok_baza=0 ") + DocumentTypes + QStringLiteral(") or d.dok_tip_id=17)"),
+         QStringLiteral("and not exists (select * from avansipofakturi where apf_fak_id=d.dok_id and apf_fak_baza=d.dok_baza)"),
+         QStringLiteral("and not exists (select * from dokumentinanalogu l where l.dnn_dokument_id=d.dok_id and "
+                        "l.dnn_dokument_baza=d.dok_baza and not (l.dnn_baza=0 and ") + oldLink + QStringLiteral("))) as integer) as dok_brisi,"),
+         QStringLiteral("cast((select count(*) from dnevnik) as integer) as dne_sve,"),
+         QStringLiteral("cast((select count(*) from dnevnik e where e.dne_dnn_baza=0 and exists (select * from dokumentinanalogu l "
+                        "where l.dnn_id=e.dne_dnn_id and ") + oldLink + QStringLiteral(")) as integer) as dne_brisi,"),
+         QStringLiteral("cast((select count(*) from nalozi where nal_id=:nal_id) as integer) as nal_cuva"),
+         QStringLiteral("from rdb$database")},
+        {"NAL_SVE", "NAL_BRISI", "DOK_SVE", "DOK_BRISI", "DNE_SVE", "DNE_BRISI", "NAL_CUVA"});
+}
+
 db::Query& zabrisanjeDOKS(db::Session& s)
 {
     return declared(s, "zabrisanjeDOKS",

@@ -6,7 +6,8 @@
 namespace cleanup::definitions {
 
 db::Query& zabrisanjeDNE(db::Session& s);      // links of the orders dated before the cut-off, but the kept one's
-db::Query& zabrisanjeDOKS(db::Session& s);     // documents of the listed types no order links any more
+db::Query& zabrisanjeDOKS(db::Session& s);
+db::Query& brojZaBrisanje(db::Session& s);     // how many orders, documents, journal rows there are and the run takes     // documents of the listed types no order links any more
 db::Query& uplate(db::Session& s);             // payments on bank statement lines dated before the cut-off
 db::Query& sti(db::Session& s);                // bank statement lines dated before the cut-off
 db::Query& izvodi(db::Session& s);             // bank statements dated before the cut-off

@@ -122,6 +122,39 @@ const QString DeleteDocument = QStringLiteral(
 // The kept order's identifier: an integer that NAL_ID can hold.
 std::int64_t keptOrderId(console::Console& c) { return format::parseInt32(c.text(KeptOrder)); }
 
+// The run deletes a whole year: before anything changes the operator sees in
+// which database and how much it takes and leaves, and confirms. A kept order
+// that the database does not have is a typo that would take every order.
+bool confirmed(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::DateTime& cutOff)
+{
+    db::Query& q = definitions::brojZaBrisanje(s);
+    q.setParam(QStringLiteral("nal_id"), keptOrder);
+    q.setParam(QStringLiteral("dat"), cutOff);
+    q.open();
+    auto n = [&](const char* field) { return q.field(QString::fromLatin1(field)).asInteger(); };
+    const std::int64_t orders = n("NAL_SVE"), ordersGone = n("NAL_BRISI"), documents = n("DOK_SVE"),
+                       documentsGone = n("DOK_BRISI"), rows = n("DNE_SVE"), rowsGone = n("DNE_BRISI"), kept = n("NAL_CUVA");
+    q.close();
+    const QString database = s.db2.databaseName();
+    if (keptOrder != -1 && kept == 0)
+        throw db::DbError(QStringLiteral("PS nalog ID %1 ne postoji u bazi %2: brisanje nije pokrenuto.").arg(keptOrder).arg(database));
+    const QString keeps = keptOrder == -1 ? QStringLiteral("PS nalog ID -1: nijedan nalog se ne cuva.")
+                                          : QStringLiteral("PS nalog ID %1 se cuva.").arg(keptOrder);
+    const QString text = QStringLiteral("Brisanje prethodne godine u bazi %1, sve pre %2.\n%3\n"
+                                        "Nalozi: brise se %4, ostaje %5.\n"
+                                        "Dokumenti: brise se %6, ostaje %7.\n"
+                                        "Stavke dnevnika: brise se %8, ostaje %9.\n"
+                                        "Nastaviti?")
+                             .arg(database, format::date(cutOff), keeps)
+                             .arg(ordersGone)
+                             .arg(orders - ordersGone)
+                             .arg(documentsGone)
+                             .arg(documents - documentsGone)
+                             .arg(rowsGone)
+                             .arg(rows - rowsGone);
+    return c.confirm(text) == console::ModalResult::Ok;
+}
+
 // Steps 2 to 21 of the run; the caller switches the triggers around them.
 void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::DateTime& cutOff)
 {
@@ -260,6 +293,8 @@ void deletePreviousYear(db::Session& s, console::Console& c)
     // while every phase must work on the same order and date as the selections.
     const std::int64_t keptOrder = keptOrderId(c);
     const db::DateTime cutOff = cutOffDate(c);
+    if (!confirmed(s, c, keptOrder, cutOff))
+        return; // "Cancel": nothing changed
     const bool switching = c.checked(SwitchOff);
     if (switching) {
         // Committed even when a trigger is missing (the ones before it are

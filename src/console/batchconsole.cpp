@@ -50,6 +50,11 @@ void BatchConsole::line(const QString& text)
 
 void BatchConsole::log(const QString& l) { line(l); }
 void BatchConsole::message(const QString& text) { line(QStringLiteral("[PS] ") + text); }
+ModalResult BatchConsole::confirm(const QString& text)
+{
+    line(QStringLiteral("[PS] ") + text);
+    return answer_;
+}
 void BatchConsole::debug(const QString& l) { line(QStringLiteral("debugform: ") + l); }
 void BatchConsole::windowLog(const QString& window, const QString& l) { line(window + QStringLiteral(": ") + l); }
 

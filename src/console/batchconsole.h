@@ -15,7 +15,7 @@ class BatchConsole : public Console {
 public:
     explicit BatchConsole(std::FILE* out = stdout, std::FILE* err = stderr);
 
-    // How later modal windows and dialogs close.
+    // How later modal windows, dialogs and questions close.
     void setAnswer(ModalResult r) { answer_ = r; }
 
     void log(const QString& line) override;
@@ -23,6 +23,8 @@ public:
     void clearLog() override {}
     void message(const QString& text) override;
     void error(const QString& text) override;
+    // Printed like a message; answered as the modal windows are.
+    ModalResult confirm(const QString& text) override;
     void showDone(const QString& marker) override;
     void progressReset(const QString& bar) override;
     void progressMaximum(const QString& bar, int maximum) override;

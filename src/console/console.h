@@ -22,6 +22,9 @@ public:
     virtual void message(const QString& text) = 0;
     // The modal error box captioned "PS".
     virtual void error(const QString& text) = 0;
+    // A modal question captioned "PS" with OK and Cancel; Cancel unless the
+    // operator chooses OK.
+    virtual ModalResult confirm(const QString& text) = 0;
     // Makes a command's done marker (Panel1 ...) visible.
     virtual void showDone(const QString& marker) = 0;
 

@@ -47,7 +47,14 @@ struct Form4Console : testdb::RecordingConsole {
             onMessage(t);
         RecordingConsole::message(t);
     }
-    QStringList memo() const
+    QStringList questions; // the confirmation boxes, answered as setAnswer says
+    console::ModalResult confirm(const QString& t) override
+    {
+        questions << t;
+        events << QStringLiteral("confirm: ") + t;
+        return RecordingConsole::confirm(t);
+    }
+        QStringList memo() const
     {
         QStringList m;
         for (const QString& l : windowLines)

@@ -168,13 +168,91 @@ TEST(DeletionRun, KeepsTheNewYearAndWhatIsStillBookedAndCommitsTheRest)
     // The documents are listed in DOK_ID order, the advance-protected one too;
     // the message comes before any of them is deleted.
     EXPECT_EQ(d.out.memo(), (QStringList{QStringLiteral("300"), QStringLiteral("304"), QStringLiteral("306"), QStringLiteral("307")}));
-    EXPECT_EQ(d.out.events.first(), QStringLiteral("message: Zavrseno brisanje naloga i dokumenata!"));
+    ASSERT_GE(d.out.events.size(), 2);
+    EXPECT_EQ(d.out.events.at(1), QStringLiteral("message: Zavrseno brisanje naloga i dokumenata!")); // after the question
     EXPECT_EQ(d.out.messages, QStringList{QStringLiteral("Zavrseno brisanje naloga i dokumenata!")});
     EXPECT_EQ(documentsAtMessage, 9);
 
     EXPECT_EQ(d.out.phases, AllPhases);
     EXPECT_EQ(d.out.steps.value(QStringLiteral("Form4.prog")), 27);
     EXPECT_EQ(d.out.text(QStringLiteral("Form4.Label3")), QStringLiteral("100"));
+}
+
+TEST(DeletionRun, AsksFirstWithTheDatabaseAndWhatGoesAndStaysAndTheCountsHold)
+{
+    struct Case {
+        const char* keptOrder;
+        const char* keeps;
+        int ordersGone, documentsGone, rowsGone;
+    } cases[] = {
+        {"102", "PS nalog ID 102 se cuva.", 1, 3, 1},
+        {"-1", "PS nalog ID -1: nijedan nalog se ne cuva.", 2, 4, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keptOrder);
+        Destination d;
+        copiedYear(d);
+        d.out.setText(QStringLiteral("Form4.Edit1"), QString::fromLatin1(c.keptOrder));
+        const std::int64_t orders = d.committed(QStringLiteral("select count(*) from NALOZI")),
+                           documents = d.committed(QStringLiteral("select count(*) from DOKUMENTI")),
+                           rows = d.committed(QStringLiteral("select count(*) from DNEVNIK"));
+
+        run(d);
+        cleanup::confirmDeletion(d.s(), d.out);
+
+        const QString expected = QStringLiteral("Brisanje prethodne godine u bazi %1, sve pre 01.01.2022.\n%2\n"
+                                                "Nalozi: brise se %3, ostaje %4.\nDokumenti: brise se %5, ostaje %6.\n"
+                                                "Stavke dnevnika: brise se %7, ostaje %8.\nNastaviti?")
+                                     .arg(d.t.destinationFile.path(), QString::fromUtf8(c.keeps))
+                                     .arg(c.ordersGone).arg(orders - c.ordersGone)
+                                     .arg(c.documentsGone).arg(documents - c.documentsGone)
+                                     .arg(c.rowsGone).arg(rows - c.rowsGone);
+        EXPECT_EQ(d.out.questions, QStringList{expected});
+        EXPECT_TRUE(d.out.events.first().startsWith(QStringLiteral("confirm: ")));
+        // What it said it would leave is what is left.
+        EXPECT_EQ(d.committed(QStringLiteral("select count(*) from NALOZI")), orders - c.ordersGone);
+        EXPECT_EQ(d.committed(QStringLiteral("select count(*) from DOKUMENTI")), documents - c.documentsGone);
+        EXPECT_EQ(d.committed(QStringLiteral("select count(*) from DNEVNIK")), rows - c.rowsGone);
+    }
+}
+
+TEST(DeletionRun, CancelledOrNamingAnOrderTheDatabaseLacksItChangesNothing)
+{
+    struct Case {
+        const char* keptOrder;
+        console::ModalResult answer;
+        const char* error; // empty: cancelled without an error
+    } cases[] = {
+        {"-1", console::ModalResult::Cancel, ""},
+        {"102", console::ModalResult::Cancel, ""},
+        {"1020", console::ModalResult::Ok, "PS nalog ID 1020 ne postoji u bazi "},
+        {"0", console::ModalResult::Ok, "PS nalog ID 0 ne postoji u bazi "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keptOrder);
+        Destination d;
+        copiedYear(d);
+        d.out.setText(QStringLiteral("Form4.Edit1"), QString::fromLatin1(c.keptOrder));
+        d.out.setAnswer(c.answer);
+        QString error;
+        try {
+            cleanup::deletePreviousYear(d.s(), d.out);
+        } catch (const db::DbError& e) {
+            error = e.message();
+        }
+        if (*c.error) {
+            EXPECT_TRUE(error.startsWith(QString::fromLatin1(c.error) + d.t.destinationFile.path())) << error.toStdString();
+            EXPECT_TRUE(d.out.questions.isEmpty());
+        } else {
+            EXPECT_TRUE(error.isEmpty()) << error.toStdString();
+            EXPECT_EQ(d.out.questions.size(), 1);
+        }
+        EXPECT_TRUE(d.out.phases.isEmpty());
+        EXPECT_TRUE(d.out.memo().isEmpty());
+        EXPECT_EQ(d.pending(QStringLiteral("select count(*) from NALOZI")), 4);
+        EXPECT_EQ(d.pending(QStringLiteral("select count(*) from ZALIHE where ZAL_LAST_DOK_ID is null")), 0);
+        EXPECT_EQ(d.pending(Destination::inactiveTriggers()), 0);
+    }
 }
 
 TEST(DeletionRun, WithoutAKeptOrderEveryOldOrderGoesWithItsLinksAndDocuments)

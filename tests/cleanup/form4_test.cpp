@@ -50,7 +50,11 @@ struct BoxCatcher {
             texts << box->text();
             if (whileOpen)
                 whileOpen();
-            box->accept();
+            // A question is answered OK, as the operator who means it would.
+            if (QAbstractButton* ok = box->button(QMessageBox::Ok))
+                ok->click();
+            else
+                box->accept();
         });
         timer.start();
     }
@@ -159,8 +163,10 @@ private slots:
         QVERIFY(f.click(QStringLiteral("SpeedButton2Click")));
         QVERIFY(ran);
         QCOMPARE(nestedRefused, 1);
-        QCOMPARE(boxes.texts, (QStringList{QStringLiteral("Zavrseno brisanje naloga i dokumenata!"),
-                                           QStringLiteral("Godine su uspesno razdvojene u destination DB.")}));
+        QCOMPARE(boxes.texts.size(), 3);
+        QVERIFY(boxes.texts.first().startsWith(QStringLiteral("Brisanje prethodne godine u bazi ") + dst.path()));
+        QCOMPARE(boxes.texts.mid(1), (QStringList{QStringLiteral("Zavrseno brisanje naloga i dokumenata!"),
+                                                  QStringLiteral("Godine su uspesno razdvojene u destination DB.")}));
         QCOMPARE(child<QPlainTextEdit>(w, "Memo1")->toPlainText(), QStringLiteral("11\n12"));
         QCOMPARE(child<QLabel>(w, "Label5")->text(), QStringLiteral("Dokumenti..."));
         QCOMPARE(child<QLabel>(w, "Label3")->text(), QStringLiteral("100"));
