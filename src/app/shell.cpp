@@ -76,9 +76,11 @@ void rollbackWork(db::Session& s, console::Console&) { s.tr2.rollbackRetaining()
 
 void openIdentifierTable(db::Session&, console::Console& c) { c.log(QStringLiteral("otvaram tabelu identifikatora>")); }
 
-void openDeletionWindow(db::Session&, console::Console& c)
+void openDeletionWindow(db::Session& s, console::Console& c)
 {
-    if (c.showModal(QStringLiteral("Form4")) == console::ModalResult::Ok)
+    // The years are separated only by a run that went to its end, not by closing the window.
+    const bool ok = c.showModal(QStringLiteral("Form4")) == console::ModalResult::Ok;
+    if (cleanup::takeCompletedRun(s) && ok)
         c.message(QStringLiteral("Godine su uspesno razdvojene u destination DB."));
 }
 

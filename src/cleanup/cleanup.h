@@ -15,6 +15,9 @@ namespace cleanup {
 
 // "Brisanje" (Form4.Button4Click): the deletion run.
 void deletePreviousYear(db::Session& s, console::Console& c);
+// Whether a deletion run went to its end since the last call: the main window
+// asks when the deletion window closes.
+bool takeCompletedRun(db::Session& s);
 // "Potvrdi" (Form4.Button5Click): commit retaining of tr2.
 void confirmDeletion(db::Session& s, console::Console& c);
 // "Otkaži" (Form4.Button6Click): rollback retaining of tr2.

@@ -11,6 +11,8 @@
 #include "console/format.h"
 #include "db/error.h"
 
+#include <utility>
+
 
 namespace cleanup {
 
@@ -323,7 +325,10 @@ void deletePreviousYear(db::Session& s, console::Console& c)
     // "Potvrdi" or "Otkaži".
     if (switching && switchTriggersOn(s, &c))
         s.tr2.commitRetaining();
+    s.state<Statements>().runCompleted = true;
 }
+
+bool takeCompletedRun(db::Session& s) { return std::exchange(s.state<Statements>().runCompleted, false); }
 
 void confirmDeletion(db::Session& s, console::Console& c)
 {

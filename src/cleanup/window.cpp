@@ -2,6 +2,7 @@
 
 #include "console/format.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace cleanup::window {
@@ -36,8 +37,9 @@ db::DateTime cutOffDate(console::Console& c) { return format::parseDate(c.text(C
 
 void stepRunBar(db::Session& s, console::Console& c)
 {
+    // Never reset, but never past its end: a second run leaves it full.
     int& position = s.state<Statements>().runBarPosition;
-    ++position;
+    position = std::min(position + 1, RunBarMaximum);
     c.progressStep(RunBar, QString(), position, RunBarMaximum);
 }
 

@@ -30,6 +30,7 @@ struct Statements {
     std::unique_ptr<db::Statement> del, work, trigInact;
     int runBarPosition = 0; // prog is never reset: it counts every step since the start
     bool triggersOff = false; // a run switched them off and they are not on again yet
+    bool runCompleted = false; // a run went to its end since the window last closed
 };
 db::Statement& del(db::Session& s);
 db::Statement& work(db::Session& s);

@@ -212,10 +212,9 @@ private slots:
             f.session().work2.setText(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 6, 'B', 'b')"));
             f.session().work2.execute();
             {
-                ModalCatcher ok; // the deletion window, closed with OK
+                ModalCatcher ok; // the deletion window, closed with OK without a run: nothing to report
                 QVERIFY(f.click(QStringLiteral("SpeedButton2Click")));
-                QCOMPARE(ok.titles, (QStringList{QStringLiteral("Brisanje prethodne godine"), QStringLiteral("PS")}));
-                QCOMPARE(ok.texts.last(), QStringLiteral("Godine su uspesno razdvojene u destination DB."));
+                QCOMPARE(ok.titles, QStringList{QStringLiteral("Brisanje prethodne godine")});
             }
             f.findChild<QAbstractButton*>(QStringLiteral("Button37"))->click();
             QCOMPARE(f.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().split(QLatin1Char('\n')).last(),

@@ -39,8 +39,7 @@ TEST(Psbatch, RunsStepsInOrderAndPrintsWhatTheWindowWouldShow)
     EXPECT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(r.out, (QStringList{QStringLiteral("otvaram tabelu identifikatora>"), QStringLiteral("Panel8=0"),
                                   QStringLiteral("Panel8=1"), QStringLiteral("Edit10=M01"), QStringLiteral("RadioButton1=0"),
-                                  QStringLiteral("MaskEdit2=31.12.2021"),
-                                  QStringLiteral("[PS] Godine su uspesno razdvojene u destination DB.")}));
+                                  QStringLiteral("MaskEdit2=31.12.2021")}));
     EXPECT_EQ(generator(dst.path()), 4321);
 }
 
@@ -77,6 +76,18 @@ TEST(Psbatch, MalformedStepsRunNothingAndExitTwo)
         EXPECT_TRUE(r.out.isEmpty());
         EXPECT_TRUE(r.err.contains(QStringLiteral("usage: psbatch")));
     }
+}
+
+TEST(Psbatch, TheYearsAreSeparatedOnlyAfterADeletionRun)
+{
+    TempDb dst;
+    const QString separated = QStringLiteral("[PS] Godine su uspesno razdvojene u destination DB.");
+    const BatchRun r = psbatch({QStringLiteral("--destination"), dst.path(), QStringLiteral("SpeedButton2Click"),
+                                QStringLiteral("Form4.Button4Click"), QStringLiteral("SpeedButton2Click"),
+                                QStringLiteral("SpeedButton2Click")});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(r.out.count(separated), 1) << r.out.join(QLatin1Char('\n')).toStdString();
+    EXPECT_GT(r.out.indexOf(separated), r.out.indexOf(QStringLiteral("[PS] Zavrseno brisanje naloga i dokumenata!")));
 }
 
 TEST(Psbatch, AMaskedControlTakesOnlyItsMasksFormAndNothingRuns)

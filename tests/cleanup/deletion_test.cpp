@@ -438,7 +438,7 @@ TEST(DeletionRun, WithATriggerMissingEveryOtherTriggerIsOnWhateverEndsTheRun)
     }
 }
 
-TEST(DeletionRun, ASecondRunGoesOnFromTheBarsPositionAndDeletesOnlyNewDeliveryNotes)
+TEST(DeletionRun, ASecondRunGoesOnFromTheBarsPositionToItsEndAndDeletesOnlyNewDeliveryNotes)
 {
     Destination d;
     copiedYear(d);
@@ -450,8 +450,9 @@ TEST(DeletionRun, ASecondRunGoesOnFromTheBarsPositionAndDeletesOnlyNewDeliveryNo
 
     run(d);
 
+    // Not reset, and not past its end either: the second run leaves it full.
     EXPECT_EQ(d.out.steps.value(QStringLiteral("Form4.prog")), 54);
-    EXPECT_EQ(d.out.lastRow.value(QStringLiteral("Form4.prog")), 54);
+    EXPECT_EQ(d.out.lastRow.value(QStringLiteral("Form4.prog")), 28);
     EXPECT_EQ(d.committed(QStringLiteral("select count(*) from DOKUMENTI")), rows);
     EXPECT_EQ(d.committed(QStringLiteral("select count(*) from OTPREMNICE")), 0);
     EXPECT_EQ(d.out.memo(), QStringList{QStringLiteral("304")});

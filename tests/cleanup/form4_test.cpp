@@ -197,6 +197,17 @@ private slots:
         QVERIFY(boxes.texts.first().contains(QStringLiteral("abc")));
     }
 
+    void closingWithoutARunSaysNothing()
+    {
+        TempDb dst;
+        app::Form1 f(settings(dst.path()));
+        QWidget* w = f.window(QStringLiteral("Form4"));
+        BoxCatcher boxes;
+        QTimer::singleShot(0, [&] { child<QAbstractButton>(w, "BitBtn1")->click(); }); // "Zatvori" at once
+        QVERIFY(f.click(QStringLiteral("SpeedButton2Click")));
+        QVERIFY(boxes.texts.isEmpty());
+    }
+
     void screenshot()
     {
         app::Form1 f(settings(QStringLiteral("127.0.0.1/1:/nowhere/year.gdb")));
