@@ -26,6 +26,8 @@
 #include <QProgressBar>
 #include <QStyle>
 #include <QTimer>
+#include <cstdio>
+#include <cstdlib>
 
 namespace app {
 
@@ -415,6 +417,27 @@ void Form1::closeEvent(QCloseEvent* e)
         }
     }
     QMainWindow::closeEvent(e);
+}
+
+void Form1::endOnSignal()
+{
+    bool failed = false;
+    if (!ended_) {
+        ended_ = true;
+        try {
+            endSession(*session_);
+        } catch (const std::exception& ex) {
+            failed = true;
+            std::fprintf(stderr, "PS: %s\n", ex.what());
+        }
+    }
+    if (busy_) {
+        // A command runs beneath this call (its loop let the event in); with
+        // the connections ended it must not go on.
+        std::fflush(nullptr);
+        std::_Exit(failed ? 1 : 0);
+    }
+    QApplication::exit(failed ? 1 : 0);
 }
 
 void Form1::resizeEvent(QResizeEvent* e)

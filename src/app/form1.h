@@ -32,6 +32,9 @@ public:
     bool isBusy() const { return busy_; }
     // Runs a command of the table by its handler name, as its button does.
     bool click(const QString& handler);
+    // SIGTERM, SIGHUP, SIGINT: ends the program as "&Close" does, without a
+    // box to wait for (a failed commit is said once, on standard error).
+    void endOnSignal();
 
     // Console
     void log(const QString& line) override;

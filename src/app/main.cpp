@@ -1,16 +1,4 @@
 // ps: the year-opening tool's main window.
-#include "form1.h"
+#include "run.h"
 
-#include "db/settings.h"
-
-#include <QApplication>
-
-int main(int argc, char** argv)
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("PS"));
-    QApplication::setApplicationDisplayName(QStringLiteral("PS"));
-    app::Form1 form1(db::ConnectionSettings::load());
-    form1.show();
-    return app.exec();
-}
+int main(int argc, char** argv) { return app::runPs(argc, argv); }
