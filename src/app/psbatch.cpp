@@ -11,6 +11,7 @@
 
 #include "app/commands.h"
 #include "app/shell.h"
+#include "app/signals.h"
 #include "console/batchconsole.h"
 #include "console/controls.h"
 #include "db/error.h"
@@ -196,6 +197,7 @@ Options parse(const QStringList& args)
 
 int main(int argc, char** argv)
 {
+    app::blockTerminationSignals();
     QCoreApplication qapp(argc, argv);
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
@@ -210,6 +212,13 @@ int main(int argc, char** argv)
         settings.destinationCharset = *opt.destinationCharset;
     db::Session session(settings);
     console::BatchConsole out;
+    // A signal stops the running command where it stands (a running statement
+    // is cancelled); the run then ends as at an error box, rolled back.
+    app::waitForTerminationSignals([&](int signal) {
+        out.interrupt(signal);
+        session.db1.cancelOperation();
+        session.db2.cancelOperation();
+    });
 
     auto fail = [&]() {
         // The first error box ends the run; the destination's pending work is undone.
@@ -274,6 +283,10 @@ int main(int argc, char** argv)
             if (!app::runCommand(*app::findCommand(step.name), session, out))
                 return fail();
             break;
+        }
+        if (out.interrupted()) {
+            out.error(QStringLiteral("the run was stopped"));
+            return fail();
         }
         if (out.closeRequested())
             break;

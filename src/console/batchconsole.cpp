@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,6 +51,13 @@ void BatchConsole::line(const QString& text)
 
 void BatchConsole::log(const QString& l) { line(l); }
 void BatchConsole::message(const QString& text) { line(QStringLiteral("[PS] ") + text); }
+
+void BatchConsole::processEvents()
+{
+    if (interrupted_)
+        throw db::DbError(QStringLiteral("the command was stopped"));
+}
+
 ModalResult BatchConsole::confirm(const QString& text)
 {
     line(QStringLiteral("[PS] ") + text);
@@ -62,8 +70,13 @@ void BatchConsole::windowLog(const QString& window, const QString& l) { line(win
 // its later lines are indented, so each box starts at an unindented one.
 // Standard error gets them too: a run whose log goes to a file still shows
 // why it stopped.
-void BatchConsole::error(const QString& text)
+void BatchConsole::error(const QString& given)
 {
+    // Stopped by a signal: one line, why and where it stood.
+    const int s = interrupted_;
+    const QString text =
+        s ? QStringLiteral("Stopped by a signal (%1): %2").arg(QString::fromLocal8Bit(strsignal(s)), given.section(QLatin1Char('\n'), 0, 0))
+          : given;
     QStringList lines = text.split(QLatin1Char('\n'));
     for (QString& l : lines)
         if (l.endsWith(QLatin1Char('\r')))
@@ -86,6 +99,7 @@ void BatchConsole::progressMaximum(const QString&, int) {}
 
 void BatchConsole::progressStep(const QString& bar, const QString&, int row, int count)
 {
+    processEvents();
     if (!progressShown_)
         return;
     std::fprintf(err_, "\r%s %d/%d", bar.toUtf8().constData(), row, count);

@@ -7,6 +7,7 @@
 #include "console.h"
 
 #include <QHash>
+#include <atomic>
 #include <cstdio>
 
 namespace console {
@@ -35,7 +36,13 @@ public:
     void newDebugWindow() override {}
     void debug(const QString& line) override;
     void windowLog(const QString& window, const QString& line) override;
-    void processEvents() override {}
+    // Where a long command lets the window repaint, a stop asked for by
+    // `interrupt` ends it with an error.
+    void processEvents() override;
+    // A termination signal arrived (callable from any thread): the running
+    // command ends at its next step, and the error says why.
+    void interrupt(int signal) { interrupted_ = signal; }
+    bool interrupted() const { return interrupted_ != 0; }
     // No dialog here: browsing is always cancelled.
     QString chooseDatabaseFile() override { return {}; }
     void connectionMark(const QString&, bool, const QString&) override {}
@@ -53,6 +60,7 @@ private:
     bool errorsTwice_;          // err_ is not where out_ goes (not a terminal for both, no 2>&1)
     ModalResult answer_ = ModalResult::Ok;
     bool closeRequested_ = false;
+    std::atomic<int> interrupted_ = 0;
     QHash<QString, QString> values_;
 };
 

@@ -187,6 +187,14 @@ void Connection::detach()
         throw DbError(QStringLiteral("%1: committing the pending work failed, it was rolled back:\n%2").arg(operatorName_, commitFailure));
 }
 
+void Connection::cancelOperation() noexcept
+{
+    if (!isAttached())
+        return;
+    ISC_STATUS_ARRAY st;
+    fb_cancel_operation(st, &handle_, fb_cancel_raise);
+}
+
 void Connection::addUser(ConnectionUser* u) { users_.push_back(u); }
 
 void Connection::removeUser(ConnectionUser* u) { users_.erase(std::remove(users_.begin(), users_.end(), u), users_.end()); }

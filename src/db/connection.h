@@ -100,6 +100,9 @@ public:
     void detach();
 
     isc_db_handle* handle() { return &handle_; }
+    // From another thread: the statement running on this connection fails
+    // with "operation was cancelled"; nothing happens when none runs.
+    void cancelOperation() noexcept;
 
     void addUser(ConnectionUser* u);
     void removeUser(ConnectionUser* u);

@@ -4,6 +4,9 @@
 #include "support/program.h"
 #include "support/testdb.h"
 
+#include <QProcess>
+#include <QThread>
+#include <csignal>
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
@@ -261,4 +264,44 @@ TEST(Psbatch, CharsetOptionsNameTheSetOfANoneDatabase)
     EXPECT_TRUE(r.out.join(QLatin1Char('\n')).contains(QStringLiteral("SIFRE.SIF_NAZIV of the row SIF_BAZA 1, SIF_ID 102 cannot hold the text \"Жарко\"")))
         << r.out.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(testdb::rawColumn(win1250.path(), QStringLiteral("WIN1250"), QStringLiteral("select SIF_SIFRA from SIFRE")).isEmpty());
+}
+
+TEST(Psbatch, ASignalStopsTheRunningCommandWithOneErrorLineRollsBackAndExitsOne)
+{
+    for (int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        SCOPED_TRACE(signal);
+        TempDb dst;
+        {
+            // The deletion run's first update takes long: the signal finds it running.
+            Session s(dst.path());
+            s.exec(QStringLiteral("create trigger ZALIHE_SLOW for ZALIHE before update as declare i integer = 0; "
+                                  "begin while (i < 100000000) do i = i + 1; end"));
+            s.exec(QStringLiteral("insert into ZALIHE (ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID, "
+                                  "ZAL_KOLICINA, ZAL_COUNTER, ZAL_CENA, ZAL_LAST_DOK_BAZA, ZAL_LAST_DOK_ID) "
+                                  "values (0, 1, 0, 1, 0, 1, 5, 1, 10, 0, 5)"));
+        }
+        QProcess p;
+        p.start(QStringLiteral(PSBATCH), {QStringLiteral("--destination"), dst.path(), QStringLiteral("Form4.Button4Click")});
+        QByteArray out;
+        while (!out.contains("Nastaviti?") && p.waitForReadyRead(20000))
+            out += p.readAllStandardOutput();
+        ASSERT_TRUE(out.contains("Nastaviti?")) << out.toStdString();
+        QThread::msleep(300); // past the switch-off, into the update
+        ASSERT_EQ(::kill(pid_t(p.processId()), signal), 0);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        out += p.readAllStandardOutput();
+        const QString printed = QString::fromUtf8(out), err = QString::fromUtf8(p.readAllStandardError());
+
+        EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p.exitCode(), 1);
+        // One error line, on standard output and (as every error) on standard error.
+        for (const QString& stream : {printed, err}) {
+            EXPECT_EQ(stream.count(QStringLiteral("[PS error]")), 1) << stream.toStdString();
+            EXPECT_TRUE(stream.contains(QStringLiteral("[PS error] Stopped by a signal ("))) << stream.toStdString();
+        }
+        Session s(dst.path());
+        // Rolled back, and the triggers the run had switched off are on again.
+        EXPECT_EQ(s.scalar(QStringLiteral("select ZAL_LAST_DOK_ID from ZALIHE")).toInt(), 5);
+        EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_inactive = 1")).toInt(), 0);
+    }
 }
