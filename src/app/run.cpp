@@ -5,6 +5,7 @@
 #include "db/settings.h"
 
 #include <QApplication>
+#include <atomic>
 
 namespace app {
 
@@ -15,14 +16,20 @@ int runPs(int argc, char** argv, const std::function<void(Form1&)>& started)
     QApplication::setApplicationName(QStringLiteral("PS"));
     QApplication::setApplicationDisplayName(QStringLiteral("PS"));
     Form1 form1(db::ConnectionSettings::load());
-    // A signal ends the program as "&Close" does, on the window's own thread.
-    waitForTerminationSignals([&form1](int) {
-        QMetaObject::invokeMethod(&form1, [&form1] { form1.endOnSignal(); }, Qt::QueuedConnection);
+    // A signal ends the program as "&Close" does, on the window's own thread;
+    // one that comes once the window is on its way out has nothing left to end.
+    static std::atomic<Form1*> window = nullptr;
+    window = &form1;
+    waitForTerminationSignals([](int) {
+        if (Form1* w = window.load())
+            QMetaObject::invokeMethod(w, [w] { w->endOnSignal(); }, Qt::QueuedConnection);
     });
     form1.show();
     if (started)
         started(form1);
-    return app.exec();
+    const int status = app.exec();
+    window = nullptr;
+    return status;
 }
 
 } // namespace app
