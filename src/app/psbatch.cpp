@@ -44,7 +44,7 @@ const char* const Usage =
     "  HANDLER     runs a command as a click would (Button7Click, BitBtn3Click, Form4.Button4Click)\n"
     "  CONTROL=V   sets a control before later steps (Edit10=M01, CheckBox5=0, ZeltaDBGrid1=2)\n"
     "  ?CONTROL    prints CONTROL=VALUE\n"
-    "  --answer=ok|cancel  how later modal windows close (default ok)\n"
+    "  --answer=ok|cancel  how later modal windows and questions close (default ok)\n"
     "  --list          every handler: handler, window, caption, tooltip (tab-separated)\n"
     "  --list-controls the controls a step may set: name, form, default (tab-separated)\n";
 
