@@ -288,7 +288,7 @@ TEST(Psbatch, ASignalStopsTheRunningCommandWithOneErrorLineRollsBackAndExitsOne)
         ASSERT_TRUE(out.contains("Nastaviti?")) << out.toStdString();
         QThread::msleep(300); // past the switch-off, into the update
         ASSERT_EQ(::kill(pid_t(p.processId()), signal), 0);
-        ASSERT_TRUE(p.waitForFinished(10000));
+        ASSERT_TRUE(p.waitForFinished(30000)); // at once when the update is running; after it, if the signal came before
         out += p.readAllStandardOutput();
         const QString printed = QString::fromUtf8(out), err = QString::fromUtf8(p.readAllStandardError());
 
