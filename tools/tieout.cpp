@@ -2,7 +2,7 @@
 // year closed with against what the new year's database opened with.
 //
 //   tieout --source S --destination D [--from 01.01.2021] [--to 31.12.2021]
-//          [--source-charset SET] [--destination-charset SET]
+//          [--source-charset SET] [--destination-charset SET] [--preflight]
 //
 // SET names the character set a NONE database's texts are in (WIN1250, ...),
 // as psbatch takes it; without it such a database is refused.
@@ -15,6 +15,9 @@
 // when everything ties out, 1 when anything differs, 2 on bad arguments or
 // a database error. Both databases are only read: the transactions are
 // rolled back before the detach.
+//
+// --preflight prints the check before an opening instead ("stop: ...",
+// "warn: ...", "info: ...", then its totals); exit 1 when a line is "stop".
 
 #include "console/format.h"
 #include "db/connection.h"
@@ -23,6 +26,7 @@
 #include "db/settings.h"
 #include "db/text.h"
 #include "db/value.h"
+#include "reconcile/preflight.h"
 #include "reconcile/tieout.h"
 
 #include <QCoreApplication>
@@ -39,6 +43,7 @@ struct Options {
     QString to = QStringLiteral("31.12.2021");
     QString sourceCharset = QStringLiteral("detect");
     QString destinationCharset = QStringLiteral("detect");
+    bool preflight = false;
 };
 
 QTextStream& out()
@@ -57,7 +62,7 @@ int usage(const QString& why)
 {
     err() << "tieout: " << why << "\n"
           << "usage: tieout --source S --destination D [--from dd.mm.yyyy] [--to dd.mm.yyyy] "
-             "[--source-charset SET] [--destination-charset SET]\n";
+             "[--source-charset SET] [--destination-charset SET] [--preflight]\n";
     err().flush();
     return 2;
 }
@@ -70,6 +75,10 @@ std::optional<Options> parse(const QStringList& args, QString& why)
         const qsizetype eq = args[i].startsWith(QLatin1String("--")) ? args[i].indexOf(QLatin1Char('=')) : -1;
         const QString a = eq < 0 ? args[i] : args[i].left(eq);
         QString* target = nullptr;
+        if (a == QLatin1String("--preflight")) {
+            o.preflight = true;
+            continue;
+        }
         if (a == QLatin1String("--source"))
             target = &o.source;
         else if (a == QLatin1String("--destination"))
@@ -155,10 +164,18 @@ int run(const Options& o, db::DateTime first, db::DateTime last)
         tr2.start();
 
         const reconcile::Period period{first, last};
-        const reconcile::TieOut t = reconcile::tieOut(src, tr1, dst, tr2, period);
-        for (const QString& line : reconcile::tieOutLines(t))
-            out() << line << "\n";
-        bad += t.differences();
+        if (o.preflight) {
+            const std::vector<reconcile::Finding> findings = reconcile::preflight(src, tr1, dst, tr2, period);
+            for (const QString& line : reconcile::preflightLines(findings))
+                out() << line << "\n";
+            for (const reconcile::Finding& f : findings)
+                bad += f.level == reconcile::Level::Stop;
+        } else {
+            const reconcile::TieOut t = reconcile::tieOut(src, tr1, dst, tr2, period);
+            for (const QString& line : reconcile::tieOutLines(t))
+                out() << line << "\n";
+            bad += t.differences();
+        }
     } catch (const std::exception& e) {
         out().flush();
         const auto* d = dynamic_cast<const db::DbError*>(&e);

@@ -19,6 +19,7 @@
 #include "transfer/taxes.h"
 #include "transfer/workunits.h"
 #include "prepare/preparation.h"
+#include "reconcile/preflight.h"
 #include "transfer/ownaccounts.h"
 #include "transfer/partners.h"
 #include "transfer/warehouses.h"
@@ -132,6 +133,13 @@ std::vector<Command> makeCommands()
             "Closes the program without asking. The destination's pending work is committed."),
         cmd("PS_IOSfixForm.Button1", "check", opening::compareOpenItems,
             "Lists every partner whose balance on the account differs between last year and the opening orders. Writes nothing; step 6 of a year opening (check)."),
+        // A step of psbatch and of the guided opening; no button of its own.
+        Command{QStringLiteral("Preflight"), QString(), QStringLiteral("Provera pre prenosa"), reconcile::runPreflight,
+                QStringLiteral("Lists what the opening will not carry or may carry wrongly, each line stop, warn or info with the "
+                               "figure it concerns: codes no step creates, partner codes with blanks, subanalytic flags not set, "
+                               "unprocessed journal rows, stock without a price, warehouses, an opening order or key pairs the "
+                               "destination already holds. Reads both databases over the period; writes nothing. Before step 2 of a "
+                               "year opening.")},
         cmd("Form2.Button2", "uredi", review::splitDocuments,
             "Splits last year's documents that carry several partner lines on one order into documents of their own. OK commits it on the source; a repair before the journal openings."),
         cmd("Form2.Button3", "fix", review::fixOrderBalance,

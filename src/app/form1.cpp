@@ -226,6 +226,8 @@ void Form1::createSecondaryWindows()
 void Form1::wireCommands()
 {
     for (const auto& c : commands()) {
+        if (c.control.isEmpty())
+            continue; // a step without a button (an empty name would match any)
         const qsizetype dot = c.control.indexOf(QLatin1Char('.'));
         if (dot >= 0) {
             // Wired by its own window; the tooltip comes from the table all the same.

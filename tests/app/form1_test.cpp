@@ -142,6 +142,8 @@ private slots:
         const QRegularExpression needs(QStringLiteral("run (.+?) first"));
         for (const auto& c : app::commands()) {
             QVERIFY2(!c.tooltip.isEmpty(), qPrintable(c.handler));
+            if (c.control.isEmpty())
+                continue; // a step without a button
             const qsizetype dot = c.control.indexOf(QLatin1Char('.'));
             QWidget* owner = dot < 0 ? &f : f.window(c.control.left(dot));
             auto* button = owner->findChild<QAbstractButton*>(dot < 0 ? c.control : c.control.mid(dot + 1));

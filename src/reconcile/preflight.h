@@ -1,0 +1,43 @@
+#pragma once
+// The check before an opening ("Provera pre prenosa"): what the opening will
+// not carry, or may carry wrongly, found by reading both databases over the
+// period. Each line has a level and the figure it concerns; nothing is written.
+
+#include "tieout.h"
+
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace db {
+class Session;
+}
+namespace console {
+class Console;
+}
+
+namespace reconcile {
+
+enum class Level { Stop, Warn, Info };
+
+// "stop", "warn", "info".
+QString levelName(Level l);
+
+struct Finding {
+    Level level;
+    QString check;   // which check found it: "code", "collision", "blanks", "subanalytic", ...
+    QString subject; // the code, account or key pair it concerns
+    QString figure;  // the figure it concerns: an amount, a quantity, a count or a key pair
+    QString text;    // the whole sentence
+};
+
+std::vector<Finding> preflight(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db::Transaction& tr2,
+                               const Period& period);
+
+// "stop: ..." one per finding, then the count per level.
+QStringList preflightLines(const std::vector<Finding>& findings);
+
+// The command: the period from the window's period fields, the lines into the log.
+void runPreflight(db::Session& s, console::Console& c);
+
+} // namespace reconcile

@@ -1,0 +1,252 @@
+// The check before an opening: each case on the smallest pair of databases
+// that holds it, and nothing at all on a clean demo year.
+#include "reconcile/preflight.h"
+#include "support/program.h"
+#include "support/testdb.h"
+
+#include <gtest/gtest.h>
+#include <QDate>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <set>
+#include <tuple>
+
+namespace {
+
+void fill(const QString& path, const QStringList& sql)
+{
+    testdb::Session s(path);
+    for (const QString& q : sql)
+        s.exec(q);
+    s.tr.commit();
+    s.db.detach();
+}
+
+QString codeRow(int id, const char* code) { return QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, %1, '%2', 'N')").arg(id).arg(QString::fromLatin1(code)); }
+QString partner(int id, const char* code) { return codeRow(id, code) + QStringLiteral(";insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, %1)").arg(id); }
+QString good(int id, const char* code) { return codeRow(id, code) + QStringLiteral(";insert into ROBA (ROB_BAZA, ROB_ID, ROB_KRATKI_NAZIV, ROB_JM) values (0, %1, 'R', 'kom')").arg(id); }
+QString warehouse(int id, const char* code) { return codeRow(id, code) + QStringLiteral(";insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (0, %1, 0)").arg(id); }
+
+// An account 2040/<suffix> with its synthetic account, flag as given ("null", "0", "1").
+QString account(int id, const char* suffix, const char* flag)
+{
+    return QStringLiteral("insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (0, %1, '2040', 'K', 1);"
+                          "insert into ANALITIKA (ANA_BAZA, ANA_ID, ANA_SINTETIKA_BAZA, ANA_SINTETIKA_ID, ANA_TIP_ANALITIKE, ANA_KONTO, "
+                          "ANA_OPIS, ANA_SUBANALITIKA) values (0, %2, 0, %1, 0, '%3', 'A', %4)")
+        .arg(id)
+        .arg(id + 1)
+        .arg(QString::fromLatin1(suffix), QString::fromLatin1(flag));
+}
+
+// An order and document of 15.03.2021 with one journal row on account id 2
+// (partner id 10 unless 0), debit as given, processed or not.
+QString journal(double debit, int processed, int partnerId = 10)
+{
+    return QStringLiteral("insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) values (0, 20, 1, '1', '2021-03-15', 'N');"
+                          "insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) values (0, 21, 0, 1, 'D1', '2021-03-15', 1);"
+                          "insert into DOKUMENTINANALOGU (DNN_BAZA, DNN_ID, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, DNN_DOKUMENT_ID) values (0, 22, 0, 20, 0, 21);"
+                          "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, "
+                          "DNE_DUGUJE, DNE_OBRADJENO) values (0, 23, 0, 22, 0, 2, %1, %2, %3, %4)")
+        .arg(partnerId ? QStringLiteral("0") : QStringLiteral("null"), partnerId ? QString::number(partnerId) : QStringLiteral("null"))
+        .arg(debit)
+        .arg(processed);
+}
+
+// 5 of good 0/30 received into warehouse 0/31 on 15.03.2021 at the price given.
+QString received(const char* price)
+{
+    return QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) values (0, 41, 0, 1, 'P1', '2021-03-15', 1);"
+                          "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, PZL_ROBA_ID, "
+                          "PZL_ULAZ, PZL_CENA) values (0, 42, 0, 31, 0, 41, 0, 30, 5, %1)")
+        .arg(QString::fromLatin1(price));
+}
+
+QStringList statements(const QStringList& parts)
+{
+    QStringList sql;
+    for (const QString& p : parts)
+        sql << p.split(QLatin1Char(';'));
+    return sql;
+}
+
+using Line = std::tuple<reconcile::Level, QString, QString, QString>; // level, check, subject, figure
+
+struct Case {
+    const char* what;
+    QStringList source;
+    QStringList destination;
+    std::set<Line> expected;
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
+
+using reconcile::Level;
+Line line(Level l, const char* check, const char* subject, const char* figure)
+{
+    return {l, QString::fromLatin1(check), QString::fromUtf8(subject), QString::fromUtf8(figure)};
+}
+
+const Case Cases[] = {
+    {"nothing", {}, {}, {}},
+    {"a missing partner its transfer creates", {partner(10, "K001")}, {}, {}},
+    {"the same partner in both", {partner(10, "K001")}, {partner(110, "K001")}, {}},
+    {"a missing partner whose key pair the destination gives to another code",
+     {partner(10, "K001")},
+     {good(10, "R9")},
+     {line(Level::Stop, "code", "K001", "0/10")}},
+    {"an account whose key pair holds another account",
+     {account(1, "01", "1")},
+     {account(1, "02", "1")},
+     {line(Level::Stop, "code", "204001", "0/2")}},
+    {"a good the destination has, its key pair taken by another code",
+     {good(30, "R1")},
+     {good(130, "R1"), partner(30, "K7")},
+     {line(Level::Stop, "collision", "R1", "0/30")}},
+    {"a partner the destination has, its key pair taken: the transfer leaves it out",
+     {partner(10, "K001")},
+     {partner(110, "K001"), good(10, "R9")},
+     {}},
+    {"partner codes with blanks and differing only by them",
+     {partner(10, "K001 "), partner(11, "K002"), partner(12, " K002")},
+     {},
+     {line(Level::Info, "blanks", "K001", "0/10"), line(Level::Info, "blanks", "K002", "0/12"),
+      line(Level::Stop, "blanks", "K002", "2")}},
+    {"a subanalytic flag never set", {account(1, "01", "null")}, {}, {line(Level::Info, "subanalytic", "204001", "0")}},
+    {"a subanalytic flag never set on an account with partner rows",
+     {account(1, "01", "null"), partner(10, "K001"), journal(100, 1)},
+     {},
+     {line(Level::Warn, "subanalytic", "204001", "1")}},
+    {"partner rows on an account not kept per partner",
+     {account(1, "01", "0"), partner(10, "K001"), journal(100, 1)},
+     {},
+     {line(Level::Warn, "subanalytic", "204001", "1")}},
+    {"unprocessed journal rows in the period",
+     {account(1, "01", "1"), partner(10, "K001"), journal(1234.5, 0)},
+     {},
+     {line(Level::Info, "unprocessed", "204001", "1,234.50")}},
+    {"stock without a price on the last day",
+     {good(30, "R1"), warehouse(31, "M1"), received("0")},
+     {},
+     {line(Level::Warn, "price", "R1", "5.00")}},
+    {"stock at a price", {good(30, "R1"), warehouse(31, "M1"), received("2")}, {}, {}},
+    {"a warehouse with stock whose key pair is another warehouse in the destination",
+     {good(30, "R1"), warehouse(31, "M1"), received("2")},
+     {warehouse(31, "M2"), warehouse(131, "M1"), good(30, "R1")},
+     {line(Level::Stop, "warehouse", "M1", "5.00"), line(Level::Stop, "collision", "M1", "0/31")}},
+    {"a warehouse with stock the destination has under another key pair only",
+     {good(30, "R1"), warehouse(31, "M1"), received("2")},
+     {warehouse(131, "M1"), good(30, "R1")},
+     {line(Level::Stop, "warehouse", "M1", "5.00")}},
+    {"last year's opening order in a copied destination",
+     {},
+     {QStringLiteral("insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) values (0, 120, 0, '00', '2021-01-01', 'PS')")},
+     {line(Level::Info, "opening order", "0/120", "0.00")}},
+    {"a destination opened already",
+     {},
+     {QStringLiteral("insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) values (0, 120, 0, '00', '2022-01-01', 'PS')")},
+     {line(Level::Stop, "opening order", "0/120", "0.00")}},
+};
+
+class PreflightCase : public ::testing::TestWithParam<Case> {};
+
+TEST_P(PreflightCase, FindsWhatTheFixtureHolds)
+{
+    const Case& c = GetParam();
+    testdb::TempDb source, destination;
+    fill(source.path(), statements(c.source));
+    fill(destination.path(), statements(c.destination));
+    testdb::Session src(source.path());
+    testdb::Session dst(destination.path());
+    const reconcile::Period period{db::DateTime::fromDate(QDate(2021, 1, 1)), db::DateTime::fromDate(QDate(2021, 12, 31))};
+    const std::vector<reconcile::Finding> found = reconcile::preflight(src.db, src.tr, dst.db, dst.tr, period);
+    std::set<Line> got;
+    QString text;
+    for (const reconcile::Finding& f : found) {
+        got.insert({f.level, f.check, f.subject, f.figure});
+        text += reconcile::levelName(f.level) + QStringLiteral(": ") + f.text + QLatin1Char('\n');
+        EXPECT_TRUE(f.text.contains(f.subject)) << f.text.toStdString();
+    }
+    EXPECT_EQ(got, c.expected) << text.toStdString();
+    EXPECT_EQ(found.size(), c.expected.size()) << text.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PreflightCase, ::testing::ValuesIn(Cases), [](const auto& info) {
+    std::string name;
+    for (const char* p = info.param.what; *p; ++p)
+        name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
+    return name;
+});
+
+QProcessEnvironment cLocale()
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    return env;
+}
+
+// A clean demo year before its opening: into the empty new year and into
+// the copy of last year, tieout --preflight and the Preflight step find nothing.
+TEST(Preflight, FindsNothingOnACleanDemoYear)
+{
+    QTemporaryDir dir;
+    const QString demo = dir.filePath(QStringLiteral("demo"));
+    const testdb::ProgramRun made =
+        testdb::runProgram(QStringLiteral(MKDEMO), {QStringLiteral("--size"), QStringLiteral("small"), QStringLiteral("--seed"),
+                                                    QStringLiteral("3"), demo}, 300000);
+    ASSERT_EQ(made.status, 0) << made.err.toStdString();
+    const QString source = demo + QStringLiteral("/source.fdb");
+    // The demo carries what the opening takes as it is meant to (codes with
+    // blanks, unprocessed rows, last year's opening order in the copy): at
+    // most info lines.
+    const QRegularExpression nothing(QStringLiteral("^total preflight: 0 stop, 0 warn, \\d+ info$"));
+    auto clean = [&](const QStringList& out) {
+        for (const QString& l : out)
+            if (l.startsWith(QLatin1String("stop:")) || l.startsWith(QLatin1String("warn:")))
+                return false;
+        return !out.filter(nothing).isEmpty();
+    };
+    for (const char* destination : {"destination.fdb", "copied.fdb"}) {
+        const testdb::ProgramRun r = testdb::runProgram(
+            QStringLiteral(TIEOUT),
+            {QStringLiteral("--preflight"), QStringLiteral("--source"), source, QStringLiteral("--destination"),
+             demo + QLatin1Char('/') + QString::fromLatin1(destination)},
+            60000, cLocale());
+        EXPECT_EQ(r.status, 0) << destination << r.err.toStdString();
+        EXPECT_TRUE(clean(r.out)) << destination << "\n" << r.out.join(QLatin1Char('\n')).toStdString();
+    }
+    const testdb::ProgramRun step =
+        testdb::runProgram(QStringLiteral(PSBATCH),
+                           {QStringLiteral("--source"), source, QStringLiteral("--destination"), demo + QStringLiteral("/destination.fdb"),
+                            QStringLiteral("MaskEdit1=01.01.2021"), QStringLiteral("MaskEdit2=31.12.2021"), QStringLiteral("Preflight")},
+                           60000, cLocale());
+    EXPECT_EQ(step.status, 0) << step.err.toStdString();
+    EXPECT_TRUE(step.out.contains(QStringLiteral("Provera pre prenosa: 01.01.2021 - 31.12.2021"))) << step.out.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(clean(step.out)) << step.out.join(QLatin1Char('\n')).toStdString();
+}
+
+// A stop line makes tieout --preflight exit 1, and the psbatch step logs it.
+TEST(Preflight, AStopLineIsTheExitStatusAndTheStepLogsIt)
+{
+    testdb::TempDb source, destination;
+    fill(source.path(), statements({partner(10, "K001")}));
+    fill(destination.path(), statements({good(10, "R9")}));
+    const testdb::ProgramRun r =
+        testdb::runProgram(QStringLiteral(TIEOUT),
+                           {QStringLiteral("--source"), source.path(), QStringLiteral("--destination"), destination.path(),
+                            QStringLiteral("--preflight")},
+                           60000, cLocale());
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    ASSERT_EQ(r.out.size(), 2) << r.out.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(r.out[0].startsWith(QLatin1String("stop: partner K001 (0/10): not in the destination"))) << r.out[0].toStdString();
+    EXPECT_EQ(r.out[1], QStringLiteral("total preflight: 1 stop, 0 warn, 0 info"));
+
+    const testdb::ProgramRun step =
+        testdb::runProgram(QStringLiteral(PSBATCH),
+                           {QStringLiteral("--source"), source.path(), QStringLiteral("--destination"), destination.path(),
+                            QStringLiteral("Preflight")},
+                           60000, cLocale());
+    EXPECT_EQ(step.status, 0) << step.err.toStdString();
+    EXPECT_TRUE(step.out.contains(r.out[0])) << step.out.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
