@@ -4,7 +4,7 @@
 PS_PACKAGES=(cmake make g++ pkg-config
   firebird-dev libfbclient2 firebird3.0-server-core firebird3.0-server firebird3.0-utils
   qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins libgl-dev
-  libgtest-dev libbenchmark-dev fonts-dejavu-core)
+  libgtest-dev libbenchmark-dev fonts-dejavu-core poppler-utils)
 
 ps_install_packages() {
   local missing=() p

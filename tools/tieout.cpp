@@ -2,7 +2,7 @@
 // year closed with against what the new year's database opened with.
 //
 //   tieout --source S --destination D [--from 01.01.2021] [--to 31.12.2021]
-//          [--source-charset SET] [--destination-charset SET] [--preflight]
+//          [--source-charset SET] [--destination-charset SET] [--preflight] [--csv FILE] [--pdf FILE]
 //
 // SET names the character set a NONE database's texts are in (WIN1250, ...),
 // as psbatch takes it; without it such a database is refused.
@@ -18,6 +18,9 @@
 //
 // --preflight prints the check before an opening instead ("stop: ...",
 // "warn: ...", "info: ...", then its totals); exit 1 when a line is "stop".
+// --csv writes the tie-out's rows to FILE, --pdf one report with both
+// database names, the period, the time, the operator, the check's lines and
+// the tie-out.
 
 #include "console/format.h"
 #include "db/connection.h"
@@ -27,11 +30,15 @@
 #include "db/text.h"
 #include "db/value.h"
 #include "reconcile/preflight.h"
+#include "reconcile/report.h"
 #include "reconcile/tieout.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QGuiApplication>
 #include <QStringList>
 #include <QTextStream>
+#include <memory>
 #include <optional>
 
 namespace {
@@ -44,6 +51,8 @@ struct Options {
     QString sourceCharset = QStringLiteral("detect");
     QString destinationCharset = QStringLiteral("detect");
     bool preflight = false;
+    QString csv;
+    QString pdf;
 };
 
 QTextStream& out()
@@ -62,7 +71,8 @@ int usage(const QString& why)
 {
     err() << "tieout: " << why << "\n"
           << "usage: tieout --source S --destination D [--from dd.mm.yyyy] [--to dd.mm.yyyy] "
-             "[--source-charset SET] [--destination-charset SET] [--preflight]\n";
+             "[--source-charset SET] [--destination-charset SET] [--preflight]"
+             " [--csv FILE] [--pdf FILE]\n";
     err().flush();
     return 2;
 }
@@ -91,6 +101,10 @@ std::optional<Options> parse(const QStringList& args, QString& why)
             target = &o.sourceCharset;
         else if (a == QLatin1String("--destination-charset"))
             target = &o.destinationCharset;
+        else if (a == QLatin1String("--csv"))
+            target = &o.csv;
+        else if (a == QLatin1String("--pdf"))
+            target = &o.pdf;
         if (!target) {
             why = QStringLiteral("unknown argument: %1").arg(a);
             return std::nullopt;
@@ -164,17 +178,27 @@ int run(const Options& o, db::DateTime first, db::DateTime last)
         tr2.start();
 
         const reconcile::Period period{first, last};
+        std::vector<reconcile::Finding> findings;
+        if (o.preflight || !o.pdf.isEmpty())
+            findings = reconcile::preflight(src, tr1, dst, tr2, period);
         if (o.preflight) {
-            const std::vector<reconcile::Finding> findings = reconcile::preflight(src, tr1, dst, tr2, period);
             for (const QString& line : reconcile::preflightLines(findings))
                 out() << line << "\n";
             for (const reconcile::Finding& f : findings)
                 bad += f.level == reconcile::Level::Stop;
-        } else {
+        }
+        if (!o.preflight || !o.csv.isEmpty() || !o.pdf.isEmpty()) {
             const reconcile::TieOut t = reconcile::tieOut(src, tr1, dst, tr2, period);
-            for (const QString& line : reconcile::tieOutLines(t))
-                out() << line << "\n";
-            bad += t.differences();
+            if (!o.preflight) {
+                for (const QString& line : reconcile::tieOutLines(t))
+                    out() << line << "\n";
+                bad += t.differences();
+            }
+            if (!o.csv.isEmpty())
+                reconcile::writeCsv(o.csv, t);
+            if (!o.pdf.isEmpty())
+                reconcile::writePdf(o.pdf, {o.source, o.destination, period, QDateTime::currentDateTime(), reconcile::operatorName()},
+                                    findings, t);
         }
     } catch (const std::exception& e) {
         out().flush();
@@ -195,7 +219,19 @@ int run(const Options& o, db::DateTime first, db::DateTime last)
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
+    // The PDF report lays out text, which needs the GUI part of Qt, but no
+    // screen: without one it draws offscreen.
+    bool pdf = false;
+    for (int i = 1; i < argc; ++i)
+        pdf = pdf || QByteArray(argv[i]) == "--pdf" || QByteArray(argv[i]).startsWith("--pdf=");
+    if (pdf && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    std::unique_ptr<QCoreApplication> application;
+    if (pdf)
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    else
+        application = std::make_unique<QCoreApplication>(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tieout"));
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();

@@ -125,7 +125,7 @@ private:
                 if (!there.contains(c))
                     add(Level::Stop, "code", c, keyText(k),
                         QStringLiteral("%1 %2 (%3): not in the destination, and no step creates it: the transfer keeps its key pair, "
-                                       "which the destination's %1 list gives to %4")
+                                       "which the destination gives to %4")
                             .arg(kind, c, keyText(k), quoted(*at)));
                 else if (kind != QLatin1String("partner"))
                     add(Level::Stop, "collision", c, keyText(k),

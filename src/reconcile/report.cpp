@@ -3,11 +3,16 @@
 #include "console/format.h"
 
 #include <QFile>
+#include <QFont>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QSaveFile>
 #include <QTextDocument>
 #include <stdexcept>
+#ifdef Q_OS_UNIX
+#include <pwd.h>
+#include <unistd.h>
+#endif
 
 namespace reconcile {
 
@@ -51,6 +56,10 @@ QString operatorName()
         if (!name.isEmpty())
             return name;
     }
+#ifdef Q_OS_UNIX
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name)
+        return QString::fromLocal8Bit(pw->pw_name);
+#endif
     return QStringLiteral("(unknown)");
 }
 
@@ -87,6 +96,7 @@ void writePdf(const QString& path, const ReportHeader& h, const std::vector<Find
     headerRow(QStringLiteral("Operator"), h.user);
     body += QStringLiteral("</table>");
 
+    // The check as the databases stand when the report is made.
     body += QStringLiteral("<h3>Provera pre prenosa</h3>");
     if (findings.empty())
         body += QStringLiteral("<p>Nothing found.</p>");
@@ -126,6 +136,10 @@ void writePdf(const QString& path, const ReportHeader& h, const std::vector<Find
     pdf.setTitle(QStringLiteral("Year opening %1 - %2").arg(format::date(h.period.first), format::date(h.period.last)));
     pdf.setCreator(QStringLiteral("tieout"));
     QTextDocument doc;
+    // No ligatures: the text of the PDF stays searchable as typed ("differ", not "di\uFB00er").
+    QFont font = doc.defaultFont();
+    font.setStyleStrategy(QFont::PreferNoShaping);
+    doc.setDefaultFont(font);
     doc.setHtml(body);
     doc.print(&pdf);
 }
