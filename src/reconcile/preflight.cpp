@@ -104,7 +104,7 @@ private:
         for (const CodeList& list : CodeLists) {
             const QString kind = QString::fromLatin1(list.kind);
             const QString sql = QString::fromLatin1(list.sql);
-            QHash<KeyPair, QString> taken = list.keyedInCodeRows ? codeRows : QHash<KeyPair, QString>{};
+            QHash<KeyPair, QString> ownKeys; // a list keyed in its own table: its key pairs
             QHash<QString, KeyPair> there;
             {
                 Rows d(dst_, tr2_, sql);
@@ -112,9 +112,10 @@ private:
                     const QString c = db::trimBlanks(d.text(r, 2));
                     there.insert(c, d.key(r, 0));
                     if (!list.keyedInCodeRows)
-                        taken.insert(d.key(r, 0), c);
+                        ownKeys.insert(d.key(r, 0), c);
                 }
             }
+            const QHash<KeyPair, QString>& taken = list.keyedInCodeRows ? codeRows : ownKeys;
             Rows s(src_, tr1_, sql + QStringLiteral(" order by 1, 2"));
             for (int r = 0; r < s.count(); ++r) {
                 const KeyPair k = s.key(r, 0);
@@ -217,18 +218,9 @@ private:
     void stock()
     {
         Rows s(src_, tr1_,
-               QStringLiteral(
-                   "select S.RB, S.RI, S.MB, S.MI, R.SIF_SIFRA, M.SIF_SIFRA, S.KOLICINA, "
-                   "  (select CENA from CENANADAN(S.RB, S.RI, S.MB, S.MI, :POSLEDNJI)) CENA "
-                   "from (select PZL_ROBA_BAZA RB, PZL_ROBA_ID RI, PZL_MAG_BAZA MB, PZL_MAG_ID MI, "
-                   "        sum(coalesce(PZL_ULAZ, 0) - coalesce(PZL_IZLAZ, 0)) KOLICINA "
-                   "      from PROMENEZALIHA "
-                   "      inner join DOKUMENTI on (DOK_BAZA = PZL_DOK_BAZA and DOK_ID = PZL_DOK_ID) "
-                   "      where DOK_DATUM < :DODANA "
-                   "      group by PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_MAG_BAZA, PZL_MAG_ID) S "
-                   "left join SIFRE R on (R.SIF_BAZA = S.RB and R.SIF_ID = S.RI) "
-                   "left join SIFRE M on (M.SIF_BAZA = S.MB and M.SIF_ID = S.MI) "
-                   "order by 5, 6"),
+               QStringLiteral("select S.RB, S.RI, S.MB, S.MI, R.SIF_SIFRA, M.SIF_SIFRA, S.KOLICINA, "
+                              "  (select CENA from CENANADAN(S.RB, S.RI, S.MB, S.MI, :POSLEDNJI)) CENA ") +
+                   stockOnLastDayFrom() + QStringLiteral("order by 5, 6"),
                {{QStringLiteral("DODANA"), period_.dayAfter()}, {QStringLiteral("POSLEDNJI"), period_.last}});
         QMap<KeyPair, std::pair<QString, double>> warehouses; // with stock: code, quantity
         for (int r = 0; r < s.count(); ++r) {

@@ -162,11 +162,7 @@ const QString OpeningStock = QStringLiteral(
     "left join SIFRE M on (M.SIF_BAZA = ZAL_MAG_BAZA and M.SIF_ID = ZAL_MAG_ID) "
     "group by R.SIF_SIFRA, M.SIF_SIFRA");
 
-// Value of every good in every warehouse at the end of the last day: its
-// quantity at the price the source's cenanadan gives for that day.
-const QString SourceStockValue = QStringLiteral(
-    "select R.SIF_SIFRA, M.SIF_SIFRA, "
-    "  S.KOLICINA * coalesce((select CENA from CENANADAN(S.RB, S.RI, S.MB, S.MI, :POSLEDNJI)), 0) VREDNOST "
+const QString StockOnLastDay = QStringLiteral(
     "from (select PZL_ROBA_BAZA RB, PZL_ROBA_ID RI, PZL_MAG_BAZA MB, PZL_MAG_ID MI, "
     "        sum(coalesce(PZL_ULAZ, 0) - coalesce(PZL_IZLAZ, 0)) KOLICINA "
     "      from PROMENEZALIHA "
@@ -174,7 +170,13 @@ const QString SourceStockValue = QStringLiteral(
     "      where DOK_DATUM < :DODANA "
     "      group by PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_MAG_BAZA, PZL_MAG_ID) S "
     "left join SIFRE R on (R.SIF_BAZA = S.RB and R.SIF_ID = S.RI) "
-    "left join SIFRE M on (M.SIF_BAZA = S.MB and M.SIF_ID = S.MI)");
+    "left join SIFRE M on (M.SIF_BAZA = S.MB and M.SIF_ID = S.MI) ");
+
+// Value of every good in every warehouse at the end of the last day: its
+// quantity at the price the source's cenanadan gives for that day.
+const QString SourceStockValue = QStringLiteral(
+    "select R.SIF_SIFRA, M.SIF_SIFRA, "
+    "  S.KOLICINA * coalesce((select CENA from CENANADAN(S.RB, S.RI, S.MB, S.MI, :POSLEDNJI)), 0) VREDNOST ") + StockOnLastDay;
 
 // The value the opening's stock movements carry into the new year: the
 // movements on the opening documents (document type 0/0).
@@ -300,6 +302,8 @@ QString figureLine(const Row& r)
 } // namespace
 
 QString sourceJournalFrom() { return SourceJournalFrom + QStringLiteral("where 1 = 1 "); }
+
+QString stockOnLastDayFrom() { return StockOnLastDay; }
 
 TieOut tieOut(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db::Transaction& tr2, const Period& period)
 {

@@ -70,4 +70,9 @@ QStringList tieOutLines(const TieOut& t);
 // clause only ("from ... where 1 = 1 "): parameters PRVI and DRUGI.
 QString sourceJournalFrom();
 
+// The source's stock of every good in every warehouse at the end of the last
+// day, from clause only: S (RB, RI good, MB, MI warehouse, KOLICINA) with the
+// code rows R (good) and M (warehouse); parameter DODANA, the day after.
+QString stockOnLastDayFrom();
+
 } // namespace reconcile

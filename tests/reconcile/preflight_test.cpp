@@ -13,14 +13,7 @@
 
 namespace {
 
-void fill(const QString& path, const QStringList& sql)
-{
-    testdb::Session s(path);
-    for (const QString& q : sql)
-        s.exec(q);
-    s.tr.commit();
-    s.db.detach();
-}
+using testdb::fill;
 
 QString codeRow(int id, const char* code) { return QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, %1, '%2', 'N')").arg(id).arg(QString::fromLatin1(code)); }
 QString partner(int id, const char* code) { return codeRow(id, code) + QStringLiteral(";insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, %1)").arg(id); }

@@ -10,14 +10,7 @@
 
 namespace {
 
-void fill(const QString& path, const QStringList& sql)
-{
-    testdb::Session s(path);
-    for (const QString& q : sql)
-        s.exec(q);
-    s.tr.commit();
-    s.db.detach();
-}
+using testdb::fill;
 
 // Last year: partner K001 owes 100 on 2040/01 against 4350/00; partner K002,
 // whose key pair the new year gives to a good; the new year holds a

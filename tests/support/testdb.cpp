@@ -69,6 +69,15 @@ void Session::exec(const QString& sql)
     s.execute();
 }
 
+void fill(const QString& path, const QStringList& sql)
+{
+    Session s(path);
+    for (const QString& q : sql)
+        s.exec(q);
+    s.tr.commit();
+    s.db.detach();
+}
+
 db::Value Session::scalar(const QString& sql)
 {
     db::Query q(QStringLiteral("scalar"), db, tr);

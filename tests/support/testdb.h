@@ -55,4 +55,7 @@ struct Session {
     db::Value scalar(const QString& sql);
 };
 
+// Runs the statements on the database in one transaction and commits them.
+void fill(const QString& path, const QStringList& sql);
+
 } // namespace testdb
