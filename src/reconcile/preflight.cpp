@@ -73,6 +73,8 @@ public:
 
     std::vector<Finding> run()
     {
+        if (!charsets())
+            return std::move(found_);
         codes();
         partnerBlanks();
         subanalyticFlags();
@@ -86,6 +88,25 @@ private:
     void add(Level l, const char* check, const QString& subject, const QString& figure, const QString& text)
     {
         found_.push_back({l, QString::fromLatin1(check), subject, figure, text});
+    }
+
+    // A database holding NONE text is read only in the set it was written in;
+    // with none named nothing of it can be read, so nothing else is checked.
+    bool charsets()
+    {
+        bool readable = true;
+        for (db::Connection* c : {&src_, &dst_}) {
+            const QString side = c == &src_ ? QStringLiteral("source") : QStringLiteral("destination");
+            if (!c->refusal().isEmpty()) {
+                add(Level::Stop, "charset", side, c->defaultCharset(), c->refusal());
+                readable = false;
+            } else if (c->holdsNoneText()) {
+                add(Level::Info, "charset", side, c->charset().name(),
+                    QStringLiteral("the %1 database holds texts of the character set NONE (default set %2): read as %3, as configured")
+                        .arg(side, c->defaultCharset(), c->charset().name()));
+            }
+        }
+        return readable;
     }
 
     // The transfers keep the source's key pairs. A source row whose code the

@@ -243,3 +243,31 @@ TEST(Preflight, AStopLineIsTheExitStatusAndTheStepLogsIt)
 }
 
 } // namespace
+
+namespace {
+
+// A NONE source with no set named can be read not at all: the check says so
+// and stops there; named, it reads the source in that set.
+TEST(Preflight, ANoneDatabaseWithoutASetIsAStopLine)
+{
+    testdb::TempDb source("NONE");
+    testdb::TempDb destination;
+    const QStringList args{QStringLiteral("--preflight"), QStringLiteral("--source"), source.path(), QStringLiteral("--destination"),
+                           destination.path()};
+    const testdb::ProgramRun refused = testdb::runProgram(QStringLiteral(TIEOUT), args, 60000, cLocale());
+    EXPECT_EQ(refused.status, 1) << refused.err.toStdString();
+    ASSERT_EQ(refused.out.size(), 2) << refused.out.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(refused.out[0].startsWith(QLatin1String("stop: The source database"))) << refused.out[0].toStdString();
+    EXPECT_TRUE(refused.out[0].contains(QLatin1String("NONE"))) << refused.out[0].toStdString();
+
+    const testdb::ProgramRun named = testdb::runProgram(
+        QStringLiteral(TIEOUT), args + QStringList{QStringLiteral("--source-charset"), QStringLiteral("WIN1250")}, 60000, cLocale());
+    EXPECT_EQ(named.status, 0) << named.err.toStdString();
+    EXPECT_EQ(named.out,
+              (QStringList{QStringLiteral("info: the source database holds texts of the character set NONE (default set NONE): read as "
+                                          "WIN1250, as configured"),
+                           QStringLiteral("total preflight: 0 stop, 0 warn, 1 info")}))
+        << named.out.join(QLatin1Char('\n')).toStdString();
+}
+
+} // namespace
