@@ -177,8 +177,9 @@ private:
             }
             for (auto it = byTrimmed.cbegin(); it != byTrimmed.cend(); ++it)
                 if (it.value().size() > 1)
-                    add(Level::Stop, "blanks", it.key(), QString::number(it.value().size()),
-                        QStringLiteral("%1 partner codes %2 differ only by surrounding blanks: the opening carries them as one partner %3")
+                    add(Level::Warn, "blanks", it.key(), QString::number(it.value().size()),
+                        QStringLiteral("%1 partner codes %2 differ only by surrounding blanks: written trimmed they share the code %3, "
+                                       "and the tie-out compares them as one partner")
                             .arg(side, it.value().join(QStringLiteral(", ")), quoted(it.key())));
         }
     }
@@ -273,8 +274,19 @@ private:
         for (auto it = warehouses.cbegin(); it != warehouses.cend(); ++it) {
             const auto& [code, quantity] = it.value();
             const auto at = there.constFind(it.key());
-            if (at != there.cend() ? *at == code : !byCode.contains(code))
-                continue; // the same warehouse, or one its transfer creates
+            if (at == there.cend() && !byCode.contains(code)) {
+                // An empty list is the new year before its transfers, which
+                // create it; a destination holding warehouses (a copy of last
+                // year, or one transferred already) lacks this one.
+                if (!there.isEmpty())
+                    add(Level::Warn, "warehouse", code, format::amount(quantity),
+                        QStringLiteral("source warehouse %1 (%2) holds stock %3 and the destination, which holds warehouses, lacks it: "
+                                       "its stock is carried only after \"Magacini\" copies it")
+                            .arg(code, keyText(it.key()), format::amount(quantity)));
+                continue;
+            }
+            if (at != there.cend() && *at == code)
+                continue; // the same warehouse
             const QString why = at != there.cend()
                                     ? QStringLiteral("the destination's warehouse %1 is %2").arg(keyText(it.key()), quoted(*at))
                                     : QStringLiteral("the destination has it only as %1").arg(keyText(byCode.value(code)));
