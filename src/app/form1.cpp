@@ -90,8 +90,6 @@ Form1::Form1(const db::ConnectionSettings& settings, QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::Form1>()), session_(std::make_unique<db::Session>(settings))
 {
     ui_->setupUi(this);
-    // Both connections try their default database once; a failure stays silent.
-    session_->attachDefaults(settings);
 
     QFont mono = ui_->Memo1->font();
     mono.setStyleHint(QFont::TypeWriter);
@@ -135,6 +133,8 @@ Form1::Form1(const db::ConnectionSettings& settings, QWidget* parent)
     for (const auto& c : console::controls())
         if (c.kind == console::ControlKind::MaskEdit)
             static_cast<QLineEdit*>(control(c.name))->setInputMask(c.mask.input);
+    // Both connections try their default database once; the rows show how it went.
+    attachAtStart(*session_, *this, settings);
 
     // What the window does once it is made.
     for (int i = 3; i <= 8; ++i)
@@ -397,6 +397,14 @@ void Form1::connectionMark(const QString& row, bool connected, const QString& re
     yes->setVisible(connected);
     no->setVisible(!connected);
     no->setToolTip(reason);
+}
+
+void Form1::rememberDatabase(const QString& row, const QString& name)
+{
+    const bool stored = row == QLatin1String("P1") ? db::ConnectionSettings::saveSourceName(name)
+                                                   : db::ConnectionSettings::saveDestinationName(name);
+    if (!stored)
+        log(QStringLiteral("The settings file %1 could not be written.").arg(db::ConnectionSettings::fileName()));
 }
 
 void Form1::requestClose()

@@ -55,6 +55,7 @@ public:
     void processEvents() override;
     QString chooseDatabaseFile() override;
     void connectionMark(const QString& row, bool connected, const QString& reason) override;
+    void rememberDatabase(const QString& row, const QString& name) override;
     void requestClose() override;
 
 protected:

@@ -24,6 +24,15 @@ void browse(const Row& row, console::Console& c)
         c.setText(row.path, file);
 }
 
+// A server's message, often several lines, as one log line.
+QString oneLine(const QString& text) { return text.split(QLatin1Char('\n'), Qt::SkipEmptyParts).join(QStringLiteral("; ")); }
+
+void showConnected(const Row& row, console::Console& c)
+{
+    c.connectionMark(row.mark, true);
+    c.log(row.connected);
+}
+
 void connectRow(const Row& row, db::Session& s, console::Console& c)
 {
     c.connectionMark(row.mark, false);
@@ -39,16 +48,15 @@ void connectRow(const Row& row, db::Session& s, console::Console& c)
             // server went away one click must bring the connection back.
             c.error(e.message());
         }
-        conn.setDatabaseName(databaseName(c.text(row.server), c.text(row.path)));
-        conn.attach();
-        s.transaction(row.side).start();
+        s.attach(row.side, databaseName(c.text(row.server), c.text(row.path)));
     } catch (const db::DbError& e) {
         c.connectionMark(row.mark, false, e.message());
         c.log(row.failed);
+        c.log(oneLine(e.message())); // the server's reason; it never holds the password
         return;
     }
-    c.connectionMark(row.mark, true);
-    c.log(row.connected);
+    showConnected(row, c);
+    c.rememberDatabase(row.mark, conn.databaseName());
 }
 
 db::Query& maxID(db::Session& s) { return s.definition(QStringLiteral("maxID"), db::Side::Destination, db::declareMaxId); }
@@ -57,6 +65,36 @@ db::Query& maxID(db::Session& s) { return s.definition(QStringLiteral("maxID"), 
 QString databaseName(const QString& server, const QString& path)
 {
     return server.isEmpty() ? path : server + QLatin1Char(':') + path;
+}
+
+std::pair<QString, QString> splitDatabaseName(const QString& name)
+{
+    const qsizetype colon = name.indexOf(QLatin1Char(':'));
+    const QString server = name.left(colon);
+    // No colon, a drive letter ("C:\...") or a path that holds a colon later on.
+    const bool bare = colon <= 0 || (colon == 1 && server.at(0).isLetter()) || server.contains(QLatin1Char('\\'))
+                      || server.startsWith(QLatin1Char('/')) || server.startsWith(QLatin1Char('.'));
+    if (bare)
+        return {QString(), name};
+    return {server, name.mid(colon + 1)};
+}
+
+void attachAtStart(db::Session& s, console::Console& c, const db::ConnectionSettings& settings)
+{
+    const std::pair<const Row&, QString> rows[] = {{SourceRow, settings.sourceName}, {DestinationRow, settings.destinationName}};
+    for (const auto& [row, name] : rows) {
+        try {
+            s.attach(row.side, name);
+        } catch (const db::DbError& e) {
+            c.connectionMark(row.mark, false, e.message());
+            c.log(QStringLiteral("%1 (%2: %3)").arg(row.failed, name, oneLine(e.message())));
+            continue;
+        }
+        const auto [server, path] = splitDatabaseName(name);
+        c.setText(row.server, server);
+        c.setText(row.path, path);
+        showConnected(row, c);
+    }
 }
 
 void browseSource(db::Session&, console::Console& c) { browse(SourceRow, c); }

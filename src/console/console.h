@@ -59,6 +59,9 @@ public:
     // The connected / not-connected mark of a connection row ("P1", "P2");
     // `reason` is why it is not connected (shown as a tooltip, never logged).
     virtual void connectionMark(const QString& row, bool connected, const QString& reason = {}) = 0;
+    // A connection row ("P1", "P2") connected to `name`: the window keeps it as
+    // the row's default for the next start; other consoles forget it.
+    virtual void rememberDatabase(const QString& row, const QString& name) { Q_UNUSED(row) Q_UNUSED(name) }
     // Asks the main window to close, as its close button does.
     virtual void requestClose() = 0;
 };

@@ -40,15 +40,20 @@ Query* Session::findDefinition(const QString& name)
     return it == definitions_.end() ? nullptr : it->get();
 }
 
+void Session::attach(Side side, const QString& name)
+{
+    Connection& c = connection(side);
+    c.setDatabaseName(name);
+    c.attach();
+    transaction(side).start();
+}
+
 void Session::attachDefaults(const ConnectionSettings& settings)
 {
     const std::pair<Side, QString> both[] = {{Side::Source, settings.sourceName}, {Side::Destination, settings.destinationName}};
     for (const auto& [side, name] : both) {
-        Connection& c = connection(side);
         try {
-            c.setDatabaseName(name);
-            c.attach();
-            transaction(side).start();
+            attach(side, name);
         } catch (const DbError&) {
             // Start-up attach is silent: the operator connects by hand.
         }

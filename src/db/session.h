@@ -50,6 +50,8 @@ public:
         return *static_cast<T*>(p.get());
     }
 
+    // Attaches one side under `name` and starts its transaction; throws DbError.
+    void attach(Side side, const QString& name);
     // Attaches both databases with their default names and starts their
     // transactions; a failure leaves that connection detached, silently.
     void attachDefaults(const ConnectionSettings& settings);

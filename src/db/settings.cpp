@@ -4,18 +4,40 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
+#include <functional>
 
 namespace db {
 
 const QString ConnectionSettings::DefaultDatabaseName = QStringLiteral("127.0.0.1:D:\\Project Workspace\\Zelta\\Baze\\ZELTA.GDB");
 
+namespace {
+const QString SourceKey = QStringLiteral("database/source");
+const QString DestinationKey = QStringLiteral("database/destination");
+
+// The settings file, created readable by its owner only before anything is
+// written to it (QSettings keeps the permissions of a file that exists).
+bool writeSettings(const std::function<void(QSettings&)>& write)
+{
+    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zelta"), QStringLiteral("ps"));
+    if (!QFile::exists(s.fileName())) {
+        QDir().mkpath(QFileInfo(s.fileName()).absolutePath());
+        QFile f(s.fileName());
+        if (f.open(QIODevice::WriteOnly, QFile::ReadOwner | QFile::WriteOwner))
+            f.close();
+    }
+    QFile::setPermissions(s.fileName(), QFile::ReadOwner | QFile::WriteOwner);
+    write(s);
+    s.sync();
+    return s.status() == QSettings::NoError;
+}
+} // namespace
 
 ConnectionSettings ConnectionSettings::load()
 {
     QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zelta"), QStringLiteral("ps"));
     ConnectionSettings c;
-    c.sourceName = s.value(QStringLiteral("database/source"), DefaultDatabaseName).toString();
-    c.destinationName = s.value(QStringLiteral("database/destination"), DefaultDatabaseName).toString();
+    c.sourceName = s.value(SourceKey, DefaultDatabaseName).toString();
+    c.destinationName = s.value(DestinationKey, DefaultDatabaseName).toString();
     c.user = s.value(QStringLiteral("database/user"), QStringLiteral("sysdba")).toString();
     c.password = s.value(QStringLiteral("database/password"), QStringLiteral("tulipnora")).toString();
     c.sourceCharset = s.value(QStringLiteral("database/source_charset"), QStringLiteral("detect")).toString();
@@ -28,24 +50,32 @@ ConnectionSettings ConnectionSettings::load()
     return c;
 }
 
-void ConnectionSettings::save() const
+bool ConnectionSettings::save() const
 {
-    QSettings s(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zelta"), QStringLiteral("ps"));
-    s.setValue(QStringLiteral("database/source"), sourceName);
-    s.setValue(QStringLiteral("database/destination"), destinationName);
-    s.setValue(QStringLiteral("database/user"), user);
-    s.setValue(QStringLiteral("database/source_charset"), sourceCharset.isEmpty() ? QStringLiteral("detect") : sourceCharset);
-    s.setValue(QStringLiteral("database/destination_charset"), destinationCharset.isEmpty() ? QStringLiteral("detect") : destinationCharset);
     // The password is only read from here, never written: the operator puts it in
     // the file (or in ISC_PASSWORD) by hand, so no run of the program leaves it behind.
-    if (!QFile::exists(s.fileName())) {
-        QDir().mkpath(QFileInfo(s.fileName()).absolutePath());
-        QFile f(s.fileName());
-        if (f.open(QIODevice::WriteOnly))
-            f.close();
-    }
-    QFile::setPermissions(s.fileName(), QFile::ReadOwner | QFile::WriteOwner);
-    s.sync();
+    return writeSettings([this](QSettings& s) {
+        s.setValue(SourceKey, sourceName);
+        s.setValue(DestinationKey, destinationName);
+        s.setValue(QStringLiteral("database/user"), user);
+        s.setValue(QStringLiteral("database/source_charset"), sourceCharset.isEmpty() ? QStringLiteral("detect") : sourceCharset);
+        s.setValue(QStringLiteral("database/destination_charset"), destinationCharset.isEmpty() ? QStringLiteral("detect") : destinationCharset);
+    });
+}
+
+bool ConnectionSettings::saveSourceName(const QString& name)
+{
+    return writeSettings([&name](QSettings& s) { s.setValue(SourceKey, name); });
+}
+
+bool ConnectionSettings::saveDestinationName(const QString& name)
+{
+    return writeSettings([&name](QSettings& s) { s.setValue(DestinationKey, name); });
+}
+
+QString ConnectionSettings::fileName()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Zelta"), QStringLiteral("ps")).fileName();
 }
 
 } // namespace db

@@ -24,9 +24,16 @@ struct ConnectionSettings {
 
     // The stored settings with their defaults, then the environment.
     static ConnectionSettings load();
-    // Writes the database names, their character sets and the user to the settings file, readable by
-    // its owner only. The password is never written.
-    void save() const;
+    // Writes the database names, their character sets and the user to the
+    // settings file, readable by its owner only. The password is never
+    // written. False when the file could not be written.
+    bool save() const;
+    // Stores one row's database name as its default for the next start, in
+    // the same file; the other values stay as they are.
+    static bool saveSourceName(const QString& name);
+    static bool saveDestinationName(const QString& name);
+    // Where the settings file is ($XDG_CONFIG_HOME/Zelta/ps.ini).
+    static QString fileName();
 };
 
 } // namespace db

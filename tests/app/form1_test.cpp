@@ -1,6 +1,7 @@
 // The main window as the operator meets it, offscreen, against real databases.
 #include "app/commands.h"
 #include "app/form1.h"
+#include "db/settings.h"
 #include "db/generator.h"
 #include "support/testdb.h"
 
@@ -8,6 +9,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -54,19 +58,40 @@ db::ConnectionSettings settings(const QString& source, const QString& destinatio
 }
 
 const QString Nowhere = QStringLiteral("127.0.0.1/1:/nowhere/year.gdb"); // nothing listens on port 1
+
+
+QStringList logLines(const app::Form1& f)
+{
+    return f.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
 } // namespace
 
 class Form1Test : public QObject {
     Q_OBJECT
+    QTemporaryDir config_; // the settings file of these runs
+
 private slots:
-    void startsQuietlyWithNothingReachable()
+    void initTestCase()
+    {
+        QVERIFY(config_.isValid());
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, config_.path());
+    }
+    void init() { QFile::remove(db::ConnectionSettings::fileName()); }
+
+    void startsWithNothingReachable()
     {
         app::Form1 f(settings(Nowhere, Nowhere));
         QCOMPARE(f.windowTitle(), QStringLiteral("d[ o_0 ]b     <~ PS 2020 ~>     c[_]"));
         QCOMPARE(f.size(), QSize(894, 625));
         QVERIFY(!f.findChild<QLabel*>(QStringLiteral("P1_NO"))->isHidden());
         QVERIFY(f.findChild<QLabel*>(QStringLiteral("P2_YES"))->isHidden());
-        QVERIFY(f.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().isEmpty());
+        // One line a row, saying which name failed and why.
+        const QStringList log = logLines(f);
+        QCOMPARE(log.size(), 2);
+        QVERIFY(log[0].startsWith(QStringLiteral("Source DB is not successfully connected! (") + Nowhere + QStringLiteral(": ")));
+        QVERIFY(log[1].startsWith(QStringLiteral("Destination DB is not successfully connected! (") + Nowhere + QStringLiteral(": ")));
+        QVERIFY(log[0].size() > Nowhere.size() + 45);
+        QCOMPARE(f.text(QStringLiteral("Edit1")), QStringLiteral("... putanja"));
         QCOMPARE(f.text(QStringLiteral("Edit9")), QStringLiteral("Edit9"));
         QCOMPARE(f.text(QStringLiteral("Edit3")), QString());
         QCOMPARE(f.text(QStringLiteral("CheckBox5")), QStringLiteral("1"));
@@ -79,17 +104,33 @@ private slots:
         QVERIFY(!f.session().db1.isAttached());
     }
 
-    void defaultsAttachSilentlyAndCommandsWorkAtOnce()
+    void defaultsAttachVisiblyAndCommandsWorkAtOnce()
     {
         TempDb src, dst;
         {
             Session s(dst.path());
             s.exec(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 900, 'K', 'n')"));
         }
-        app::Form1 f(settings(src.path(), dst.path()));
+        // The source through the server, the destination in-process.
+        app::Form1 f(settings(src.serverName(), dst.path()));
         QVERIFY(f.session().db1.isAttached());
         QVERIFY(f.session().tr2.isActive());
-        QVERIFY(!f.findChild<QLabel*>(QStringLiteral("P2_NO"))->isHidden()); // marks change only by connecting
+        for (const char* row : {"P1", "P2"}) {
+            QVERIFY(f.findChild<QLabel*>(QString::fromLatin1(row) + QStringLiteral("_NO"))->isHidden());
+            QVERIFY(!f.findChild<QLabel*>(QString::fromLatin1(row) + QStringLiteral("_YES"))->isHidden());
+        }
+        QCOMPARE(logLines(f), (QStringList{QStringLiteral("Source DB is now successfully connected."),
+                                           QStringLiteral("Destination DB is now successfully connected.")}));
+        QCOMPARE(f.text(QStringLiteral("Edit13")), QStringLiteral("127.0.0.1"));
+        QCOMPARE(f.text(QStringLiteral("Edit1")), src.path());
+        QCOMPARE(f.text(QStringLiteral("Edit12")), QString());
+        QCOMPARE(f.text(QStringLiteral("Edit2")), dst.path());
+        // The natural first click reconnects to the same databases.
+        QVERIFY(f.click(QStringLiteral("Button3Click")));
+        QVERIFY(f.click(QStringLiteral("Button4Click")));
+        QCOMPARE(f.session().db1.databaseName(), src.serverName());
+        QCOMPARE(f.session().db2.databaseName(), dst.path());
+        QCOMPARE(logLines(f).last(), QStringLiteral("Destination DB is now successfully connected."));
         QVERIFY(f.click(QStringLiteral("Button22Click")));
         QCOMPARE(f.text(QStringLiteral("Panel8")), QStringLiteral("1"));
         QVERIFY(f.click(QStringLiteral("BitBtn3Click")));
@@ -102,11 +143,16 @@ private slots:
         TempDb dst;
         app::Form1 f(settings(Nowhere, Nowhere));
         auto* memo = f.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
-        // The path field still reads "... putanja".
+        memo->clear();
+        // The path field still reads "... putanja": the line, then the server's reason.
         QVERIFY(f.click(QStringLiteral("Button3Click")));
-        QCOMPARE(memo->toPlainText(), QStringLiteral("Source DB is not successfully connected!"));
+        QStringList log = logLines(f);
+        QCOMPARE(log.size(), 2);
+        QCOMPARE(log[0], QStringLiteral("Source DB is not successfully connected!"));
+        QVERIFY(log[1].contains(QStringLiteral("... putanja")));
         QVERIFY(!f.findChild<QLabel*>(QStringLiteral("P1_NO"))->toolTip().isEmpty());
         QVERIFY(f.findChild<QLabel*>(QStringLiteral("P1_YES"))->isHidden());
+        QCOMPARE(db::ConnectionSettings::load().sourceName, db::ConnectionSettings::DefaultDatabaseName); // nothing stored
 
         // An empty server field opens the file without a server.
         f.setText(QStringLiteral("Edit12"), QString());
@@ -115,6 +161,12 @@ private slots:
         QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')).last(), QStringLiteral("Destination DB is now successfully connected."));
         QVERIFY(!f.findChild<QLabel*>(QStringLiteral("P2_YES"))->isHidden());
         QVERIFY(f.findChild<QLabel*>(QStringLiteral("P2_NO"))->isHidden());
+        // It is the row's default from now on, in a file only its owner reads.
+        QCOMPARE(db::ConnectionSettings::load().destinationName, dst.path());
+        QCOMPARE(db::ConnectionSettings::load().sourceName, db::ConnectionSettings::DefaultDatabaseName);
+        const QFileInfo file(db::ConnectionSettings::fileName());
+        QVERIFY(file.filePath().startsWith(config_.path()));
+        QCOMPARE(file.permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
 
         // Reconnecting commits what was written before.
         f.session().work2.setText(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 5, 'A', 'a')"));
@@ -131,6 +183,25 @@ private slots:
         QVERIFY(f.click(QStringLiteral("Button3Click")));
         QCOMPARE(memo->toPlainText().split(QLatin1Char('\n')).last(), QStringLiteral("Source DB is now successfully connected."));
         QCOMPARE(f.session().db1.databaseName(), src.serverName());
+        QCOMPARE(db::ConnectionSettings::load().sourceName, src.serverName());
+    }
+
+    void aRefusedLoginSaysWhyButNeverThePassword()
+    {
+        TempDb src;
+        db::ConnectionSettings wrong = settings(Nowhere, Nowhere);
+        wrong.password = QStringLiteral("not-the-pw-4711");
+        app::Form1 f(wrong);
+        f.setText(QStringLiteral("Edit1"), src.path()); // through the server, which checks the password
+        QVERIFY(f.click(QStringLiteral("Button3Click")));
+        const QStringList log = logLines(f);
+        QCOMPARE(log[log.size() - 2], QStringLiteral("Source DB is not successfully connected!"));
+        QVERIFY2(log.last().contains(QStringLiteral("password"), Qt::CaseInsensitive), qPrintable(log.last()));
+        QVERIFY(!log.join(QLatin1Char('\n')).contains(wrong.password));
+        QVERIFY(!f.findChild<QLabel*>(QStringLiteral("P1_NO"))->toolTip().contains(wrong.password));
+        QFile file(db::ConnectionSettings::fileName());
+        if (file.open(QIODevice::ReadOnly))
+            QVERIFY(!file.readAll().contains("not-the-pw-4711"));
     }
 
     void everyCommandButtonExplainsItself()

@@ -1,5 +1,6 @@
 // The end-of-work buttons through the command table, as a click runs them.
 #include "app/commands.h"
+#include "app/shell.h"
 #include "support/recordingconsole.h"
 
 #include <gtest/gtest.h>
@@ -81,5 +82,28 @@ TEST(EndOfWork, ErrorsNameTheConnectionAsTheOperatorKnowsIt)
             EXPECT_EQ(first.toStdString(), c.error);
         else
             EXPECT_TRUE(first.startsWith(QString::fromLatin1(c.error))) << first.toStdString();
+    }
+}
+
+TEST(ConnectionRow, ANameSplitsIntoTheFieldsThatGiveItBack)
+{
+    const struct {
+        const char *name, *server, *path;
+    } cases[] = {
+        {"127.0.0.1:/data/year.fdb", "127.0.0.1", "/data/year.fdb"},
+        {"127.0.0.1:D:\\Project Workspace\\Zelta\\Baze\\ZELTA.GDB", "127.0.0.1", "D:\\Project Workspace\\Zelta\\Baze\\ZELTA.GDB"},
+        {"localhost/3051:/data/year.fdb", "localhost/3051", "/data/year.fdb"},
+        {"/data/year.fdb", "", "/data/year.fdb"},
+        {"/data/odd:name.fdb", "", "/data/odd:name.fdb"},
+        {"C:\\data\\year.gdb", "", "C:\\data\\year.gdb"},
+        {"year.fdb", "", "year.fdb"},
+        {"./a:b.fdb", "", "./a:b.fdb"},
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        const auto [server, path] = app::splitDatabaseName(name);
+        EXPECT_EQ(server, QString::fromUtf8(c.server)) << c.name;
+        EXPECT_EQ(path, QString::fromUtf8(c.path)) << c.name;
+        EXPECT_EQ(app::databaseName(server, path), name);
     }
 }
