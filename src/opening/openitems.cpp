@@ -7,6 +7,8 @@
 #include "prepare/partnermatch.h"
 #include "prepare/shares.h"
 
+#include <QHash>
+#include <QStringList>
 #include <algorithm>
 #include <cmath>
 
@@ -198,6 +200,20 @@ void checkCard(db::Session& s, console::Console& c, const QString& account, cons
             + format::amount(double(cents(static_cast<long double>(carried) - saldo))));
 }
 
+// Every missing account in the log with its items left out; one box names
+// them, the first 20 and how many more when there are more.
+void reportMissingAccounts(console::Console& c, const QStringList& accounts, const QHash<QString, int>& itemsLeftOut)
+{
+    if (accounts.isEmpty())
+        return;
+    for (const QString& a : accounts)
+        c.log(QStringLiteral("fali konto %1, neprenetih stavki: %2").arg(a).arg(itemsLeftOut.value(a)));
+    constexpr qsizetype Shown = 20;
+    QString text = QStringLiteral("fali konto ") + accounts.mid(0, Shown).join(QStringLiteral(", "));
+    if (accounts.size() > Shown)
+        text += QStringLiteral(" ... i jos %1").arg(accounts.size() - Shown);
+    c.message(text);
+}
 
 } // namespace
 
@@ -280,6 +296,10 @@ void transferOpenItems(db::Session& s, console::Console& c)
     LinkFields link(dnn);
     JournalRowFields row(dne);
 
+    // Accounts the destination lacks, in the order met, with the items left out
+    // on each: told once at the end, not in a box per item.
+    QStringList missingAccounts;
+    QHash<QString, int> itemsLeftOut;
     // The card being carried: one account and one partner, and the sum of its journal rows.
     QString cardAccount = konto.asString(), cardPartner = sifra.asString();
     double carried = 0;
@@ -290,7 +310,8 @@ void transferOpenItems(db::Session& s, console::Console& c)
         // written: an item whose account the destination lacks is not booked.
         const QString number = konto.asString();
         if (!accounts.locate(QStringLiteral("KONTO"), db::Value(number))) {
-            c.message(QStringLiteral("fali konto ") + number);
+            if (itemsLeftOut[number]++ == 0)
+                missingAccounts << number;
         } else {
             const db::Value destinationAccount = accountId.value(), destinationAccountBase = accountBase.value();
             const QString code = sifra.asString();
@@ -355,6 +376,7 @@ void transferOpenItems(db::Session& s, console::Console& c)
         }
         c.progressStep(Bar, Counter, src.recNo(), src.recordCount());
     }
+    reportMissingAccounts(c, missingAccounts, itemsLeftOut);
     c.log(QStringLiteral("Gotovo: IOS kartice."));
 }
 

@@ -153,7 +153,7 @@ TEST_F(OpenItems, CopiesEachOpenItemAndReportsTheCardsThatDoNotAgree)
     EXPECT_EQ(c.windows[0],
               (QStringList{QStringLiteral("KONTO: 202001  ::  SIFRA: K2 saldo kartice: 1.200,00 preneti saldo: 1.000,00 RAZLIKA: -200,00"),
                            QStringLiteral("KONTO: 202003  ::  SIFRA: K1 saldo kartice: 75,00 preneti saldo: 0,00 RAZLIKA: -75,00")}));
-    EXPECT_EQ(c.lines, QStringList{QStringLiteral("Gotovo: IOS kartice.")});
+    EXPECT_EQ(c.lines, (QStringList{QStringLiteral("fali konto 202003, neprenetih stavki: 1"), QStringLiteral("Gotovo: IOS kartice.")}));
     ASSERT_FALSE(c.progress.isEmpty());
     EXPECT_EQ(c.progress.first(), QStringLiteral("ProgressBar2 reset"));
     EXPECT_EQ(c.progress.last(), QStringLiteral("ProgressBar2 Label12 6/6"));
@@ -294,7 +294,7 @@ TEST_F(SharedItems, PerOwnBankAccountOnlyThatAccountsOrdersAreCarried)
     } cases[] = {
         {"every order", false, 900, {QStringLiteral("R401"), QStringLiteral("R402"), QStringLiteral("R406"), QStringLiteral("R406"),
                                      QStringLiteral("R408"), QStringLiteral("R415"), QStringLiteral("R416")},
-         {QStringLiteral("Gotovo: IOS kartice.")}},
+         {QStringLiteral("fali konto 202003, neprenetih stavki: 1"), QStringLiteral("Gotovo: IOS kartice.")}},
         {"160-1", true, 900, {QStringLiteral("R415")},
          {QStringLiteral("IOS po racunima: nalozi bez racuna se ne prenose, naloga: 1"), QStringLiteral("Gotovo: IOS kartice.")}},
         {"160-2", true, 901, {QStringLiteral("R416")},
@@ -320,3 +320,32 @@ TEST_F(SharedItems, PerOwnBankAccountOnlyThatAccountsOrdersAreCarried)
 }
 
 } // namespace
+
+TEST_F(OpenItems, ManyMissingAccountsAreToldInOneBoxAndEachInTheLog)
+{
+    // 25 more accounts of last year the destination lacks (2020 20 .. 2020 44),
+    // one open document on each and a second one on the first.
+    for (int i = 0; i < 26; ++i) {
+        const int ana = 30 + i % 25, dok = 600 + i;
+        if (i < 25)
+            t.source(QStringLiteral("insert into ANALITIKA values (1, %1, 1, 100, 1, '%2', 'ukinut', 1)").arg(ana).arg(20 + i));
+        t.source(QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_OPIS, DOK_ZAKLJUCEN, "
+                                "DOK_STATUS, DOK_PREOSTALO) values (1, %1, 0, 3, 'M%1', '2021-03-01', 'm', 1, 0, 10)")
+                     .arg(dok));
+        t.source(QStringLiteral("insert into DOKUMENTINANALOGU values (1, %1, 1, 500, 1, %2)").arg(dok + 1000).arg(dok));
+        journal(dok, ana, 300, "10", "null", "m");
+    }
+
+    opening::transferOpenItems(s, c);
+
+    QStringList first20{QStringLiteral("202003")};
+    for (int i = 20; i < 39; ++i)
+        first20 << QStringLiteral("2020%1").arg(i);
+    EXPECT_EQ(c.messages, (QStringList{QStringLiteral("fali sifra K2"),
+                                       QStringLiteral("fali konto ") + first20.join(QStringLiteral(", ")) + QStringLiteral(" ... i jos 6")}));
+    ASSERT_EQ(c.lines.size(), 27);
+    EXPECT_EQ(c.lines[0], QStringLiteral("fali konto 202003, neprenetih stavki: 1"));
+    EXPECT_EQ(c.lines[1], QStringLiteral("fali konto 202020, neprenetih stavki: 2"));
+    EXPECT_EQ(c.lines[25], QStringLiteral("fali konto 202044, neprenetih stavki: 1"));
+    EXPECT_EQ(c.lines.last(), QStringLiteral("Gotovo: IOS kartice."));
+}
