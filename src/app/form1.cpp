@@ -21,7 +21,9 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QFileDialog>
+#include <QMenu>
 #include <QMessageBox>
+#include <QSaveFile>
 #include <QPainter>
 #include <QProgressBar>
 #include <QStyle>
@@ -49,6 +51,8 @@ const WindowInfo SecondaryWindows[] = {
     {"Form4", "Brisanje prethodne godine", 700, 500},
 };
 } // namespace
+
+void setUpApplication() { QApplication::setApplicationName(Title); }
 
 QPixmap doneMarkerPixmap()
 {
@@ -133,6 +137,7 @@ Form1::Form1(const db::ConnectionSettings& settings, QWidget* parent)
     for (const auto& c : console::controls())
         if (c.kind == console::ControlKind::MaskEdit)
             static_cast<QLineEdit*>(control(c.name))->setInputMask(c.mask.input);
+    setUpLogPane();
     // Both connections try their default database once; the rows show how it went.
     attachAtStart(*session_, *this, settings);
 
@@ -254,6 +259,54 @@ bool Form1::click(const QString& handler)
     const bool ok = runCommand(*c, *session_, *this);
     busy_ = false;
     return ok;
+}
+
+void Form1::setUpLogPane()
+{
+    auto* save = new QAction(QStringLiteral("Save log as…"), this);
+    save->setObjectName(QStringLiteral("saveLog"));
+    save->setShortcut(QKeySequence::Save);
+    save->setShortcutContext(Qt::WindowShortcut);
+    connect(save, &QAction::triggered, this, &Form1::saveLogAs);
+    addAction(save); // Ctrl+S anywhere in the window
+    auto* clear = new QAction(QStringLiteral("Clear"), this);
+    clear->setObjectName(QStringLiteral("clearLog"));
+    connect(clear, &QAction::triggered, ui_->Memo1, &QPlainTextEdit::clear);
+
+    ui_->Memo1->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(ui_->Memo1, &QWidget::customContextMenuRequested, this, [this, save, clear](const QPoint& at) {
+        // The pane's own menu (copy, select all, ...) with the two of the log.
+        std::unique_ptr<QMenu> menu(ui_->Memo1->createStandardContextMenu(at));
+        menu->setObjectName(QStringLiteral("logMenu"));
+        menu->addSeparator();
+        menu->addAction(save);
+        menu->addAction(clear);
+        menu->exec(ui_->Memo1->viewport()->mapToGlobal(at));
+    });
+}
+
+void Form1::saveLogAs()
+{
+    QFileDialog dialog(this, QStringLiteral("Save log as"));
+    dialog.setObjectName(QStringLiteral("saveLogDialog"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(QStringLiteral("txt"));
+    dialog.setNameFilters({QStringLiteral("Text files (*.txt)"), QStringLiteral("All files (*)")});
+    dialog.selectFile(QStringLiteral("ps-log.txt"));
+    if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
+        saveLog(dialog.selectedFiles().first());
+}
+
+bool Form1::saveLog(const QString& file)
+{
+    QSaveFile f(file);
+    QString text = ui_->Memo1->toPlainText();
+    if (!text.isEmpty() && !text.endsWith(QLatin1Char('\n')))
+        text += QLatin1Char('\n');
+    if (f.open(QIODevice::WriteOnly) && f.write(text.toUtf8()) >= 0 && f.commit())
+        return true;
+    error(QStringLiteral("The log could not be saved to %1: %2").arg(file, f.errorString()));
+    return false;
 }
 
 QWidget* Form1::window(const QString& name) const { return windows_.value(name, nullptr); }
@@ -383,7 +436,7 @@ QString Form1::chooseDatabaseFile()
     QFileDialog od1(this);
     od1.setObjectName(QStringLiteral("od1"));
     od1.setDefaultSuffix(QStringLiteral("gdb"));
-    od1.setNameFilter(QStringLiteral("gdb (*.gdb)"));
+    od1.setNameFilters({QStringLiteral("Firebird databases (*.fdb *.gdb)"), QStringLiteral("All files (*)")});
     od1.setFileMode(QFileDialog::ExistingFile);
     if (od1.exec() != QDialog::Accepted || od1.selectedFiles().isEmpty())
         return {};

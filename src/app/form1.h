@@ -16,6 +16,7 @@ class Form1;
 class QDialog;
 class QWidget;
 class QPlainTextEdit;
+class QAction;
 
 namespace app {
 
@@ -35,6 +36,9 @@ public:
     // SIGTERM, SIGHUP, SIGINT: ends the program as "&Close" does, without a
     // box to wait for (a failed commit is said once, on standard error).
     void endOnSignal();
+    // The log pane as UTF-8 text, one line a line; false (and why in the
+    // error box) when the file cannot be written.
+    bool saveLog(const QString& file);
 
     // Console
     void log(const QString& line) override;
@@ -67,6 +71,8 @@ private:
     void createSecondaryWindows();
     std::function<void(const QString&)> windowRunner();
     void wireCommands();
+    void setUpLogPane();
+    void saveLogAs();
 
     std::unique_ptr<Ui::Form1> ui_;
     std::unique_ptr<db::Session> session_;
@@ -75,6 +81,10 @@ private:
     bool busy_ = false;
     bool ended_ = false;
 };
+
+// The application title "PS", the caption of every message box. No display
+// name: the platform would add it to every title bar ("Form2 — PS").
+void setUpApplication();
 
 // The look of the marks the window draws itself.
 QPixmap doneMarkerPixmap();

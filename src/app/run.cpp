@@ -13,8 +13,7 @@ int runPs(int argc, char** argv, const std::function<void(Form1&)>& started)
 {
     blockTerminationSignals();
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("PS"));
-    QApplication::setApplicationDisplayName(QStringLiteral("PS"));
+    setUpApplication();
     Form1 form1(db::ConnectionSettings::load());
     // A signal ends the program as "&Close" does, on the window's own thread;
     // one that comes once the window is on its way out has nothing left to end.

@@ -54,7 +54,7 @@ public:
     // Lets the window repaint inside a long loop.
     virtual void processEvents() = 0;
 
-    // A file chosen in the open dialog (filter "gdb|*.gdb"); empty when cancelled.
+    // A file chosen in the open dialog (Firebird databases, all files); empty when cancelled.
     virtual QString chooseDatabaseFile() = 0;
     // The connected / not-connected mark of a connection row ("P1", "P2");
     // `reason` is why it is not connected (shown as a tooltip, never logged).

@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QFileDialog>
+#include <QMenu>
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -20,6 +22,15 @@
 #include <QRegularExpression>
 #include <QTimer>
 #include <QtTest>
+#include <functional>
+
+// What the window systems' platform plugins (xcb, windows, cocoa) put into a
+// title bar for a window title: Qt's own function, exported by QtGui, whose
+// header is private.
+class QPlatformWindow {
+public:
+    static QString formatWindowTitle(const QString& title, const QString& separator);
+};
 
 using testdb::Session;
 using testdb::TempDb;
@@ -27,7 +38,8 @@ using testdb::TempDb;
 namespace {
 // Closes every modal window that opens while it lives and remembers what each said.
 struct ModalCatcher {
-    QStringList titles, texts;
+    QStringList titles, texts, filters;
+    std::function<void(QFileDialog*)> fill; // what the operator types into a file dialog
     QTimer timer;
     explicit ModalCatcher(bool accept = true)
     {
@@ -39,6 +51,13 @@ struct ModalCatcher {
             titles << w->windowTitle();
             auto* box = qobject_cast<QMessageBox*>(w);
             texts << (box ? box->text() : QString());
+            if (auto* files = qobject_cast<QFileDialog*>(w)) {
+                filters << files->nameFilters();
+                if (fill) {
+                    fill(files);
+                    return;
+                }
+            }
             if (auto* d = qobject_cast<QDialog*>(w))
                 accept ? d->accept() : d->reject();
         });
@@ -204,6 +223,22 @@ private slots:
             QVERIFY(!file.readAll().contains("not-the-pw-4711"));
     }
 
+    void titleBarsReadAsTheirCaptions()
+    {
+        app::setUpApplication();
+        QCOMPARE(QApplication::applicationName(), QStringLiteral("PS"));
+        app::Form1 f(settings(Nowhere, Nowhere));
+        const QString separator = QString::fromUtf8(" \u2014 ");
+        QStringList bars;
+        bars << QPlatformWindow::formatWindowTitle(f.windowTitle(), separator);
+        for (const char* name : {"nalform", "dokform", "debugform", "Form2", "PS_IOSfixForm", "Form4"})
+            bars << QPlatformWindow::formatWindowTitle(f.window(QString::fromLatin1(name))->windowTitle(), separator);
+        QCOMPARE(bars, (QStringList{QStringLiteral("d[ o_0 ]b     <~ PS 2020 ~>     c[_]"), QStringLiteral("Nalog pocetnog stanja"),
+                                    QStringLiteral("DOKUMENT POCETNOG STANJA"), QStringLiteral("debug form"), QStringLiteral("Form2"),
+                                    QStringLiteral("Provera stanja analitickih kartica po IOS-u"), QStringLiteral("Brisanje prethodne godine")}));
+        QCOMPARE(QPlatformWindow::formatWindowTitle(QStringLiteral("PS"), separator), QStringLiteral("PS")); // the message boxes
+    }
+
     void everyCommandButtonExplainsItself()
     {
         app::Form1 f(settings(Nowhere, Nowhere));
@@ -263,7 +298,63 @@ private slots:
         ModalCatcher cancel(false);
         QVERIFY(f.click(QStringLiteral("Button2Click")));
         QCOMPARE(cancel.seen(), 1);
+        QCOMPARE(cancel.filters, (QStringList{QStringLiteral("Firebird databases (*.fdb *.gdb)"), QStringLiteral("All files (*)")}));
         QCOMPARE(f.text(QStringLiteral("Edit2")), QStringLiteral("... putanja"));
+    }
+
+    void theLogPaneSavesAsUtf8AndClears()
+    {
+        app::Form1 f(settings(Nowhere, Nowhere));
+        auto* memo = f.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        memo->clear();
+        f.log(QStringLiteral("Šifra čćžđ"));
+        f.log(QStringLiteral("Gotovo: IOS kartice."));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+
+        // Ctrl+S asks for the file and writes UTF-8, a line a line.
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("ps-log.txt")); // the name it offers
+        {
+            ModalCatcher save;
+            save.fill = [&dir](QFileDialog* d) {
+                d->setDirectory(dir.path());
+                static_cast<QDialog*>(d)->accept(); // as the Save button does
+            };
+            QTest::keyClick(memo, Qt::Key_S, Qt::ControlModifier);
+            QCOMPARE(save.seen(), 1);
+            QCOMPARE(save.titles.first(), QStringLiteral("Save log as"));
+        }
+        QFile saved(file);
+        QVERIFY(saved.open(QIODevice::ReadOnly));
+        QCOMPARE(saved.readAll(), QByteArray("\xc5\xa0ifra \xc4\x8d\xc4\x87\xc5\xbe\xc4\x91\nGotovo: IOS kartice.\n"));
+        QVERIFY(memo->toPlainText().startsWith(QStringLiteral("Šifra")));
+
+        // An unwritable place says so in the error box.
+        {
+            ModalCatcher box;
+            QVERIFY(!f.saveLog(QStringLiteral("/nonexistent-dir/log.txt")));
+            QCOMPARE(box.titles, QStringList{QStringLiteral("PS")});
+        }
+
+        // The context menu offers both; "Clear" empties the pane.
+        QStringList offered;
+        QTimer::singleShot(50, [&offered] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction* a : menu->actions())
+                if (!a->isSeparator())
+                    offered << a->text();
+            for (QAction* a : menu->actions())
+                if (a->text() == QLatin1String("Clear"))
+                    menu->setActiveAction(a);
+            QTest::keyClick(menu, Qt::Key_Return);
+        });
+        emit memo->customContextMenuRequested(QPoint(10, 10));
+        QVERIFY2(offered.contains(QStringLiteral("Save log as…")), qPrintable(offered.join(QLatin1Char('|'))));
+        QVERIFY(offered.contains(QStringLiteral("Clear")));
+        QVERIFY(memo->toPlainText().isEmpty());
     }
 
     void failingCommandShowsTheErrorBoxAndNoMarker()
