@@ -35,6 +35,9 @@ namespace app {
 
 namespace {
 const QString Title = QStringLiteral("PS");
+// The controls above the log pane end at y 453; below this the pane would
+// shrink under a few lines.
+constexpr int MinimumHeight = 540;
 
 struct WindowInfo {
     const char* name;
@@ -94,6 +97,8 @@ Form1::Form1(const db::ConnectionSettings& settings, QWidget* parent)
     : QMainWindow(parent), ui_(std::make_unique<Ui::Form1>()), session_(std::make_unique<db::Session>(settings))
 {
     ui_->setupUi(this);
+    // Narrower, captions would be cut; lower, the log pane keeps a few lines.
+    setMinimumSize(width(), MinimumHeight);
 
     QFont mono = ui_->Memo1->font();
     mono.setStyleHint(QFont::TypeWriter);
@@ -508,7 +513,7 @@ void Form1::resizeEvent(QResizeEvent* e)
     QMainWindow::resizeEvent(e);
     // The log pane grows with the window on every side.
     const QWidget* c = centralWidget();
-    ui_->Memo1->setGeometry(4, 452, std::max(100, c->width() - 8), std::max(60, c->height() - 456));
+    ui_->Memo1->setGeometry(4, 454, std::max(100, c->width() - 8), std::max(60, c->height() - 458));
 }
 
 } // namespace app

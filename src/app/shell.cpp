@@ -87,7 +87,8 @@ void attachAtStart(db::Session& s, console::Console& c, const db::ConnectionSett
             s.attach(row.side, name);
         } catch (const db::DbError& e) {
             c.connectionMark(row.mark, false, e.message());
-            c.log(QStringLiteral("%1 (%2: %3)").arg(row.failed, name, oneLine(e.message())));
+            // The attach's message names the database ("Database: ...").
+            c.log(QStringLiteral("%1 (%2)").arg(row.failed, oneLine(e.message())));
             continue;
         }
         const auto [server, path] = splitDatabaseName(name);

@@ -160,6 +160,16 @@ void ZeltaDBGrid::applyWidths()
     for (int i = 0; i < int(cols.size()); ++i)
         if (cols[std::size_t(i)].width > 0)
             horizontalHeader()->resizeSection(i, cols[std::size_t(i)].width);
+    // A last column of no declared width takes the rest. The header only ever
+    // stretches it beyond its own size (100 by default), which alone would
+    // make a narrow grid scroll sideways: start it from the smallest size.
+    QHeaderView* h = horizontalHeader();
+    const int last = h->count() - 1;
+    if (h->stretchLastSection() && last >= 0 && (last >= int(cols.size()) || cols[std::size_t(last)].width <= 0)) {
+        h->setStretchLastSection(false);
+        h->resizeSection(last, h->minimumSectionSize());
+        h->setStretchLastSection(true);
+    }
 }
 
 void ZeltaDBGrid::follow(int row)

@@ -7,8 +7,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTableView>
 #include <QFileDialog>
 #include <QMenu>
 #include <QFileInfo>
@@ -101,15 +107,16 @@ private slots:
     {
         app::Form1 f(settings(Nowhere, Nowhere));
         QCOMPARE(f.windowTitle(), QStringLiteral("d[ o_0 ]b     <~ PS 2020 ~>     c[_]"));
-        QCOMPARE(f.size(), QSize(894, 625));
+        QCOMPARE(f.size(), QSize(938, 625));
         QVERIFY(!f.findChild<QLabel*>(QStringLiteral("P1_NO"))->isHidden());
         QVERIFY(f.findChild<QLabel*>(QStringLiteral("P2_YES"))->isHidden());
         // One line a row, saying which name failed and why.
         const QStringList log = logLines(f);
         QCOMPARE(log.size(), 2);
-        QVERIFY(log[0].startsWith(QStringLiteral("Source DB is not successfully connected! (") + Nowhere + QStringLiteral(": ")));
-        QVERIFY(log[1].startsWith(QStringLiteral("Destination DB is not successfully connected! (") + Nowhere + QStringLiteral(": ")));
-        QVERIFY(log[0].size() > Nowhere.size() + 45);
+        QVERIFY(log[0].startsWith(QStringLiteral("Source DB is not successfully connected! (")));
+        QVERIFY(log[1].startsWith(QStringLiteral("Destination DB is not successfully connected! (")));
+        for (const QString& line : log)
+            QVERIFY2(line.contains(QStringLiteral("Database: ") + Nowhere + QStringLiteral(")")), qPrintable(line));
         QCOMPARE(f.text(QStringLiteral("Edit1")), QStringLiteral("... putanja"));
         QCOMPARE(f.text(QStringLiteral("Edit9")), QStringLiteral("Edit9"));
         QCOMPARE(f.text(QStringLiteral("Edit3")), QString());
@@ -414,16 +421,98 @@ private slots:
         QVERIFY(f.debugMemo()->toPlainText().isEmpty());
     }
 
-    void screenshot()
+    void captionsFitAndNothingOverlaps()
     {
         app::Form1 f(settings(Nowhere, Nowhere));
-        f.log(QStringLiteral("Source DB is not successfully connected!"));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QStringList cut;
+        const QList<QWidget*> controls = f.centralWidget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly);
+        for (QWidget* w : controls) {
+            const QFontMetrics fm(w->font());
+            auto needs = [&](const QString& caption, int around) {
+                const int wanted = fm.horizontalAdvance(QString(caption).remove(QRegularExpression(QStringLiteral("&(?!&)")))) + around;
+                if (wanted > w->width())
+                    cut << QStringLiteral("%1 \"%2\" needs %3, has %4").arg(w->objectName(), caption).arg(wanted).arg(w->width());
+            };
+            QStyle* st = w->style();
+            if (auto* check = qobject_cast<QCheckBox*>(w))
+                needs(check->text(), st->pixelMetric(QStyle::PM_IndicatorWidth) + st->pixelMetric(QStyle::PM_CheckBoxLabelSpacing) + 2);
+            else if (auto* radio = qobject_cast<QRadioButton*>(w))
+                needs(radio->text(), st->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) + st->pixelMetric(QStyle::PM_RadioButtonLabelSpacing) + 2);
+            else if (auto* button = qobject_cast<QPushButton*>(w))
+                needs(button->text(), 2 * st->pixelMetric(QStyle::PM_ButtonMargin));
+            else if (auto* label = qobject_cast<QLabel*>(w); label && !label->text().isEmpty())
+                needs(label->text(), 0);
+            else if (auto* grid = qobject_cast<QTableView*>(w)) {
+                // Every column title shows whole, without scrolling sideways.
+                QHeaderView* h = grid->horizontalHeader();
+                for (int i = 0; i < h->count(); ++i) {
+                    const QString title = grid->model()->headerData(i, Qt::Horizontal).toString();
+                    const int wanted = QFontMetrics(h->font()).horizontalAdvance(title) + 2 * st->pixelMetric(QStyle::PM_HeaderMargin);
+                    if (wanted > h->sectionSize(i))
+                        cut << QStringLiteral("%1 column \"%2\" needs %3, has %4").arg(w->objectName(), title).arg(wanted).arg(h->sectionSize(i));
+                }
+                if (h->length() > grid->viewport()->width())
+                    cut << QStringLiteral("%1 scrolls sideways: %2 > %3").arg(w->objectName()).arg(h->length()).arg(grid->viewport()->width());
+            }
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QLatin1Char('\n'))));
+
+        // Controls do not lie on each other (frames hold them; a row's two marks share a place).
+        QStringList overlapping;
+        for (QWidget* a : controls)
+            for (QWidget* b : controls) {
+                if (a >= b || (qobject_cast<QFrame*>(a) && !qobject_cast<QAbstractScrollArea*>(a) && !qobject_cast<QLabel*>(a)))
+                    continue;
+                if (qobject_cast<QFrame*>(b) && !qobject_cast<QAbstractScrollArea*>(b) && !qobject_cast<QLabel*>(b))
+                    continue;
+                if (a->objectName().left(3) == b->objectName().left(3) && a->objectName().startsWith(QLatin1Char('P')) && a->objectName().contains(QLatin1Char('_')))
+                    continue; // P1_NO / P1_YES
+                if (a->geometry().intersects(b->geometry()))
+                    overlapping << a->objectName() + QStringLiteral(" / ") + b->objectName();
+            }
+        QVERIFY2(overlapping.isEmpty(), qPrintable(overlapping.join(QLatin1Char('\n'))));
+    }
+
+    void theWindowHasAMinimumAndTheLogPaneGrowsWithIt()
+    {
+        app::Form1 f(settings(Nowhere, Nowhere));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        auto* memo = f.findChild<QPlainTextEdit*>(QStringLiteral("Memo1"));
+        const QRect before = memo->geometry();
+        f.resize(f.width() + 200, f.height() + 150);
+        QTRY_COMPARE(memo->geometry().size(), before.size() + QSize(200, 150));
+        QCOMPARE(memo->geometry().topLeft(), before.topLeft());
+        f.resize(300, 200);
+        QTRY_COMPARE(f.size(), f.minimumSize());
+        QCOMPARE(f.minimumWidth(), 938);
+        QVERIFY(memo->height() >= 80);
+        QVERIFY(memo->geometry().bottom() < f.centralWidget()->height());
+    }
+
+    void screenshot()
+    {
+        TempDb src;
+        app::Form1 f(settings(src.path(), Nowhere));
         f.showDone(QStringLiteral("Panel1"));
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
+        const QPixmap shot = f.grab();
         const QString dir = qEnvironmentVariable("PS_SCREENSHOT_DIR", QDir::tempPath());
         QDir().mkpath(dir);
-        QVERIFY(f.grab().save(dir + QStringLiteral("/form1.png")));
+        QVERIFY(shot.save(dir + QStringLiteral("/form1.png")));
+        // What the picture shows: the source row green, the destination row red.
+        const QImage image = shot.toImage();
+        auto colourAt = [&](const char* mark) {
+            const QWidget* w = f.findChild<QWidget*>(QString::fromLatin1(mark));
+            const QPoint centre = w->mapTo(&f, w->rect().center() - QPoint(0, 5)); // above the white tick or cross
+            return image.pixelColor(centre * shot.devicePixelRatio());
+        };
+        const QColor source = colourAt("P1_YES"), destination = colourAt("P2_NO");
+        QVERIFY2(source.green() > 100 && source.red() < 60, qPrintable(source.name()));
+        QVERIFY2(destination.red() > 150 && destination.green() < 60, qPrintable(destination.name()));
     }
 };
 
