@@ -1,5 +1,7 @@
 #include "demo_names.h"
 
+#include <QHash>
+
 namespace mkdemo {
 
 namespace {
@@ -66,6 +68,21 @@ const char* const NationalGroups[] = {"Prehrana i začini", "Piće", "Kozmetika 
                                       "Šrafovi, alat i okov", "Kancelarija i štampa", "Ambalaža"};
 static_assert(std::size(NationalGroups) == std::size(Groups));
 
+// The words of the fixed texts (accounts, banks, work units, taxes, document
+// types, ...) that are written with the letters.
+const char* const Spellings[][2] = {
+    {"Americki", "Američki"}, {"Svajcarski", "Švajcarski"}, {"Kratkorocna", "Kratkoročna"}, {"kratkorocna", "kratkoročna"}, {"Dugorocna", "Dugoročna"},
+    {"potrazivanja", "potraživanja"}, {"Potrazivanja", "Potraživanja"}, {"razgranicenja", "razgraničenja"},
+    {"Troskovi", "Troškovi"}, {"troskova", "troškova"}, {"Tekuci", "Tekući"}, {"racun", "račun"}, {"racuni", "računi"},
+    {"drustva", "društva"}, {"ogranicenom", "ograničenom"}, {"odgovornoscu", "odgovornošću"}, {"Dobavljaci", "Dobavljači"},
+    {"Dobavljac", "Dobavljač"}, {"dobavljacu", "dobavljaču"}, {"domacem", "domaćem"}, {"trzistu", "tržištu"}, {"Nis", "Niš"},
+    {"opsta", "opšta"}, {"Opsta", "Opšta"}, {"Oslobodjeno", "Oslobođeno"}, {"Eko", "Ekološka"}, {"Racunovodstvo", "Računovodstvo"},
+    {"Odrzavanje", "Održavanje"}, {"Pocetno", "Početno"}, {"Predracun", "Predračun"}, {"Zaduzenje", "Zaduženje"},
+    {"zaduzenje", "zaduženje"}, {"Razduzenje", "Razduženje"}, {"razduzenje", "razduženje"}, {"Knjizno", "Knjižno"},
+    {"Obracun", "Obračun"}, {"Republicki", "Republički"}, {"Montaza", "Montaža"}, {"namestaj", "nameštaj"},
+    {"Racunarska", "Računarska"}, {"Posudje", "Posuđe"}, {"odeca", "odeća"},
+};
+
 bool national = false;
 
 QString u(const char* s) { return QString::fromUtf8(s); }
@@ -81,6 +98,39 @@ template <typename T, std::size_t N, std::size_t M> const T& pick(Rng& r, const 
 } // namespace
 
 void setNationalNames(bool on) { national = on; }
+bool nationalNames() { return national; }
+
+QString spelled(const char* ascii)
+{
+    QString s = u(ascii);
+    if (!national)
+        return s;
+    static const QHash<QString, QString> words = [] {
+        QHash<QString, QString> h;
+        for (const auto& w : Spellings)
+            h.insert(u(w[0]), u(w[1]));
+        return h;
+    }();
+    QString out;
+    qsizetype i = 0;
+    while (i < s.size()) {
+        qsizetype j = i;
+        while (j < s.size() && s[j].isLetter())
+            ++j;
+        if (j == i) {
+            out += s[i++];
+            continue;
+        }
+        const QString word = s.mid(i, j - i);
+        out += words.value(word, word);
+        i = j;
+    }
+    return out;
+}
+
+QString nationalFirstName(int n) { return u(NationalFirstNames[std::size_t(n) % std::size(NationalFirstNames)]); }
+QString nationalSurname(int n) { return u(NationalSurnames[std::size_t(n) % std::size(NationalSurnames)]); }
+QString nationalCity(int n) { return u(NationalCities[std::size_t(n) % std::size(NationalCities)]); }
 
 // Every draw is a statement of its own: the operands of + are not sequenced.
 QString companyName(Rng& r)

@@ -20,6 +20,16 @@ struct Article {
 // named with them, for databases in other character sets. Set once, before
 // anything is drawn.
 void setNationalNames(bool on);
+bool nationalNames();
+// A text written without the letters, as the code lists' fixed texts are:
+// unchanged, or with national names on, each word of it that has them spelt
+// with them ("Troskovi" -> "Troškovi").
+QString spelled(const char* ascii);
+// The n-th of the national first names, surnames and places, for rows that
+// must carry the letters whatever the draws.
+QString nationalFirstName(int n);
+QString nationalSurname(int n);
+QString nationalCity(int n);
 
 QString companyName(Rng& r);
 QString firstName(Rng& r);

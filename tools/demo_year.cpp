@@ -96,7 +96,7 @@ int writeFixedRows(Tables& t, int base, bool withUserTypes)
     Table& tdo = t(QStringLiteral("TIPOVIDOKUMENATA"), cols({"TDO_BAZA", "TDO_ID", "TDO_SISTEMSKI", "TDO_NAZIV"}));
     for (const DocType& d : DocTypes)
         if (d.system || withUserTypes)
-            tdo.insert({0, d.id, d.system, QString::fromUtf8(d.name)});
+            tdo.insert({0, d.id, d.system, spelled(d.name)});
     Table& tna = t(QStringLiteral("TIPOVINALOGA"), cols({"TNA_ID"}));
     for (int i = OtOpening; i <= OtCash; ++i)
         tna.insert({i});
@@ -158,6 +158,9 @@ Counts buildDestination(const QString& path, const Options& o)
 namespace {
 
 enum class Role { Customer, Supplier, Both, Utility, Export };
+
+// With national names on, the partners coded "Š5" and "Č5", both owing a part of one document.
+constexpr int LetteredPartners[] = {6, 7};
 
 struct Partner {
     int baza, id;
@@ -338,7 +341,7 @@ private:
     int heldItem(int doc, int partner, const QString& account, qint64 amount, int sign);
     void heldPayments(int day, int bank, const std::vector<std::pair<int, qint64>>& payments);
     void receipt(int day, int w, const std::vector<std::pair<int, qint64>>& lines, int supplier);
-    void sharedDocument(int day, int parties, int first);
+    void sharedDocument(int day, int parties, std::vector<int> first);
     void realShapes();
 
     // --- end of year
@@ -413,7 +416,7 @@ void SourceYear::currencies()
         const int vid = id();
         if (qstrcmp(c.code, "EUR") == 0)
             eur_ = vid;
-        val.insert({own_, vid, QString::fromLatin1(c.code), QString::fromLatin1(c.name)});
+        val.insert({own_, vid, QString::fromLatin1(c.code), spelled(c.name)});
         qint64 rate = c.rate;
         for (std::size_t k = 0; k < workdays_.size(); k += std::size_t(c.every)) {
             const int day = workdays_[k];
@@ -446,7 +449,10 @@ void SourceYear::operators()
         int active;
     };
     // The fixed users above 101: 103 with a blank for a first name, 104 inactive with an empty password.
-    const Fixed fixed[] = {{102, "Petrović", "Marko", "mp2021", 1}, {103, "Jovanović", " ", "aj", 1}, {104, "Nikolić", "Ivana", "", 0}};
+    const Fixed plain[] = {{102, "Petrović", "Marko", "mp2021", 1}, {103, "Jovanović", " ", "aj", 1}, {104, "Nikolić", "Ivana", "", 0}};
+    // The same users, the ten letters among their names.
+    const Fixed lettered[] = {{102, "Žeželj", "Đorđe", "mp2021", 1}, {103, "Šošić", " ", "aj", 1}, {104, "Čačić", "Ćiro", "", 0}};
+    const auto& fixed = nationalNames() ? lettered : plain;
     auto permissions = [&](int opId, int n) {
         for (int p = 1; p <= n; ++p)
             dzo.insert({own_, id(), own_, opId, p * 3 % 40 + 1});
@@ -487,12 +493,12 @@ void SourceYear::chartOfAccounts()
     for (const Syn& s : classes) {
         const int sid = id();
         synIds[QString::fromLatin1(s.konto)] = sid;
-        sin.insert({own_, sid, nul(), nul(), QString::fromLatin1(s.konto), QString::fromLatin1(s.text), 0});
+        sin.insert({own_, sid, nul(), nul(), QString::fromLatin1(s.konto), spelled(s.text), 0});
     }
     for (const Syn& s : groups) {
         const int sid = id();
         synIds[QString::fromLatin1(s.konto)] = sid;
-        sin.insert({own_, sid, own_, synIds.at(QString(QLatin1Char(s.konto[0]))), QString::fromLatin1(s.konto), QString::fromLatin1(s.text), 0});
+        sin.insert({own_, sid, own_, synIds.at(QString(QLatin1Char(s.konto[0]))), QString::fromLatin1(s.konto), spelled(s.text), 0});
     }
     // Analytic accounts: suffix, text, subanalytic flag (1 per partner, 0 not, -1 null), kind.
     struct Ana {
@@ -503,21 +509,21 @@ void SourceYear::chartOfAccounts()
         const QString k = QString::fromLatin1(konto);
         const int sid = id();
         synIds[k] = sid;
-        sin.insert({own_, sid, own_, synIds.at(k.left(2)), k, QString::fromLatin1(text), 1});
+        sin.insert({own_, sid, own_, synIds.at(k.left(2)), k, spelled(text), 1});
         for (const Ana& a : list) {
             const int aid = id();
             accounts_[k + a.suffix] = aid;
             ana.insert({own_, aid, own_, sid, a.kind, a.suffix, a.text, a.sub < 0 ? nul() : V(a.sub)});
         }
     };
-    auto one = [](const char* text, int sub = 0, int kind = 0) { return std::vector<Ana>{{QStringLiteral("00"), QString::fromLatin1(text), sub, kind}}; };
+    auto one = [](const char* text, int sub = 0, int kind = 0) { return std::vector<Ana>{{QStringLiteral("00"), spelled(text), sub, kind}}; };
     std::vector<Ana> wholesale, retail, bank, services;
     for (const Warehouse& w : wh_)
         (w.retail ? retail : wholesale)
             .push_back({w.account.mid(4), (w.retail ? QStringLiteral("Roba u prodavnici ") : QStringLiteral("Roba u magacinu ")) + w.code.trimmed(), 0, 2});
     for (std::size_t b = 0; b < banks_.size(); ++b)
-        bank.push_back({pad(qint64(b) + 1, 2), QStringLiteral("Tekuci racun ") + bankCodes_[b], 0, 0});
-    services.push_back({QStringLiteral("00"), QStringLiteral("Troskovi neproizvodnih usluga"), 0, 0});
+        bank.push_back({pad(qint64(b) + 1, 2), spelled("Tekuci racun ") + bankCodes_[b], 0, 0});
+    services.push_back({QStringLiteral("00"), spelled("Troskovi neproizvodnih usluga"), 0, 0});
     for (int i = 1; i <= p_.extraAccounts; ++i)
         services.push_back({pad(i, 2), QStringLiteral("Ostale neproizvodne usluge %1").arg(i), 0, 0});
 
@@ -535,13 +541,13 @@ void SourceYear::chartOfAccounts()
     account("2410", "Tekuci (poslovni) racuni", bank);
     account("2430", "Blagajna", one("Glavna blagajna"));
     account("2700", "PDV u primljenim fakturama",
-            {{QStringLiteral("00"), QStringLiteral("PDV u primljenim fakturama - opsta stopa"), 0, 0},
+            {{QStringLiteral("00"), spelled("PDV u primljenim fakturama - opsta stopa"), 0, 0},
              {QStringLiteral("01"), QStringLiteral("PDV u primljenim fakturama - posebna stopa"), 0, 0}});
     account("3020", "Udeli drustva s ogranicenom odgovornoscu", one("Osnovni kapital"));
     account("4350", "Dobavljaci u zemlji", one("Dobavljaci u zemlji", 1, 1));
     account("4360", "Dobavljaci u inostranstvu", one("Dobavljaci u inostranstvu", 1, 1));
     account("4700", "Obaveze za PDV po izdatim fakturama",
-            {{QStringLiteral("00"), QStringLiteral("PDV po izdatim fakturama - opsta stopa"), 0, 0},
+            {{QStringLiteral("00"), spelled("PDV po izdatim fakturama - opsta stopa"), 0, 0},
              {QStringLiteral("01"), QStringLiteral("PDV po izdatim fakturama - posebna stopa"), 0, 0}});
     account("5010", "Nabavna vrednost prodate robe", one("Nabavna vrednost prodate robe"));
     account("5130", "Troskovi goriva i energije", one("Troskovi goriva i energije"));
@@ -565,7 +571,7 @@ void SourceYear::chartOfAccounts()
                               {"550000", "550098", "Troskovi ogranka Nis", foreign_, 0, 0}};
         for (const Twin& w : twins) {
             const QString k = QString::fromLatin1(w.konto);
-            ana.insert({w.baza, acc(QString::fromLatin1(w.of)), own_, synIds.at(k.left(4)), w.kind, k.mid(4), QString::fromLatin1(w.text), w.sub});
+            ana.insert({w.baza, acc(QString::fromLatin1(w.of)), own_, synIds.at(k.left(4)), w.kind, k.mid(4), spelled(w.text), w.sub});
             accounts_[k] = acc(QString::fromLatin1(w.of));
             accountBase_[k] = w.baza;
         }
@@ -576,9 +582,11 @@ void SourceYear::accountDefinitions()
 {
     Table& sta = t("STATUSKONTA", {"STA_BAZA", "STA_ID", "STA_STATUS"});
     std::vector<int> statuses;
-    for (const char* s : {"Aktivan", "Pasivan", "Aktivno-pasivan"}) {
+    const char* const plainStatuses[] = {"Aktivan", "Pasivan", "Aktivno-pasivan"};
+    const char* const letteredStatuses[] = {"Dugovni", "Potražni", "Dugovno-potražni"};
+    for (const char* s : nationalNames() ? letteredStatuses : plainStatuses) {
         statuses.push_back(id());
-        sta.insert({own_, statuses.back(), QString::fromLatin1(s)});
+        sta.insert({own_, statuses.back(), QString::fromUtf8(s)});
     }
     Table& kdf = t("KONTODEF", {"KDF_BAZA", "KDF_ID", "KDF_ANALITIKA_BAZA", "KDF_ANALITIKA_ID", "KDF_TIP_PROMENE", "KDF_TIP_BAZA",
                                 "KDF_TIP_ID", "KDF_OPIS", "KDF_RAJ_BAZA", "KDF_RAJ_ID", "KDF_STA_BAZA", "KDF_STA_ID", "KDF_KEY"});
@@ -605,7 +613,7 @@ void SourceYear::accountDefinitions()
             staB = own_;
             staI = statuses[std::size_t(key / 4) % statuses.size()];
         }
-        kdf.insert({own_, id(), own_, acc(QString::fromLatin1(d.konto)), d.change, 0, d.type, QString::fromLatin1(d.text), rajB, rajI, staB, staI, key});
+        kdf.insert({own_, id(), own_, acc(QString::fromLatin1(d.konto)), d.change, 0, d.type, spelled(d.text), rajB, rajI, staB, staI, key});
         ++key;
     }
     // Half-filled references as they occur in old data: a unit id without its base, a base without its id.
@@ -625,16 +633,17 @@ void SourceYear::taxes()
     const char* tariffNames[] = {"Opsta stopa PDV", "Posebna stopa PDV", "Oslobodjeno PDV"};
     for (int i = 0; i < 3; ++i) {
         tariffs_[std::size_t(i)] = id();
-        code(own_, tariffs_[std::size_t(i)], QString::fromLatin1(tariffCodes[i]), QString::fromLatin1(tariffNames[i]));
+        code(own_, tariffs_[std::size_t(i)], QString::fromLatin1(tariffCodes[i]), spelled(tariffNames[i]));
         tar.insert({own_, tariffs_[std::size_t(i)]});
     }
-    auto rate = [&](const char* c, const char* n) {
+    auto rate = [&](const char* c, const char* n, const char* lettered) {
         const int sid = id();
-        code(own_, sid, QString::fromLatin1(c), QString::fromLatin1(n));
+        code(own_, sid, QString::fromLatin1(c), QString::fromUtf8(nationalNames() ? lettered : n));
         stp.insert({own_, sid});
         return sid;
     };
-    const int s20 = rate("S20", "Stopa 20%"), s8 = rate("S8", "Stopa 8%"), s10 = rate("S10", "Stopa 10%"), s0 = rate("S0", "Stopa 0%");
+    const int s20 = rate("S20", "Stopa 20%", "Opšta stopa 20%"), s8 = rate("S8", "Stopa 8%", "Posebna stopa 8%"),
+              s10 = rate("S10", "Stopa 10%", "Posebna stopa 10%"), s0 = rate("S0", "Stopa 0%", "Oslobođeno 0%");
     const int july = first_.daysTo(QDate(o_.year, 7, 1));
     const int march = first_.daysTo(QDate(o_.year, 3, 15));
     const int g1 = id();
@@ -647,7 +656,7 @@ void SourceYear::taxes()
     snd.insert({own_, id(), own_, tariffs_[2], own_, s0, nul(), nul(), at(0), 0.0});
 
     const int eko = id(), akc = id();
-    code(own_, eko, QStringLiteral("EKO"), QStringLiteral("Eko taksa"));
+    code(own_, eko, QStringLiteral("EKO"), spelled("Eko taksa"));
     tak.insert({own_, eko});
     code(own_, akc, QStringLiteral("AKC"), QStringLiteral("Akciza"));
     tak.insert({own_, akc});
@@ -671,7 +680,7 @@ void SourceYear::ownBankAccounts()
         const QString check = digits(r, 2);
         const QString number = QString::fromLatin1(prefixes[b % 4]) + QLatin1Char('-') + main + QLatin1Char('-') + check;
         const int nid = id();
-        code(own_, nid, c, (foreignCurrency ? QStringLiteral("Devizni racun ") : QStringLiteral("Tekuci racun ")) + QString::fromLatin1(banks[b % 4]));
+        code(own_, nid, c, spelled(foreignCurrency ? "Devizni racun " : "Tekuci racun ") + QString::fromLatin1(banks[b % 4]));
         nzr.insert({own_, nid, number, foreignCurrency ? 1 : 0});
         banks_.push_back(nid);
         bankCodes_.push_back(c);
@@ -683,8 +692,13 @@ void SourceYear::workUnitsAndPersons()
 {
     Table& raj = t("RADNEJEDINICE", {"RAJ_BAZA", "RAJ_ID"});
     Table& rap = t("RACUNOPOLAGACI", {"RAP_BAZA", "RAP_ID", "RAP_PREZIME", "RAP_IME"});
-    const char* names[] = {"Uprava",   "Prodaja",     "Magacin", "Servis",    "Maloprodaja", "Transport",
-                           "Racunovodstvo", "Nabavka", "Marketing", "Proizvodnja", "Odrzavanje", "Informatika"};
+    const char* const plain[] = {"Uprava",   "Prodaja",     "Magacin", "Servis",    "Maloprodaja", "Transport",
+                                 "Racunovodstvo", "Nabavka", "Marketing", "Proizvodnja", "Odrzavanje", "Informatika"};
+    // The units with the letters first, as the smallest year has only three.
+    const char* const lettered[] = {"Računovodstvo", "Održavanje", "Čišćenje", "Uprava", "Prodaja", "Magacin",
+                                    "Servis", "Maloprodaja", "Transport", "Nabavka", "Šalter", "Žiro plaćanja"};
+    static_assert(std::size(plain) == 12 && std::size(lettered) == 12);
+    const auto& names = nationalNames() ? lettered : plain;
     for (int i = 0; i < p_.workUnits; ++i) {
         const int rid = id();
         code(own_, rid, QStringLiteral("RJ%1").arg(pad(i + 1, 2)), QString::fromUtf8(names[i % 12]) + (i >= 12 ? QStringLiteral(" %1").arg(i / 12 + 1) : QString()));
@@ -694,7 +708,11 @@ void SourceYear::workUnitsAndPersons()
     Rng r(o_.seed, "persons");
     for (int i = 0; i < p_.persons; ++i) {
         const int pid = id();
-        const QString s = surname(r), f = firstName(r);
+        QString s = surname(r), f = firstName(r);
+        if (nationalNames() && i < 2) {
+            s = nationalSurname(i);
+            f = nationalFirstName(i);
+        }
         code(own_, pid, QStringLiteral("RP%1").arg(pad(i + 1, 2)), s + QLatin1Char(' ') + f);
         rap.insert({own_, pid, s, f});
         persons_.push_back(pid);
@@ -711,13 +729,15 @@ void SourceYear::warehouses()
         // The commission warehouse's code was typed with a trailing blank.
         const QString c = pad(w + 1, 2) + (commission ? QStringLiteral(" ") : QString());
         const int mid = id();
-        code(own_, mid, c, (commission ? QStringLiteral("Komisioni magacin ") : QStringLiteral("Veleprodajni magacin ")) + city(r));
+        const QString place = city(r);
+        code(own_, mid, c, (commission ? QStringLiteral("Komisioni magacin ") : QStringLiteral("Veleprodajni magacin ")) + (nationalNames() ? nationalCity(w) : place));
         mag.insert({own_, mid, 1, 1, nul(), nul(), commission ? 1 : 0});
         wh_.push_back({own_, mid, c, false, QStringLiteral("1320") + pad(w + 1, 2)});
     }
     for (int m = 0; m < p_.retail; ++m) {
         const int oid = id();
-        const QString place = city(r);
+        const QString drawn = city(r);
+        const QString place = nationalNames() ? nationalCity(p_.wholesale + m) : drawn;
         code(own_, oid, QStringLiteral("PRO%1").arg(m + 1), QStringLiteral("Prodavnica ") + place);
         mpo.insert({own_, oid});
         const int mid = id();
@@ -864,6 +884,9 @@ void SourceYear::partners()
         // Two partners whose codes differ only by the blank after the first one's.
         if (real() && i == 4)
             c = partners_[0].code.trimmed();
+        // Two codes that differ only in a letter of the national set.
+        if (nationalNames() && (i == LetteredPartners[0] || i == LetteredPartners[1]))
+            c = i == LetteredPartners[0] ? QStringLiteral("Š5") : QStringLiteral("Č5");
         const bool person = role == Role::Utility;
         QString name, first, last;
         if (person) {
@@ -929,7 +952,7 @@ void SourceYear::smallLists()
 {
     Table& tnb = t("TIPOVINALOGABLAGAJNE", {"TNB_ID", "TNB_ANA_TROSAK_BAZA", "TNB_ANA_TROSAK_ID", "TNB_ANA_GLAVNI_BAZA", "TNB_ANA_GLAVNI_ID", "TNB_NAZIV"});
     const int cash = acc(QStringLiteral("243000"));
-    tnb.insert({1, own_, acc(QStringLiteral("550000")), own_, cash, QStringLiteral("Isplata troskova")});
+    tnb.insert({1, own_, acc(QStringLiteral("550000")), own_, cash, spelled("Isplata troskova")});
     tnb.insert({2, nul(), nul(), own_, cash, QStringLiteral("Uplata pazara")});
     tnb.insert({3, own_, acc(QStringLiteral("229000")), own_, cash, QStringLiteral("Akontacija zaposlenom")});
     tnb.insert({4, nul(), nul(), nul(), nul(), QStringLiteral("Ostalo")});
@@ -955,7 +978,7 @@ void SourceYear::smallLists()
     const QString owner = QStringLiteral("Demo firma d.o.o.");
     for (const Tpl& p : tpls)
         bvi.insert({own_, id(), QString::fromLatin1(p.name), owner, QStringLiteral("Kralja Petra 1"), QStringLiteral("Beograd"), QString::fromLatin1(p.purpose),
-                    nul(), nul(), QString::fromLatin1(p.payee), nul(), nul(), QStringLiteral("Beograd"), QString::fromLatin1(p.code), QStringLiteral("RSD"),
+                    nul(), nul(), spelled(p.payee), nul(), nul(), QStringLiteral("Beograd"), QString::fromLatin1(p.code), QStringLiteral("RSD"),
                     nul(), bankNumbers_[0], QStringLiteral("97"), nul(), QString::fromLatin1(p.account), QStringLiteral("97"), nul(), nul()});
     // A template saved with almost nothing filled in; one field holds the empty text.
     bvi.insert({own_, id(), QStringLiteral("Prazan"), QString(), nul(), nul(), nul(), nul(), nul(), nul(), nul(), nul(), nul(), nul(), nul(),
@@ -963,7 +986,7 @@ void SourceYear::smallLists()
 
     Table& tsr = t("TIPOVISTAVKI_RN", {"TSR_BAZA", "TSR_ID", "TSR_NAZIV"});
     for (const char* n : {"Montaza", "  Servis na terenu  ", "Prevoz", "Rad na sat", "Materijal", "Dijagnostika"})
-        tsr.insert({own_, id(), QString::fromLatin1(n)});
+        tsr.insert({own_, id(), spelled(n)});
 }
 
 // ------------------------------------------------------------ documents, orders, journal, stock
@@ -1812,7 +1835,7 @@ void SourceYear::smallInventory()
     std::vector<int> typeIds;
     for (int i = 0; i < types; ++i) {
         const int sifId = id(), vid = id();
-        code(own_, sifId, QStringLiteral("SI%1").arg(pad(i + 1, 2)), QString::fromLatin1(names[i]));
+        code(own_, sifId, QStringLiteral("SI%1").arg(pad(i + 1, 2)), spelled(names[i]));
         vsi.insert({own_, vid, i % 2 ? 50.0 : 100.0, QStringLiteral("kom"), nul(), nul(), own_, sifId, wh_[0].baza, wh_[0].id, own_, account});
         typeIds.push_back(vid);
     }
@@ -1926,12 +1949,10 @@ void SourceYear::receipt(int day, int w, const std::vector<std::pair<int, qint64
 }
 
 // A debt of two or three customers on one document (the first of them
-// `first` unless -1), each paying the same part of his share a fortnight later.
-void SourceYear::sharedDocument(int day, int parties, int first)
+// `first`), each paying the same part of his share a fortnight later.
+void SourceYear::sharedDocument(int day, int parties, std::vector<int> first)
 {
-    std::vector<int> who;
-    if (first >= 0)
-        who.push_back(first);
+    std::vector<int> who = std::move(first);
     for (int tries = 0; tries < 50 && int(who.size()) < parties; ++tries) {
         const int pi = r_.pick(customers_);
         if (std::find(who.begin(), who.end(), pi) == who.end())
@@ -1963,7 +1984,7 @@ void SourceYear::realShapes()
     const int shared = std::max(3, p_.partners / 200);
     for (int k = 0; k < shared; ++k)
         // The first one owed in part by the partner "20001 ", so that both 20001s have balances.
-        sharedDocument(workdays_[std::size_t(W * (k + 1) / (shared + 2))], k % 3 == 2 ? 3 : 2, k == 0 ? 0 : -1);
+        sharedDocument(workdays_[std::size_t(W * (k + 1) / (shared + 2))], k % 3 == 2 ? 3 : 2, k == 0 ? std::vector<int>{0} : std::vector<int>{});
 
     // The branch's supplier invoices, on its accounts; the first one of the branch's partner.
     for (int k = 0; k < 2; ++k) {
@@ -2201,6 +2222,8 @@ Counts SourceYear::run()
     smallInventory();
     if (real())
         realShapes();
+    if (nationalNames())
+        sharedDocument(workdays_[std::size_t(W / 2)], 2, {LetteredPartners[0], LetteredPartners[1]});
     specialNumbers();
     for (const Order& o : orders_)
         if (o.sum != 0)
