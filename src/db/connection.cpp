@@ -145,7 +145,7 @@ void Connection::attach()
             refusal_ = QStringLiteral("The %1 %2: its texts are bytes "
                                       "that only the program that wrote them could read, and nothing is read or written "
                                       "before their set is named. Choose the set they were written in (WIN1250 as a rule) "
-                                      "beside the %3 path in the window, give psbatch --%3-charset WIN1250, or put "
+                                      "beside the %3 path in the window, give psbatch or tieout --%3-charset WIN1250, or put "
                                       "%3_charset=WIN1250 under [database] in the settings, then connect again.")
                            .arg(label(), what, option);
         }

@@ -191,7 +191,11 @@ std::unique_ptr<Opened> openYear(const QString& source, const QString& destinati
     if (made.status != 0)
         throw std::runtime_error("mkdemo: " + made.err.toStdString());
     const QStringList options = charsetOptions(source, destination);
-    y->opening = run(QStringLiteral("bash"), QStringList{QStringLiteral(YEAR_OPENING), y->file("source.fdb"), y->file("destination.fdb")} + options);
+    // The script takes them as its own options, as tieout does.
+    QStringList script{QStringLiteral(YEAR_OPENING)};
+    for (const QString& o : options)
+        script << o.section(QLatin1Char('='), 0, 0) << o.section(QLatin1Char('='), 1);
+    y->opening = run(QStringLiteral("bash"), script + QStringList{y->file("source.fdb"), y->file("destination.fdb")});
     y->tieout = run(QStringLiteral(TIEOUT), QStringList{QStringLiteral("--source"), y->file("source.fdb"), QStringLiteral("--destination"),
                                                         y->file("destination.fdb")} + options);
     return y;
@@ -263,7 +267,8 @@ TEST(OpeningAcrossCharsets, NoneSourceWithoutItsSetIsRefusedBeforeAnythingIsWrit
     const QString refusal = QStringLiteral("The source database %1 has the character set NONE: its texts are bytes").arg(source);
     const QString shown = opening.out.join(QLatin1Char('\n'));
     EXPECT_NE(shown.indexOf(QStringLiteral("[PS error] ") + refusal), -1) << shown.toStdString();
-    EXPECT_NE(shown.indexOf(QStringLiteral("--source-charset WIN1250")), -1);
+    const QString advice = QStringLiteral("give psbatch or tieout --source-charset WIN1250");
+    EXPECT_NE(shown.indexOf(advice), -1);
     EXPECT_EQ(shown.indexOf(QStringLiteral("Gotovi komitenti")), -1);
     EXPECT_TRUE(texts(destination) == before);
     EXPECT_EQ(codeRows(), rowsBefore);
@@ -271,6 +276,7 @@ TEST(OpeningAcrossCharsets, NoneSourceWithoutItsSetIsRefusedBeforeAnythingIsWrit
     const Outcome tied = run(QStringLiteral(TIEOUT), {QStringLiteral("--source"), source, QStringLiteral("--destination"), destination});
     EXPECT_EQ(tied.status, 2);
     EXPECT_NE(tied.err.indexOf(refusal), -1) << tied.err.toStdString();
+    EXPECT_NE(tied.err.indexOf(advice), -1);
     const Outcome unknown = run(QStringLiteral(TIEOUT), {QStringLiteral("--source"), source, QStringLiteral("--destination"), destination,
                                                          QStringLiteral("--source-charset"), QStringLiteral("KOI8R")});
     EXPECT_EQ(unknown.status, 2);
