@@ -928,7 +928,8 @@ void SourceYear::partners()
             const int count = int(r.range(1, 3));
             for (int k = 1; k <= count; ++k) {
                 const int jid = id();
-                const QString branch = city(r);
+                const QString drawn = city(r);
+                const QString branch = nationalNames() ? nationalCity(i + k) : drawn;
                 code(own_, jid, c.trimmed() + QLatin1Char('-') + QString::number(k), name.left(40) + QStringLiteral(" PJ ") + branch);
                 jek.insert({own_, jid, baza, kid});
             }

@@ -37,23 +37,36 @@ QString defaultSet(const QString& path)
 struct CodeList {
     const char* name;
     const char* from;
-    const char* key; // prefix of the key pair's columns
+    const char* key; // the key's columns
     std::vector<const char*> texts;
+    bool carried = true; // by the scripted opening into the new year
 };
 const CodeList CodeLists[] = {
-    {"partner codes", "SIFRE join KOMITENTI on KOM_BAZA = SIF_BAZA and KOM_ID = SIF_ID", "SIF", {"SIF_SIFRA", "SIF_NAZIV"}},
-    {"goods codes", "SIFRE join ROBA on ROB_BAZA = SIF_BAZA and ROB_ID = SIF_ID", "SIF", {"SIF_SIFRA", "SIF_NAZIV"}},
-    {"warehouse codes", "SIFRE join MAGACINI on MAG_BAZA = SIF_BAZA and MAG_ID = SIF_ID", "SIF", {"SIF_SIFRA", "SIF_NAZIV"}},
-    {"bank account codes", "SIFRE join NASIZIRORACUNI on NZR_BAZA = SIF_BAZA and NZR_ID = SIF_ID", "SIF", {"SIF_SIFRA", "SIF_NAZIV"}},
-    {"work unit codes", "SIFRE join RADNEJEDINICE on RAJ_BAZA = SIF_BAZA and RAJ_ID = SIF_ID", "SIF", {"SIF_SIFRA", "SIF_NAZIV"}},
-    {"accountable person codes", "SIFRE join RACUNOPOLAGACI on RAP_BAZA = SIF_BAZA and RAP_ID = SIF_ID", "SIF", {"SIF_SIFRA", "SIF_NAZIV"}},
-    {"partners", "KOMITENTI", "KOM", {"KOM_GRAD", "KOM_ADRESA", "KOM_NAZIV2"}},
-    {"goods", "ROBA", "ROB", {"ROB_KRATKI_NAZIV", "ROB_JM"}},
-    {"synthetic accounts", "SINTETIKA", "SIN", {"SIN_KONTO", "SIN_OPIS"}},
-    {"analytic accounts", "ANALITIKA", "ANA", {"ANA_KONTO", "ANA_OPIS"}},
-    {"goods types", "VRSTAROBE", "VRO", {"VRO_OZNAKA", "VRO_NAZIV"}},
-    {"operators", "OPERATERI", "OPE", {"OPE_PREZIME", "OPE_IME"}},
-    {"accountable persons", "RACUNOPOLAGACI", "RAP", {"RAP_PREZIME", "RAP_IME"}},
+    {"partner codes", "SIFRE join KOMITENTI on KOM_BAZA = SIF_BAZA and KOM_ID = SIF_ID", "SIF_BAZA, SIF_ID", {"SIF_SIFRA", "SIF_NAZIV"}},
+    {"partner unit codes", "SIFRE join JEDINICEKOMITENATA on JEK_BAZA = SIF_BAZA and JEK_ID = SIF_ID", "SIF_BAZA, SIF_ID", {"SIF_SIFRA", "SIF_NAZIV"}, false},
+    {"goods codes", "SIFRE join ROBA on ROB_BAZA = SIF_BAZA and ROB_ID = SIF_ID", "SIF_BAZA, SIF_ID", {"SIF_SIFRA", "SIF_NAZIV"}},
+    {"warehouse codes", "SIFRE join MAGACINI on MAG_BAZA = SIF_BAZA and MAG_ID = SIF_ID", "SIF_BAZA, SIF_ID", {"SIF_SIFRA", "SIF_NAZIV"}},
+    {"outlet codes", "SIFRE join MALOPRODAJNIOBJEKTI on MPO_BAZA = SIF_BAZA and MPO_ID = SIF_ID", "SIF_BAZA, SIF_ID", {"SIF_SIFRA", "SIF_NAZIV"}},
+    {"bank account codes", "SIFRE join NASIZIRORACUNI on NZR_BAZA = SIF_BAZA and NZR_ID = SIF_ID", "SIF_BAZA, SIF_ID", {"SIF_SIFRA", "SIF_NAZIV"}},
+    {"work unit codes", "SIFRE join RADNEJEDINICE on RAJ_BAZA = SIF_BAZA and RAJ_ID = SIF_ID", "SIF_BAZA, SIF_ID", {"SIF_SIFRA", "SIF_NAZIV"}},
+    {"accountable person codes", "SIFRE join RACUNOPOLAGACI on RAP_BAZA = SIF_BAZA and RAP_ID = SIF_ID", "SIF_BAZA, SIF_ID", {"SIF_SIFRA", "SIF_NAZIV"}},
+    {"tariff codes", "SIFRE join TARIFE on TAR_BAZA = SIF_BAZA and TAR_ID = SIF_ID", "SIF_BAZA, SIF_ID", {"SIF_SIFRA", "SIF_NAZIV"}},
+    {"rate codes", "SIFRE join STOPE on STP_BAZA = SIF_BAZA and STP_ID = SIF_ID", "SIF_BAZA, SIF_ID", {"SIF_SIFRA", "SIF_NAZIV"}},
+    {"tax codes", "SIFRE join TAKSE on TAK_BAZA = SIF_BAZA and TAK_ID = SIF_ID", "SIF_BAZA, SIF_ID", {"SIF_SIFRA", "SIF_NAZIV"}},
+    {"small inventory type codes", "SIFRE join VRSTASI on VSI_SIF_BAZA = SIF_BAZA and VSI_SIF_ID = SIF_ID", "SIF_BAZA, SIF_ID", {"SIF_SIFRA", "SIF_NAZIV"}},
+    {"partners", "KOMITENTI", "KOM_BAZA, KOM_ID", {"KOM_GRAD", "KOM_ADRESA", "KOM_NAZIV2"}},
+    {"goods", "ROBA", "ROB_BAZA, ROB_ID", {"ROB_KRATKI_NAZIV", "ROB_JM"}},
+    {"synthetic accounts", "SINTETIKA", "SIN_BAZA, SIN_ID", {"SIN_KONTO", "SIN_OPIS"}},
+    {"analytic accounts", "ANALITIKA", "ANA_BAZA, ANA_ID", {"ANA_KONTO", "ANA_OPIS"}},
+    {"account statuses", "STATUSKONTA", "STA_BAZA, STA_ID", {"STA_STATUS"}},
+    {"account definitions", "KONTODEF", "KDF_BAZA, KDF_ID", {"KDF_OPIS"}},
+    {"goods types", "VRSTAROBE", "VRO_BAZA, VRO_ID", {"VRO_OZNAKA", "VRO_NAZIV"}},
+    {"operators", "OPERATERI", "OPE_BAZA, OPE_ID", {"OPE_PREZIME", "OPE_IME"}},
+    {"accountable persons", "RACUNOPOLAGACI", "RAP_BAZA, RAP_ID", {"RAP_PREZIME", "RAP_IME"}},
+    {"currencies", "VALUTE", "VAL_BAZA, VAL_ID", {"VAL_VALUTA", "VAL_NAZIV"}, false},
+    {"document types", "TIPOVIDOKUMENATA", "TDO_BAZA, TDO_ID", {"TDO_NAZIV"}},
+    {"cash order types", "TIPOVINALOGABLAGAJNE", "TNB_ID", {"TNB_NAZIV"}},
+    {"payment templates", "BLANKOVIR", "BVI_BAZA, BVI_ID", {"BVI_NAZIV", "BVI_PRIMALAC1"}},
 };
 
 // Code list, key pair: the texts, decoded from the set the database stores
@@ -66,9 +79,9 @@ Texts texts(const QString& path)
     const db::Charset& bytesOf = *db::Charset::find(set == QLatin1String("NONE") ? QStringLiteral("WIN1250") : set);
     Texts all;
     for (const CodeList& l : CodeLists) {
-        const QString order = QStringLiteral(" from %1 order by %2_BAZA, %2_ID").arg(QLatin1String(l.from), QLatin1String(l.key));
-        const QList<QByteArray> keys =
-            testdb::rawColumn(path, QStringLiteral("UTF8"), QStringLiteral("select %1_BAZA || '/' || %1_ID").arg(QLatin1String(l.key)) + order);
+        const QString order = QStringLiteral(" from %1 order by %2").arg(QLatin1String(l.from), QLatin1String(l.key));
+        const QString key = QString::fromLatin1(l.key).replace(QStringLiteral(", "), QStringLiteral(" || '/' || ")) + QStringLiteral(" || ''");
+        const QList<QByteArray> keys = testdb::rawColumn(path, QStringLiteral("UTF8"), QStringLiteral("select ") + key + order);
         std::vector<QStringList> rows(std::size_t(keys.size()));
         for (const char* column : l.texts) {
             const QList<QByteArray> values = testdb::rawColumn(path, set, QStringLiteral("select ") + QLatin1String(column) + order);
@@ -103,6 +116,32 @@ QString lettersIn(const Texts& t, const char* list = nullptr)
     return found;
 }
 
+// The key pairs of the partners coded `code`, decoded as texts() reads them.
+QStringList partnersCoded(const Texts& t, const QString& code)
+{
+    QStringList keys;
+    for (const auto& [key, values] : t)
+        if (key.first == QLatin1String("partner codes") && values.value(0) == code)
+            keys << key.second;
+    return keys;
+}
+
+// Partner key pair -> its balance on the new year's opening orders.
+std::map<QString, QString> openingBalances(const QString& path)
+{
+    const QList<QByteArray> rows = testdb::rawColumn(
+        path, QStringLiteral("UTF8"),
+        QStringLiteral("select DNE_SIFRA_BAZA || '/' || DNE_SIFRA_ID || ' ' || "
+                       "cast(sum(coalesce(DNE_DUGUJE, 0) - coalesce(DNE_POTRAZUJE, 0)) as numeric(18, 2)) "
+                       "from DNEVNIK join DOKUMENTINANALOGU on DNN_BAZA = DNE_DNN_BAZA and DNN_ID = DNE_DNN_ID "
+                       "join NALOZI on NAL_BAZA = DNN_NALOG_BAZA and NAL_ID = DNN_NALOG_ID and NAL_TIP_NALOGA = 0 "
+                       "where DNE_SIFRA_ID is not null group by DNE_SIFRA_BAZA, DNE_SIFRA_ID"));
+    std::map<QString, QString> m;
+    for (const QByteArray& r : rows)
+        m[QString::fromUtf8(r).section(QLatin1Char(' '), 0, 0)] = QString::fromUtf8(r).section(QLatin1Char(' '), 1);
+    return m;
+}
+
 QString sorted(QString s)
 {
     std::sort(s.begin(), s.end());
@@ -123,8 +162,10 @@ TEST(MkdemoCharsets, EachSetHoldsTheSameTextsInItsOwnBytes)
         bySet[QLatin1String(set)] = texts(dir.filePath(QStringLiteral("source.fdb")));
     }
     const Texts& utf8 = bySet[QStringLiteral("UTF8")];
-    for (const char* list : {"partner codes", "partners", "goods codes", "goods types"})
+    for (const char* list : {"partner codes", "partners", "goods codes", "goods types", "operators"})
         EXPECT_EQ(lettersIn(utf8, list), sorted(Letters)) << list;
+    for (const CodeList& l : CodeLists)
+        EXPECT_FALSE(lettersIn(utf8, l.name).isEmpty()) << l.name;
     EXPECT_GT(utf8.size(), 100u);
     EXPECT_TRUE(bySet[QStringLiteral("WIN1250")] == utf8);
     EXPECT_TRUE(bySet[QStringLiteral("NONE")] == utf8);
@@ -209,6 +250,7 @@ QString lastLines(const QStringList& lines, int n = 8) { return lines.mid(std::m
 TEST(OpeningAcrossCharsets, EveryPairOpensTiesOutAndCarriesEveryLetter)
 {
     Texts expected;
+    std::map<QString, QString> expectedBalances;
     for (const QString& source : Sets)
         for (const QString& destination : Sets) {
             SCOPED_TRACE((source + QStringLiteral(" -> ") + destination).toStdString());
@@ -219,16 +261,34 @@ TEST(OpeningAcrossCharsets, EveryPairOpensTiesOutAndCarriesEveryLetter)
             for (const QString& l : y->tieout.out)
                 EXPECT_TRUE(l.startsWith(QLatin1String("total "))) << l.toStdString();
             const Texts arrived = texts(y->file("destination.fdb"));
+            // "Š5" and "Č5" are two partners of the new year, each with its own balance.
+            const QStringList s5 = partnersCoded(arrived, QStringLiteral("Š5")), c5 = partnersCoded(arrived, QStringLiteral("Č5"));
+            const std::map<QString, QString> balances = openingBalances(y->file("destination.fdb"));
+            ASSERT_EQ(s5.size(), 1);
+            ASSERT_EQ(c5.size(), 1);
+            EXPECT_NE(s5[0], c5[0]);
+            for (const QString& k : {s5[0], c5[0]}) {
+                const auto b = balances.find(k);
+                EXPECT_TRUE(b != balances.end() && b->second.toDouble() != 0) << k.toStdString();
+            }
             if (expected.empty()) {
-                // The plain case: what the transfers carry, every letter among it.
+                // The plain case: what the transfers carry, every letter among it, some in each list.
                 expected = arrived;
+                expectedBalances = balances;
                 EXPECT_EQ(lettersIn(expected), sorted(Letters));
+                std::map<QString, bool> carried;
+                for (const CodeList& l : CodeLists) {
+                    carried[QLatin1String(l.name)] = l.carried;
+                    EXPECT_EQ(lettersIn(expected, l.name).isEmpty(), !l.carried) << l.name;
+                }
                 // Every text of last year's code lists that has one of the letters is among the new year's.
                 std::map<QString, QSet<QString>> there;
                 for (const auto& [key, values] : expected)
                     for (const QString& v : values)
                         there[key.first].insert(v);
                 for (const auto& [key, values] : texts(y->file("source.fdb"))) {
+                    if (!carried[key.first])
+                        continue;
                     for (const QString& v : values) {
                         const bool lettered = std::any_of(v.begin(), v.end(), [](QChar c) { return Letters.contains(c); });
                         EXPECT_TRUE(!lettered || there[key.first].contains(v))
@@ -246,6 +306,7 @@ TEST(OpeningAcrossCharsets, EveryPairOpensTiesOutAndCarriesEveryLetter)
                         << key.first.toStdString() << " " << key.second.toStdString();
             }
             EXPECT_EQ(arrived.size(), expected.size());
+            EXPECT_TRUE(balances == expectedBalances);
         }
 }
 
