@@ -105,7 +105,10 @@ void compareOpenItems(db::Session& s, console::Console& c)
     while (!partners.atEnd()) {
         const QString sifra = partners.field(QStringLiteral("SIF_SIFRA")).asString();
 
-        prepare::openKomsaldo(s, c, sifra, konto);
+        prepare::openKomsaldo(s, c,
+                              {std::int32_t(partners.field(QStringLiteral("SIF_BAZA")).asInteger()),
+                               std::int32_t(partners.field(QStringLiteral("SIF_ID")).asInteger())},
+                              konto);
         db::Query& card = prepare::komsaldo(s);
         double s1 = card.isEmpty() ? 0.0 : card.field(QStringLiteral("SALDO")).asFloat();
 

@@ -48,7 +48,8 @@ db::Query& ios(db::Session& s, bool perBankAccount)
              QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"),
              QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
              QStringLiteral("where ana_subanalitika=1 and dok_status<>1 and dok_preostalo is not null"),
-             QStringLiteral("order by sin_konto, ana_konto, sif_sifra")}));
+             // A card's rows together even where codes compare equal (trailing blanks).
+             QStringLiteral("order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id")}));
         q.addFields({{QStringLiteral("DOK_DATUM"), FieldType::DateTime, 0, false},
                      {QStringLiteral("DOK_TIP_ID"), FieldType::Integer, 0, false},
                      {QStringLiteral("DOK_BROJ"), FieldType::String, 16, false},
@@ -186,9 +187,10 @@ QHash<std::uint64_t, double> readShares(db::Query& q)
 long double cents(long double v) { return std::nearbyint(v * 100.0L) / 100.0L; }
 
 // Compares what was carried for one card with the card's balance over the period.
-void checkCard(db::Session& s, console::Console& c, const QString& account, const QString& partner, double carried, bool perBankAccount)
+void checkCard(db::Session& s, console::Console& c, const QString& account, const QString& partner, prepare::Key partnerKey, double carried,
+               bool perBankAccount)
 {
-    prepare::openKomsaldo(s, c, partner, account, perBankAccount);
+    prepare::openKomsaldo(s, c, partnerKey, account, perBankAccount);
     db::Query& card = prepare::komsaldo(s, perBankAccount);
     card.fetchAll();
     const double saldo = card.field(QStringLiteral("SALDO")).asFloat();
@@ -301,7 +303,10 @@ void transferOpenItems(db::Session& s, console::Console& c)
     QStringList missingAccounts;
     QHash<QString, int> itemsLeftOut;
     // The card being carried: one account and one partner, and the sum of its journal rows.
+    // The partner by its key pair: two partners whose codes differ only by blanks have two cards.
+    const auto partnerKey = [&] { return prepare::Key{std::int32_t(sifraBaza.asInteger()), std::int32_t(sifraId.asInteger())}; };
     QString cardAccount = konto.asString(), cardPartner = sifra.asString();
+    prepare::Key cardKey = partnerKey();
     double carried = 0;
     while (!src.atEnd()) {
         c.progressMaximum(Bar, src.recordCount());
@@ -367,11 +372,12 @@ void transferOpenItems(db::Session& s, console::Console& c)
 
         src.next();
         if (src.atEnd()) {
-            checkCard(s, c, cardAccount, cardPartner, carried, perBankAccount);
-        } else if (konto.asString() != cardAccount || sifra.asString() != cardPartner) {
-            checkCard(s, c, cardAccount, cardPartner, carried, perBankAccount);
+            checkCard(s, c, cardAccount, cardPartner, cardKey, carried, perBankAccount);
+        } else if (konto.asString() != cardAccount || !(partnerKey() == cardKey)) {
+            checkCard(s, c, cardAccount, cardPartner, cardKey, carried, perBankAccount);
             cardAccount = konto.asString();
             cardPartner = sifra.asString();
+            cardKey = partnerKey();
             carried = 0;
         }
         c.progressStep(Bar, Counter, src.recNo(), src.recordCount());

@@ -87,9 +87,11 @@ db::Query& komsaldo(db::Session& s, bool perBankAccount)
                                              "and nal_nzr_baza=:nzrbaza and nal_nzr_id=:nzrid)")
                             : QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"),
              QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
-             QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza and sif_sifra=:sifra)"),
+             QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"),
              QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
-             QStringLiteral("where sin_konto||ana_konto=:konto"),
+             // The partner by its key pair: codes that differ only by trailing
+             // blanks compare equal in SQL. Only processed rows, as the openings carry.
+             QStringLiteral("where sin_konto||ana_konto=:konto and dne_sifra_baza=:sifbaza and dne_sifra_id=:sifid and dne_obradjeno=1"),
              QString()}));
         q.addFields({{QStringLiteral("SUM_DUGUJE"), FieldType::Float, 0, false},
                      {QStringLiteral("SUM_POTRAZUJE"), FieldType::Float, 0, false},
@@ -98,13 +100,14 @@ db::Query& komsaldo(db::Session& s, bool perBankAccount)
     });
 }
 
-void openKomsaldo(db::Session& s, const console::Console& c, const QString& sifra, const QString& konto, bool perBankAccount)
+void openKomsaldo(db::Session& s, const console::Console& c, Key partner, const QString& konto, bool perBankAccount)
 {
     db::Query& q = komsaldo(s, perBankAccount);
     q.close();
     q.setParam(QStringLiteral("d1"), format::parseDateTime(c.text(QStringLiteral("MaskEdit1")) + QStringLiteral(" 00:00:00")));
     q.setParam(QStringLiteral("d2"), format::parseDateTime(c.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59")));
-    q.setParam(QStringLiteral("sifra"), sifra);
+    q.setParam(QStringLiteral("sifbaza"), partner.base);
+    q.setParam(QStringLiteral("sifid"), partner.id);
     q.setParam(QStringLiteral("konto"), konto);
     if (perBankAccount)
         bindBankAccount(s, q);

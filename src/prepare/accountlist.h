@@ -6,6 +6,7 @@
 
 #include "console/console.h"
 #include "db/session.h"
+#include "maps.h"
 
 #include <cstdint>
 
@@ -38,16 +39,18 @@ bool journalOpensAccount(db::Session& s, const console::Console& c, std::int64_t
 // under "IOS za odabrani" only the selected one.
 bool openItemsCoverAccount(db::Session& s, const console::Console& c, std::int64_t anaId);
 
-// A partner's card on one account: parameters `d1`, `d2`, `sifra` (partner
-// code) and `konto` (synthetic number followed by the analytic suffix);
-// SUM_DUGUJE, SUM_POTRAZUJE and the calculated SALDO. Per own bank account
-// (CheckBox7), only the orders of the account in `nzrbaza`, `nzrid`.
+// A partner's card on one account: parameters `d1`, `d2`, `sifbaza`,
+// `sifid` (the partner's key pair) and `konto` (synthetic number followed by
+// the analytic suffix); SUM_DUGUJE, SUM_POTRAZUJE and the calculated SALDO of
+// the processed rows (DNE_OBRADJENO=1), the rows the journal openings carry.
+// Per own bank account (CheckBox7), only the orders of the account in
+// `nzrbaza`, `nzrid`.
 db::Query& komsaldo(db::Session& s, bool perBankAccount = false);
 // SALDO = SUM_DUGUJE - SUM_POTRAZUJE, a null sum counting as 0.
 void KomsaldoCalcFields(db::Query& komsaldo);
-// Binds the card of `sifra` on `konto` for the period fields (first day at
+// Binds the card of `partner` on `konto` for the period fields (first day at
 // 00:00:00, last at 23:59:59), per own bank account the one selected in
 // ZeltaDBGrid2, and opens it.
-void openKomsaldo(db::Session& s, const console::Console& c, const QString& sifra, const QString& konto, bool perBankAccount = false);
+void openKomsaldo(db::Session& s, const console::Console& c, Key partner, const QString& konto, bool perBankAccount = false);
 
 } // namespace prepare

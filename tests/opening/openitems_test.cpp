@@ -171,6 +171,31 @@ TEST_F(OpenItems, EachRunCopiesAgainIntoADebugWindowOfItsOwn)
     EXPECT_EQ(c.windows[1].size(), 2);
 }
 
+// The card check counts the rows the openings carry, card by partner key pair.
+TEST_F(OpenItems, ACardIsCheckedOnItsProcessedRowsAndTwoCodesDifferingByABlankAreTwoCards)
+{
+    source({QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 303, 'K4', 'Partner 4')"),
+            QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, 303)"),
+            QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 304, 'K4 ', 'Partner 4 s razmakom')"),
+            QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, 304)")});
+    document(411, "0", "60", "null", "K4");
+    journal(411, 11, 303, "60", "null", "r411");
+    document(412, "0", "25", "null", "K4 s razmakom");
+    journal(412, 11, 304, "25", "null", "r412");
+    // A draft on K1's card: not processed, no remainder yet, carried by no opening.
+    document(413, "0", "null", "null", "nacrt");
+    t.source(QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "
+                            "DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OPIS, DNE_OBRADJENO) "
+                            "values (1, 799, 1, 1413, 1, 11, 1, 300, 999, null, 'nacrt', 0)"));
+
+    opening::transferOpenItems(s, c);
+
+    ASSERT_EQ(c.windows.size(), 1);
+    EXPECT_EQ(c.windows[0],
+              (QStringList{QStringLiteral("KONTO: 202001  ::  SIFRA: K2 saldo kartice: 1,200.00 preneti saldo: 1,000.00 RAZLIKA: -200.00"),
+                           QStringLiteral("KONTO: 202003  ::  SIFRA: K1 saldo kartice: 75.00 preneti saldo: 0.00 RAZLIKA: -75.00")}));
+}
+
 TEST_F(OpenItems, UnderIosForTheSelectedOnlyTheSelectedAccountIsCopied)
 {
     const struct {

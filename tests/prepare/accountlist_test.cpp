@@ -30,22 +30,34 @@ struct AccountList : Preparation {
             "insert into DOKUMENTINANALOGU values (1, 601, 1, 501, 1, 400)",
             "insert into DOKUMENTINANALOGU values (1, 602, 1, 502, 1, 400)",
             "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, "
-            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 700, 1, 600, 1, 11, 1, 300, 100, null, 0)",
+            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 700, 1, 600, 1, 11, 1, 300, 100, null, 1)",
             "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, "
-            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 701, 1, 600, 1, 11, 1, 300, null, 30, 0)",
+            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 701, 1, 600, 1, 11, 1, 300, null, 30, 1)",
             "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, "
-            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 702, 1, 602, 1, 11, 1, 301, 5, null, 0)",
+            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 702, 1, 602, 1, 11, 1, 301, 5, null, 1)",
             // in an order of the next year
             "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, "
-            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 703, 1, 601, 1, 12, 1, 300, 50, null, 0)",
+            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 703, 1, 601, 1, 12, 1, 300, 50, null, 1)",
             // no partner
             "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, "
-            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 704, 1, 600, 1, 13, null, null, 10, null, 0)",
+            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 704, 1, 600, 1, 13, null, null, 10, null, 1)",
             // not kept per partner
             "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, "
-            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 705, 1, 600, 1, 14, 1, 300, 10, null, 0)",
+            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 705, 1, 600, 1, 14, 1, 300, 10, null, 1)",
             "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, "
-            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 706, 1, 600, 1, 15, 1, 301, null, 20, 0)",
+            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 706, 1, 600, 1, 15, 1, 301, null, 20, 1)",
+            // not processed: no opening carries it
+            "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, "
+            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 707, 1, 600, 1, 11, 1, 300, 1000, null, 0)",
+            // "K1 " differs from "K1" by a blank only; K3 shares K1's id under another database number
+            "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 302, 'K1 ', 'Partner 1 s razmakom')",
+            "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, 302)",
+            "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (2, 300, 'K3', 'Partner 3')",
+            "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (2, 300)",
+            "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, "
+            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 708, 1, 600, 1, 11, 1, 302, 7, null, 1)",
+            "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, "
+            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 709, 1, 600, 1, 11, 2, 300, 9, null, 1)",
         });
     }
     QStringList listed()
@@ -116,22 +128,24 @@ TEST_F(AccountList, IosForTheSelectedAccountSplitsTheTwoOpenings)
     }
 }
 
-TEST_F(AccountList, CardBalanceIsDebitLessCreditInThePeriod)
+TEST_F(AccountList, CardBalanceIsDebitLessCreditOfTheProcessedRowsInThePeriodPerPartnerKeyPair)
 {
     struct Case {
-        const char* partner;
+        prepare::Key partner;
         const char* account;
         double balance;
     } cases[] = {
-        {"K1", "202001", 70},
-        {"K2", "202001", 5},  // the period's first day counts
-        {"K2", "202005", -20},
-        {"K1", "202005", 0},  // no rows: both sums null
-        {"K1", "202002", 0},  // only in the next year
+        {{1, 300}, "202001", 70}, // K1: not its unprocessed 1000, nor "K1 "'s 7
+        {{1, 302}, "202001", 7},  // "K1 "
+        {{2, 300}, "202001", 9},  // K3, K1's id under another database number
+        {{1, 301}, "202001", 5},  // the period's first day counts
+        {{1, 301}, "202005", -20},
+        {{1, 300}, "202005", 0}, // no rows: both sums null
+        {{1, 300}, "202002", 0}, // only in the next year
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.partner << " " << c.account);
-        prepare::openKomsaldo(s, out, QString::fromUtf8(c.partner), QString::fromUtf8(c.account));
+        SCOPED_TRACE(testing::Message() << c.partner.base << "/" << c.partner.id << " " << c.account);
+        prepare::openKomsaldo(s, out, c.partner, QString::fromUtf8(c.account));
         db::Query& q = prepare::komsaldo(s);
         ASSERT_EQ(q.recordCount(), 1);
         EXPECT_DOUBLE_EQ(q.field(QStringLiteral("SALDO")).asFloat(), c.balance);

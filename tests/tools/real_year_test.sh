@@ -61,10 +61,8 @@ bash "$here/scripts/year-opening" --open-items "$year/source.fdb" "$year/open-it
   || fail "the opening with open items stopped: $(grep '^\[PS error\]' "$work/ios.log" | head -n 1)"
 ties_out "$year/open-items.fdb" "$nothing" "the new year by open items"
 same_partners "$year/open-items.fdb" "the new year by open items"
-# Each partner's card check agrees with what was carried. Not yet for 20001:
-# the check reads a card by code in SQL, where "20001 " equals "20001", and
-# counts the invoice not yet processed that this year holds on it.
-cards=$(grep '^debugform: KONTO:' "$work/ios.log" | grep -v ' SIFRA: 20001 ' || true)
+# Each partner's card check agrees with what was carried, "20001 " and "20001" included.
+cards=$(grep '^debugform: KONTO:' "$work/ios.log" || true)
 [ -z "$cards" ] || fail "a card check differs: $(echo "$cards" | head -n 3)"
 
 # The copied year, with "fix PS", then last year deleted. It truly lacks the
