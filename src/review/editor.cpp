@@ -18,10 +18,12 @@ namespace {
 db::Query& nalog(db::Session& s)
 {
     return s.definition(QStringLiteral("Form2.nalog"), Side::Source, [](db::Query& q) {
-        q.setSelectSql(lines({QStringLiteral("SELECT * FROM DNEVNIK"), QStringLiteral("INNER JOIN DOKUMENTINANALOGU ON DNE_DNN_ID=DNN_ID"),
-                              QStringLiteral("INNER JOIN NALOZI ON (NAL_ID=DNN_NALOG_ID AND NAL_ID=:nal_id)"),
-                              QStringLiteral("inner join dokumenti on (dnn_dokument_id=dok_id)"),
-                              QStringLiteral("WHERE DNE_SIFRA_ID IS NOT NULL"), QStringLiteral("order by dok_id")}));
+        // Whole key pairs: rows of several database numbers share ids.
+        q.setSelectSql(lines({QStringLiteral("SELECT * FROM DNEVNIK"),
+                              QStringLiteral("INNER JOIN DOKUMENTINANALOGU ON (DNE_DNN_BAZA=DNN_BAZA AND DNE_DNN_ID=DNN_ID)"),
+                              QStringLiteral("INNER JOIN NALOZI ON (NAL_BAZA=DNN_NALOG_BAZA AND NAL_ID=DNN_NALOG_ID AND NAL_BAZA=:nal_baza AND NAL_ID=:nal_id)"),
+                              QStringLiteral("inner join dokumenti on (dnn_dokument_baza=dok_baza and dnn_dokument_id=dok_id)"),
+                              QStringLiteral("WHERE DNE_SIFRA_ID IS NOT NULL"), QStringLiteral("order by dok_baza, dok_id")}));
     });
 }
 
@@ -83,8 +85,9 @@ db::Query& dupladok(db::Session& s)
                               QStringLiteral("join dokumenti on (DNN_DOKUMENT_BAZA=DOK_BAZA and DNN_DOKUMENT_ID=DOK_ID)"),
                               QStringLiteral("join TipoviNaloga on (TNA_ID=NAL_TIP_NALOGA)"),
                               QStringLiteral("left outer join Dnevnik on (DNE_DNN_BAZA=DNN_BAZA and DNE_DNN_ID=DNN_ID)"),
-                              QStringLiteral("join analitika on (dne_analitika_id=ana_id and ana_subanalitika=1)"),
-                              QStringLiteral("group by NAL_BAZA, NAL_ID, NAL_BROJ, NAL_DATUM, NAL_OPIS, NAL_TIP_NALOGA,dnn_dokument_id, dok_broj"),
+                              // Grouped by the document's whole key pair too (the grid keeps its columns).
+                              QStringLiteral("join analitika on (dne_analitika_baza=ana_baza and dne_analitika_id=ana_id and ana_subanalitika=1)"),
+                              QStringLiteral("group by NAL_BAZA, NAL_ID, NAL_BROJ, NAL_DATUM, NAL_OPIS, NAL_TIP_NALOGA,dnn_dokument_baza,dnn_dokument_id, dok_broj"),
                               QStringLiteral("having count(dnn_dokument_id)>=2")}));
     });
 }
@@ -162,6 +165,7 @@ void splitDocuments(db::Session& s, console::Console& c)
     // The list is walked from where its cursor stands (the grid's row).
     while (list.isOpen() && !list.atEnd()) {
         journal.close();
+        journal.setParam(QStringLiteral("nal_baza"), list.field(QStringLiteral("NAL_BAZA")).value());
         journal.setParam(QStringLiteral("nal_id"), list.field(QStringLiteral("NAL_ID")).value());
         journal.open();
         journal.fetchAll();
@@ -170,15 +174,15 @@ void splitDocuments(db::Session& s, console::Console& c)
             doc.open();
         if (!link.isOpen())
             link.open();
-        const db::Field dokId = journal.field(QStringLiteral("DOK_ID")), remainder = journal.field(QStringLiteral("DOK_PREOSTALO")),
+        const db::Field dokBase = journal.field(QStringLiteral("DOK_BAZA")), dokId = journal.field(QStringLiteral("DOK_ID")), remainder = journal.field(QStringLiteral("DOK_PREOSTALO")),
                         partnerBase = journal.field(QStringLiteral("DNE_SIFRA_BAZA")), partnerId = journal.field(QStringLiteral("DNE_SIFRA_ID")),
                         debit = journal.field(QStringLiteral("DNE_DUGUJE")), credit = journal.field(QStringLiteral("DNE_POTRAZUJE"));
         while (!journal.atEnd()) {
             // One document's lines follow each other; the first stays where it is.
             const int firstRow = journal.recNo();
-            const std::int64_t current = dokId.asInteger();
+            const std::int64_t currentBase = dokBase.asInteger(), current = dokId.asInteger();
             std::vector<prepare::ShareLine> lines;
-            for (; !journal.atEnd() && dokId.asInteger() == current; journal.next())
+            for (; !journal.atEnd() && dokBase.asInteger() == currentBase && dokId.asInteger() == current; journal.next())
                 lines.push_back({{std::int32_t(partnerBase.asInteger()), std::int32_t(partnerId.asInteger())}, debit.asFloat() - credit.asFloat()});
             const int lastRow = firstRow + int(lines.size()) - 1;
             if (lines.size() < 2)

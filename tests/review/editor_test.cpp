@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -220,11 +221,16 @@ struct Split : Editor {
     // Each source journal row of the order with its document, through the whole key pairs.
     QStringList placed()
     {
-        db::Query q(QStringLiteral("check"), s.db1, s.tr1);
-        q.setSelectSql(QStringLiteral(
+        return sourceRows(QStringLiteral(
             "select DNE_ID, DNN_BAZA, DOK_BAZA, DOK_BROJ, DOK_TIP_ID, DOK_DATUM, DOK_OPIS, DOK_ZAKLJUCEN, DOK_STATUS, DOK_VALUTA, DOK_PREOSTALO, "
             "DOK_DOKUMENT_ID from DNEVNIK inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID and DNN_NALOG_BAZA=1 "
             "and DNN_NALOG_ID=500) inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID) order by DNE_ID"));
+    }
+    // The rows of a query on the source, as the source transaction sees them.
+    QStringList sourceRows(const QString& sql)
+    {
+        db::Query q(QStringLiteral("check"), s.db1, s.tr1);
+        q.setSelectSql(sql);
         q.open();
         q.fetchAll();
         QStringList out;
@@ -262,6 +268,71 @@ TEST_F(Split, EveryFurtherPartnerLineOfADocumentMovesToACopyOfItWithALinkOfItsOw
     s.tr1.rollbackRetaining();
     EXPECT_EQ(sourceScalar(QStringLiteral("select count(*) from DOKUMENTI")).toInt(), 2);
     EXPECT_EQ(sourceScalar(QStringLiteral("select count(distinct DNE_DNN_ID) from DNEVNIK where DNE_ID in (701, 702, 703)")).toInt(), 1);
+}
+
+// Rows of another database number sharing the ids of the order, its link,
+// its document or its account: neither listed nor split, and R1 split as
+// when they are not there.
+TEST_F(Split, RowsOfAnotherDatabaseNumberSharingIdsAreLeftAlone)
+{
+    const QString kept = QStringLiteral("R1|3|30.06.2021|racun|1|2|30.07.2021|4.17|-");
+    const QStringList split{QStringLiteral("701|1|1|") + kept, QStringLiteral("702|0|0|R1.|3|30.06.2021|racun|1|2|30.07.2021|4.17|-"),
+                            QStringLiteral("703|0|0|R1.|3|30.06.2021|racun|1|2|30.07.2021|4.16|-"), QStringLiteral("704|1|1|") + kept,
+                            QStringLiteral("705|1|1|R2|3|30.06.2021|-|1|-|-|-|-")};
+    const char* otherAccount = "insert into ANALITIKA values (2, 11, 1, 100, 1, '09', 'Nije po partneru', 0)";
+    const struct {
+        const char* name;
+        std::vector<const char*> rows; // each DNEVNIK row of base 2 or on the account (2, 11)
+    } cases[] = {
+        {"order 2/500, its link 2/1401 and document 2/401 with two partner lines",
+         {"insert into NALOZI values (2, 500, 1, 'N1', '2021-06-30', 'drugi', null, null)",
+          "insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN, DOK_PREOSTALO) "
+          "values (2, 401, 0, 3, 'S1', '2021-06-30', 1, 8)",
+          "insert into DOKUMENTINANALOGU values (2, 1401, 2, 500, 2, 401)", otherAccount,
+          "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, "
+          "DNE_DUGUJE, DNE_OBRADJENO) values (2, 801, 2, 1401, 2, 11, 1, 300, 1, 1)",
+          "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, "
+          "DNE_DUGUJE, DNE_OBRADJENO) values (2, 802, 2, 1401, 2, 11, 1, 301, 1, 1)"}},
+        {"document 2/401 numbered R1 on the same order, one line",
+         {"insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN, DOK_PREOSTALO) "
+          "values (2, 401, 0, 3, 'R1', '2021-06-30', 1, 8)",
+          "insert into DOKUMENTINANALOGU values (1, 1403, 1, 500, 2, 401)",
+          "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, "
+          "DNE_DUGUJE, DNE_OBRADJENO) values (2, 801, 1, 1403, 1, 11, 1, 303, 1, 1)"}},
+        {"two partner lines of another order on account 2/11, not kept per partner",
+         {"insert into NALOZI values (1, 501, 1, 'N2', '2021-07-30', 'drugi', null, null)",
+          "insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) values (1, 403, 0, 3, 'R3', "
+          "'2021-07-30', 1)",
+          "insert into DOKUMENTINANALOGU values (1, 1404, 1, 501, 1, 403)", otherAccount,
+          "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, "
+          "DNE_DUGUJE, DNE_OBRADJENO) values (2, 801, 1, 1404, 2, 11, 1, 300, 1, 1)",
+          "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, "
+          "DNE_DUGUJE, DNE_OBRADJENO) values (2, 802, 1, 1404, 2, 11, 1, 301, 1, 1)"}},
+    };
+    const QString others = QStringLiteral("select DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID from DNEVNIK where DNE_BAZA=2 order by DNE_ID");
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        for (const char* sql : k.rows)
+            t.source(QLatin1String(sql));
+        const std::int64_t documents = sourceScalar(QStringLiteral("select count(*) from DOKUMENTI")).toInt();
+        const QStringList before = sourceRows(others);
+
+        c.setAnswer(console::ModalResult::Cancel);
+        review::editOpeningOrder(s, c);
+        ASSERT_EQ(review::dupladok(s).recordCount(), 1);
+        review::splitDocuments(s, c);
+
+        QStringList ours = placed();
+        ours.erase(std::remove_if(ours.begin(), ours.end(), [](const QString& r) { return r.startsWith(QLatin1Char('8')); }), ours.end());
+        EXPECT_EQ(ours, split);
+        EXPECT_EQ(sourceRows(others), before);
+        EXPECT_EQ(sourceScalar(QStringLiteral("select count(*) from DOKUMENTI")).toInt(), documents + 2);
+        s.tr1.rollbackRetaining();
+        t.source(QStringLiteral("delete from DNEVNIK where DNE_BAZA=2"));
+        for (const char* table : {"DOKUMENTINANALOGU where DNN_ID in (1403, 1404) or DNN_BAZA=2", "DOKUMENTI where DOK_BAZA=2 or DOK_ID=403",
+                                  "NALOZI where NAL_BAZA=2 or NAL_ID=501", "ANALITIKA where ANA_BAZA=2"})
+            t.source(QStringLiteral("delete from ") + QLatin1String(table));
+    }
 }
 
 TEST_F(Split, OkCommitsTheSourceAndNothingElse)

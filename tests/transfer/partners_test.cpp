@@ -195,3 +195,26 @@ TEST(Partners, ASkippedPartnersAccountsAndUnitsGoToTheDestinationPartnerOfItsCod
                                                        "sifrom)")}));
     EXPECT_EQ(t.out.messages, QStringList{QStringLiteral("Gotovi komitenti!")});
 }
+
+// A code row of one database number and a partner of another that share an
+// id: the code is no partner's, so a source partner of that code is written.
+TEST(Partners, ADestinationCodeIsAPartnersOnlyByTheWholeKeyPair)
+{
+    TwoDatabases t;
+    destination(t, {"insert into SIFRE values (5, 9010, 'G1', 'roba', 1, null)", "insert into SIFRE values (6, 9010, 'K9', 'stari', 1, null)",
+                    "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (6, 9010)"});
+    const struct {
+        int id;
+        const char* code;
+        bool written;
+    } cases[] = {{120, "G1", true}, {121, "K9", false}};
+    for (const auto& c : cases) {
+        t.source(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, %1, '%2', 'novi')").arg(c.id).arg(QLatin1String(c.code)));
+        t.source(QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, %1)").arg(c.id));
+    }
+    ASSERT_TRUE(click(t, "Button7Click")) << t.out.errors.join(QLatin1Char('\n')).toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        EXPECT_EQ(rows(t, QStringLiteral("select KOM_ID from KOMITENTI where KOM_BAZA=1 and KOM_ID=%1").arg(c.id)).size(), c.written ? 1 : 0);
+    }
+}
