@@ -94,7 +94,8 @@ void compareOpenItems(db::Session& s, console::Console& c)
 
     db::Query& partners = sifreD1(s);
     partners.close();
-    partners.setParam(QStringLiteral("ana_baza"), db::Value(0));
+    // The account's own database number: accounts of several numbers share ids.
+    partners.setParam(QStringLiteral("ana_baza"), db::Value(account.anaBaza));
     partners.setParam(QStringLiteral("ana_id"), db::Value(account.anaId));
     partners.open();
     partners.fetchAll();

@@ -225,6 +225,22 @@ TEST_F(BalanceCheck, AnAccountMissingFromTheMapIsComparedWithNothing)
     EXPECT_EQ(got, (QStringList{line("Sifra: K1   s1:= 1.23   s2:= 0.00"), line("Sifra: K3   s1:= -8.00   s2:= 0.00")}));
 }
 
+// The selected account by its whole key pair: 2020 00 is (2, 11), and 2020 01
+// (0, 11) shares its id; only the partners of (2, 11) are compared.
+TEST_F(BalanceCheck, ThePartnersOfTheSelectedAccountAreThoseOfItsWholeKeyPair)
+{
+    source({QStringLiteral("insert into ANALITIKA values (2, 11, 1, 100, 1, '00', 'Kupci druge baze', 1)"),
+            QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "
+                           "DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 690, 1, 600, 2, 11, 1, 300, 5, null, 1)")});
+    last(2, "7", "null"); // on (0, 11)
+    selectFirstAccount();
+    ASSERT_EQ(prepare::selectedAccount(s).anaBaza, 2);
+
+    opening::checkBalance(s, c);
+
+    EXPECT_EQ(memo(), QStringList{line("Sifra: K1   s1:= 5.00   s2:= 0.00")});
+}
+
 TEST_F(BalanceCheck, APeriodThatIsNoDateStopsTheCheckWithTheLinesSoFar)
 {
     last(3, "5", "null");
