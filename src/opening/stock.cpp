@@ -29,7 +29,8 @@ const QString Bar = QStringLiteral("ProgressBar1");
 const QString Counter = QStringLiteral("Label11");
 // Parameter names as the statements keep them (upper case), so binding them
 // row by row converts nothing.
-const QString ParamRobBaza = QStringLiteral("ROB_BAZA"), ParamRobId = QStringLiteral("ROB_ID"), ParamMagId = QStringLiteral("MAG_ID"),
+const QString ParamRobBaza = QStringLiteral("ROB_BAZA"), ParamRobId = QStringLiteral("ROB_ID"), ParamMagBaza = QStringLiteral("MAG_BAZA"),
+              ParamMagId = QStringLiteral("MAG_ID"),
               ParamNadan = QStringLiteral("NADAN"), ParamRobbaza = QStringLiteral("ROBBAZA"), ParamRobid = QStringLiteral("ROBID"),
               ParamMagbaza = QStringLiteral("MAGBAZA"), ParamMagid = QStringLiteral("MAGID");
 
@@ -107,7 +108,8 @@ Query& zalMag(db::Session& s)
 Query& zalihenaDan(db::Session& s)
 {
     return s.definition(QStringLiteral("ZalihenaDan"), Side::Source, [](Query& q) {
-        q.setSelectSql(QStringLiteral("select * from zalihenadan(:rob_baza, :rob_id, 0, :mag_id, :nadan)"));
+        // The warehouse's own base: several database numbers give out the same ids.
+        q.setSelectSql(QStringLiteral("select * from zalihenadan(:rob_baza, :rob_id, :mag_baza, :mag_id, :nadan)"));
         q.addFields({{QStringLiteral("ULAZ"), FieldType::Float, 0, false},
                      {QStringLiteral("IZLAZ"), FieldType::Float, 0, false},
                      {QStringLiteral("LAGER"), FieldType::Float, 0, false}});
@@ -140,7 +142,8 @@ Query& pzlSaldoCheck(db::Session& s)
                               QStringLiteral("promenezaliha"),
                               QStringLiteral("inner join dokumenti on (pzl_dok_id=dok_id and pzl_dok_baza=dok_baza and "
                                              "dok_datum between :d1 and :d2)"),
-                              QStringLiteral("where pzl_mag_baza=0 and pzl_mag_id=:magid and pzl_roba_baza=0 and pzl_roba_id=:robid")}));
+                              QStringLiteral("where pzl_mag_baza=:magbaza and pzl_mag_id=:magid and pzl_roba_baza=:robbaza and "
+                                             "pzl_roba_id=:robid")}));
         q.addField({QStringLiteral("SALDO"), FieldType::Float, 0, false});
     });
 }
@@ -206,6 +209,15 @@ Query& pzl2(db::Session& s)
                      {QStringLiteral("PZL_IZLAZ"), FieldType::Float, 0, false},
                      {QStringLiteral("PZL_CENA"), FieldType::Float, 0, true},
                      {QStringLiteral("PZL_NAB_CENA"), FieldType::Float, 0, false}});
+    });
+}
+
+// The source's warehouses, for the ids that more than one base gives out.
+Query& mag(db::Session& s)
+{
+    return s.definition(QStringLiteral("mag"), Side::Source, [](Query& q) {
+        q.setSelectSql(QStringLiteral("select MAG_BAZA, MAG_ID from MAGACINI"));
+        q.addFields({{QStringLiteral("MAG_BAZA"), FieldType::Integer, 0, true}, {QStringLiteral("MAG_ID"), FieldType::Integer, 0, true}});
     });
 }
 
@@ -323,6 +335,7 @@ private:
     }
 
     double quantity(const SourceRow& r);
+    double lager(const SourceRow& r, const Value& magBaza);
     Value price(const SourceRow& r);
     double vatFactor(const SourceRow& r);
     void carry(const SourceRow& r, std::int32_t warehouse, double q, bool check);
@@ -352,6 +365,8 @@ private:
     int replaced_ = 0;
     std::optional<std::set<std::pair<std::int64_t, std::int64_t>>> warehouses_;
     std::set<std::pair<std::int64_t, std::int64_t>> reportedWarehouses_;
+    // Source warehouse id -> the bases other than 0 that give it out, read when first needed.
+    std::optional<std::multimap<std::int64_t, std::int64_t>> sharedWarehouseIds_;
 
     Query &quantityQuery_, &priceQuery_, &rateQuery_;
     Field lager_, cena_, stopa_;
@@ -361,16 +376,42 @@ private:
     Field zalBaza_, zalMagBaza_, zalMagId_, zalRobaBaza_, zalRobaId_, zalKolicina_, zalCounter_, zalCena_, zalAnaBaza_, zalAnaId_;
 };
 
-double StockOpening::quantity(const SourceRow& r)
+double StockOpening::lager(const SourceRow& r, const Value& magBaza)
 {
     quantityQuery_.close();
     quantityQuery_.setParam(ParamRobBaza, r.robaBaza.value());
     quantityQuery_.setParam(ParamRobId, r.robaId.value());
+    quantityQuery_.setParam(ParamMagBaza, magBaza);
     quantityQuery_.setParam(ParamMagId, r.magId.value());
     quantityQuery_.setParam(ParamNadan, lastDay());
     quantityQuery_.open();
     quantityQuery_.first();
     return lager_.asFloat();
+}
+
+// zalihenadan reads warehouse base 0 as any base: a base-0 warehouse whose id
+// another base gives out too has the others' stock taken back out.
+double StockOpening::quantity(const SourceRow& r)
+{
+    const Value magBaza = r.magBaza.value();
+    double q = lager(r, magBaza);
+    if (magBaza.isNull() || magBaza.toInt() != 0)
+        return q;
+    if (!sharedWarehouseIds_) {
+        Query& m = mag(s_);
+        m.close();
+        m.open();
+        m.fetchAll();
+        sharedWarehouseIds_.emplace();
+        const Field base = m.field(QStringLiteral("MAG_BAZA")), id = m.field(QStringLiteral("MAG_ID"));
+        for (m.first(); !m.atEnd(); m.next())
+            if (base.asInteger() != 0)
+                sharedWarehouseIds_->emplace(id.asInteger(), base.asInteger());
+    }
+    const auto [from, to] = sharedWarehouseIds_->equal_range(r.magId.asInteger());
+    for (auto it = from; it != to; ++it)
+        q -= lager(r, Value(it->second));
+    return q;
 }
 
 Value StockOpening::price(const SourceRow& r)
@@ -575,7 +616,9 @@ void StockOpening::checkStock(const SourceRow& r)
 {
     Query& q = pzlSaldoCheck(s_);
     q.close();
+    q.setParam(ParamRobbaza, r.robaBaza.value());
     q.setParam(ParamRobid, r.robaId.value());
+    q.setParam(ParamMagbaza, r.magBaza.value());
     q.setParam(ParamMagid, r.magId.value());
     q.setParam(QStringLiteral("d1"), period().first);
     q.setParam(QStringLiteral("d2"), period().second);

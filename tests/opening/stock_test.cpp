@@ -617,3 +617,42 @@ TEST_F(Stock, GoodsMadeByTheGoodsPreparationCarryTheirStockInTheSameRun)
                                   "order by SIF_SIFRA")),
               (QStringList{QStringLiteral("P1|5"), QStringLiteral("P2|3")}));
 }
+
+TEST_F(Stock, WarehousesAndGoodsOfTwoBasesSharingAnIdKeepTheirOwnStock)
+{
+    // Warehouse 3/10 "31" beside 0/10 "M1", good 3/1 "G3" beside 0/1 "G1".
+    source({QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (3, 10, '31', 'Druga baza')"),
+            QStringLiteral("insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (3, 10, 2)"),
+            QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (3, 1, 'G3', 'Roba G3')"),
+            QStringLiteral("insert into ROBA (ROB_BAZA, ROB_ID, ROB_KRATKI_NAZIV, ROB_JM) values (3, 1, 'kratko', 'kom')")});
+    destination({QStringLiteral("insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (3, 10, 2)"),
+                 QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (3, 5101, 'G3', 'Nova G3')"),
+                 QStringLiteral("insert into ROBA (ROB_BAZA, ROB_ID, ROB_KRATKI_NAZIV, ROB_JM) values (3, 5101, 'n', 'kom')")});
+    good(1, QStringLiteral("G1"));
+    maps().dodajRob(QStringLiteral("G3"), {3, 5101}, {3, 1});
+    // warehouse base, good base, quantity, price
+    const std::array<std::array<const char*, 4>, 4> movements = {
+        {{"0", "0", "10", "5"}, {"3", "0", "7", "3"}, {"0", "3", "2", "4"}, {"3", "3", "4", "6"}}};
+    int row = 3000;
+    for (const auto& [mag, rob, qty, price] : movements) {
+        ++row;
+        t.source(QStringLiteral("insert into PROMENEZALIHA values (0, %1, %2, 10, 0, 60, %3, 1, %4, null, %5, null)")
+                     .arg(row)
+                     .arg(QString::fromLatin1(mag), QString::fromLatin1(rob), QString::fromLatin1(qty), QString::fromLatin1(price)));
+        t.source(QStringLiteral("insert into ZALIHE values (0, %1, %2, 10, %3, 1, 999, 1, 1, 0, 58, null, null, null)")
+                     .arg(row)
+                     .arg(QString::fromLatin1(mag), QString::fromLatin1(rob)));
+    }
+    c.setText(QStringLiteral("CheckBox6"), QStringLiteral("1"));
+
+    run();
+    ASSERT_TRUE(c.errors.isEmpty());
+    // Each pair's own quantity and price; the check finds every one as moved.
+    EXPECT_EQ(rows(QStringLiteral("select PZL_MAG_BAZA, PZL_MAG_ID, PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_ULAZ, PZL_CENA from PROMENEZALIHA "
+                                  "order by PZL_MAG_BAZA, PZL_ROBA_BAZA")),
+              (QStringList{QStringLiteral("0|10|0|5001|10|5"), QStringLiteral("0|10|3|5101|2|4"), QStringLiteral("3|10|0|5001|7|3"),
+                           QStringLiteral("3|10|3|5101|4|6")}));
+    EXPECT_EQ(rows(QStringLiteral("select ZAL_MAG_BAZA, ZAL_ROBA_BAZA, ZAL_KOLICINA from ZALIHE order by ZAL_MAG_BAZA, ZAL_ROBA_BAZA")),
+              (QStringList{QStringLiteral("0|0|10"), QStringLiteral("0|3|2"), QStringLiteral("3|0|7"), QStringLiteral("3|3|4")}));
+    EXPECT_EQ(c.lines, (QStringList{Full, Done, QStringLiteral("UK SALDO1> 103   UK SALDO2> 103")}));
+}
