@@ -262,7 +262,12 @@ void transferPartners(db::Session& s, console::Console& c)
                             s.work2.setParam(QStringLiteral("id"), db::Value(id.asInteger()));
                             s.work2.setParam(QStringLiteral("sifra"), db::Value(db::cutToChars(unitCode.asString(), codeLength)));
                             s.work2.setParam(QStringLiteral("naziv"), db::Value(db::cutToChars(unitName.asString(), nameLength)));
-                            s.work2.execute();
+                            try {
+                                s.work2.execute();
+                            } catch (const db::DbError& e) {
+                                keyPairTaken(e, sifre, QStringLiteral("code list JEDINICEKOMITENATA"), db::Value(0), db::Value(id.asInteger()),
+                                             unitCode.asString());
+                            }
                         }),
                         {jkom2,
                          {fixed(QStringLiteral("JEK_BAZA"), db::Value(0)), asInteger(QStringLiteral("JEK_ID"), QStringLiteral("RJ_SIFID")),

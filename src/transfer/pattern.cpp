@@ -1,5 +1,8 @@
 #include "pattern.h"
+#include "db/error.h"
 #include "db/text.h"
+
+#include <QRegularExpression>
 
 namespace transfer {
 
@@ -88,6 +91,56 @@ std::vector<BoundTarget> bind(db::Query& source, const std::vector<Target>& targ
     return bound;
 }
 
+// The code list a code row belongs to, by the entity row that follows it, in
+// the words the pre-flight check uses.
+QString codeListOf(const std::vector<BoundTarget>& targets, const BoundTarget& codeRow)
+{
+    QString table;
+    for (auto t = &codeRow + 1; t != targets.data() + targets.size() && table.isEmpty(); ++t)
+        if (t->target->destination) {
+            static const QRegularExpression From(QStringLiteral("\\bfrom\\s+(\\w+)"), QRegularExpression::CaseInsensitiveOption);
+            table = From.match(t->target->destination->selectSql()).captured(1).toUpper();
+        }
+    static const std::pair<const char*, const char*> Words[] = {{"KOMITENTI", "partner"}, {"ROBA", "good"}, {"MAGACINI", "warehouse"}};
+    for (const auto& [t, word] : Words)
+        if (table == QLatin1String(t))
+            return QString::fromLatin1(word);
+    return table.isEmpty() ? QStringLiteral("code") : QStringLiteral("code list ") + table;
+}
+
+} // namespace
+
+// Looked up only after the failure, so rows that go in cost nothing.
+void keyPairTaken(const db::DbError& e, db::Query& destination, const QString& list, const db::Value& base, const db::Value& id,
+                  const QString& code)
+{
+    if (!e.hasCode(isc_unique_key_violation))
+        throw e;
+    QString taken;
+    try {
+        db::Query there(QStringLiteral("keyPairTaken"), destination.connection(), destination.transaction());
+        there.setSelectSql(QStringLiteral("select SIF_SIFRA from SIFRE where SIF_BAZA=:baza and SIF_ID=:id"));
+        there.setParam(QStringLiteral("baza"), base);
+        there.setParam(QStringLiteral("id"), id);
+        there.open();
+        there.fetchAll();
+        if (there.isEmpty())
+            throw e;
+        taken = there.cell(0, 0).toString();
+    } catch (const db::DbError&) {
+        throw e; // the server's own message is all there is to say
+    }
+    const QString line =
+        QStringLiteral("%1 %2 (%3/%4): the destination gives this key pair to '%5'").arg(list, code, base.toString(), id.toString(), taken);
+    throw db::DbError(line + QLatin1Char('\n') + e.message(), e.sql(), e.sqlCode());
+}
+
+namespace {
+bool isCodeRow(db::Query& d)
+{
+    return d.hasField(QStringLiteral("SIF_BAZA")) && d.hasField(QStringLiteral("SIF_ID")) && d.hasField(QStringLiteral("SIF_SIFRA"));
+}
+
 void fill(BoundColumn& c, db::Query& source)
 {
     using R = Column::Rule;
@@ -142,7 +195,14 @@ void copyRows(db::Query& source, const std::vector<Target>& targets, const std::
                 d.append();
                 for (BoundColumn& c : t.columns)
                     fill(c, source);
-                d.post();
+                try {
+                    d.post();
+                } catch (const db::DbError& e) {
+                    if (!isCodeRow(d))
+                        throw;
+                    keyPairTaken(e, d, codeListOf(bound, t), d.field(QStringLiteral("SIF_BAZA")).value(),
+                                 d.field(QStringLiteral("SIF_ID")).value(), d.field(QStringLiteral("SIF_SIFRA")).asString());
+                }
             }
         }
         source.next();

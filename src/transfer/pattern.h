@@ -33,11 +33,13 @@
 //
 // Nothing is caught: the first failing append, write or post stops the
 // transfer, and the rows posted before stay pending in the destination's
-// transaction.
+// transaction. A code row refused for a key pair the destination gives to
+// another code stops it with an error naming the list, the pair and both codes.
 //
 //   transfer::copyTable(mag, {{sif, codeRowAsIs()},
 //                             {mag2, {asInteger("MAG_BAZA"), asInteger("MAG_ID"), copy("MAG_TIP")}}});
 
+#include "db/error.h"
 #include "db/query.h"
 
 #include <functional>
@@ -96,6 +98,12 @@ void copyRows(db::Query& source, const std::vector<Target>& targets,
 
 // The whole table: openAll(source), open each destination definition, copyRows.
 void copyTable(db::Query& source, const std::vector<Target>& targets);
+
+// A code row refused: where the destination gives its key pair to another
+// code, an error naming the list, the pair, `code` and the destination's code
+// instead of the server's message alone; `e` itself otherwise.
+[[noreturn]] void keyPairTaken(const db::DbError& e, db::Query& destination, const QString& list, const db::Value& base,
+                               const db::Value& id, const QString& code);
 
 // The code row of a coded entity copied as it is: SIF_BAZA and SIF_ID as
 // integers (replacing the drawn value), code and name as text, SIF_AKTIVNA copied.

@@ -144,14 +144,16 @@ TEST(Psbatch, EveryLineOfAnErrorIsMarkedAndGoesToStandardErrorToo)
         Session s(dst.path());
         s.exec(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 5, 'X', 'n')"));
     }
-    // The server's message takes several lines, then the statement's.
+    // The refused key pair's line, the server's message in several lines, then the statement's.
     const QStringList args{QStringLiteral("--source"), src.path(), QStringLiteral("--destination"), dst.path(), QStringLiteral("Button13Click")};
     const BatchRun r = psbatch(args);
     EXPECT_EQ(r.status, 1);
     ASSERT_GE(r.out.size(), 3);
     for (const QString& line : r.out)
         EXPECT_TRUE(line.startsWith(QLatin1String("[PS error] "))) << line.toStdString();
-    EXPECT_TRUE(r.out[0].startsWith(QLatin1String("[PS error] violation of PRIMARY or UNIQUE KEY"))) << r.out[0].toStdString();
+    EXPECT_EQ(r.out[0], QStringLiteral("[PS error] code list RADNEJEDINICE RJ1 (1/5): the destination gives this key pair to 'X'"));
+    EXPECT_TRUE(r.out.size() > 1 && r.out[1].startsWith(QLatin1String("[PS error]   violation of PRIMARY or UNIQUE KEY")))
+        << r.out.join(QLatin1Char('\n')).toStdString();
     // The box's later lines are indented under its first.
     EXPECT_TRUE(r.out.contains(QStringLiteral("[PS error]   SQL: insert into SIFRE"))) << r.out.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(r.out.filter(QRegularExpression(QStringLiteral("^\\[PS error\\] \\S"))).size(), 1);

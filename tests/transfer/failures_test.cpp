@@ -38,20 +38,27 @@ TEST(TransferFailure, StopsAtTheRefusedRowWithTheServersMessageAndRollbackRestor
         const char* sourceChange;    // or null
         const char* destinationRow;  // committed before the run, or null
         const char* error;           // found in the error box
+        const char* named;           // a code row's key pair taken: the line that names it, or null
         const char* postedBefore;    // a row posted before the failure: count 1
         const char* notWritten;      // count 0
         const char* marker;          // stays hidden, or null
     };
     const Case cases[] = {
-        {"Button7Click", "0", nullptr, "insert into ZIRORACUNI values (1, 201, 1, 100, 'stari')", "PK_ZIRORACUNI",
+        {"Button7Click", "0", nullptr, "insert into ZIRORACUNI values (1, 201, 1, 100, 'stari')", "PK_ZIRORACUNI", nullptr,
          "select count(*) from ZIRORACUNI where ZIR_ID=200", "select count(*) from ZIRORACUNI where ZIR_ID=202", nullptr},
+        {"Button7Click", "0", nullptr, "insert into SIFRE values (1, 100, ' Z9', 'stara', 1, null)", "PK_SIFRE",
+         "partner K1 (1/100): the destination gives this key pair to ' Z9'", "select count(*) from SIFRE where SIF_ID=100",
+         "select count(*) from KOMITENTI", nullptr},
         {"Button7Click", "1", nullptr, "insert into SIFRE values (0, 500, 'J0', 'stara', 1, null)", "PK_SIFRE",
+         "code list JEDINICEKOMITENATA J1 (0/500): the destination gives this key pair to 'J0'",
          "select count(*) from ZIRORACUNI where ZIR_ID=202", "select count(*) from JEDINICEKOMITENATA", nullptr},
         {"Button8Click", "0", nullptr, "insert into SIFRE values (1, 301, 'X', 'stara', 1, null)", "PK_SIFRE",
+         "code list NASIZIRORACUNI N2 (1/301): the destination gives this key pair to 'X'",
          "select count(*) from NASIZIRORACUNI where NZR_ID=300", "select count(*) from NASIZIRORACUNI where NZR_ID=301", "Panel1"},
-        {"Button8Click", "0", "update SIFRE set SIF_SIFRA='' where SIF_ID=301", nullptr, "Field 'SIF_SIFRA' must have a value",
+        {"Button8Click", "0", "update SIFRE set SIF_SIFRA='' where SIF_ID=301", nullptr, "Field 'SIF_SIFRA' must have a value", nullptr,
          "select count(*) from NASIZIRORACUNI where NZR_ID=300", "select count(*) from SIFRE where SIF_ID=301", "Panel1"},
         {"Button9Click", "0", nullptr, "insert into SIFRE values (1, 401, 'X', 'stara', 1, null)", "PK_SIFRE",
+         "warehouse M1 (1/401): the destination gives this key pair to 'X'",
          "select count(*) from MALOPRODAJNIOBJEKTI where MPO_ID=400", "select count(*) from MAGACINI", "Panel3"},
     };
     for (const Case& c : cases) {
@@ -68,6 +75,9 @@ TEST(TransferFailure, StopsAtTheRefusedRowWithTheServersMessageAndRollbackRestor
         EXPECT_FALSE(click(t, c.handler));
         ASSERT_EQ(t.out.errors.size(), 1);
         EXPECT_TRUE(t.out.errors[0].contains(QString::fromUtf8(c.error))) << t.out.errors[0].toStdString();
+        if (c.named) {
+            EXPECT_TRUE(t.out.errors[0].startsWith(QString::fromUtf8(c.named))) << t.out.errors[0].toStdString();
+        }
         EXPECT_TRUE(t.out.messages.isEmpty());
         if (c.marker) {
             EXPECT_EQ(t.out.text(QString::fromLatin1(c.marker)), QStringLiteral("0"));
