@@ -1,6 +1,7 @@
 #include "journal.h"
 #include "console/format.h"
 #include "db/error.h"
+#include "db/text.h"
 #include "definitions.h"
 #include "prepare/accountlist.h"
 #include "prepare/definitions.h"
@@ -82,6 +83,24 @@ void declareAnanosub(db::Query& q, bool byWorkUnit, bool perBankAccount)
     if (byWorkUnit)
         q.addFields({{QStringLiteral("DNE_RAJ_BAZA"), FieldType::Integer, 0, false},
                      {QStringLiteral("DNE_RAJ_ID"), FieldType::Integer, 0, false}});
+}
+
+// Accounts whose flag was never set but whose rows in the period name
+// partners, with how many: their balance goes as one line without partners,
+// which the operator is told of.
+void declareAnanosubKom(db::Query& q, bool perBankAccount)
+{
+    q.setSelectSql(lines({QStringLiteral("select KONTO, count(*) KOMITENATA from ("),
+                          QStringLiteral("select distinct ANA_BAZA, ANA_ID, SIN_KONTO||ANA_KONTO KONTO, DNE_SIFRA_BAZA, DNE_SIFRA_ID"),
+                          QStringLiteral("from DNEVNIK"),
+                          QStringLiteral("inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and ANA_SUBANALITIKA is null)"),
+                          QStringLiteral("inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID)"),
+                          QStringLiteral("inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID)"),
+                          QStringLiteral("inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID)"),
+                          orderJoin(perBankAccount),
+                          QStringLiteral("where DNE_OBRADJENO=1 and DNE_SIFRA_ID is not null)"),
+                          QStringLiteral("group by ANA_BAZA, ANA_ID, KONTO order by KONTO, ANA_BAZA, ANA_ID")}));
+    q.addFields({{QStringLiteral("KONTO"), FieldType::String, 12, false}, {QStringLiteral("KOMITENATA"), FieldType::Integer, 0, false}});
 }
 
 db::Query& anakom(db::Session& s, bool perBankAccount)
@@ -305,6 +324,18 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
         src.next();
         c.progressStep(Bar, Counter, src.recNo(), src.recordCount());
     }
+    db::Query& merged = s.definition(perBankAccount ? QStringLiteral("ananosub_kom_nzr") : QStringLiteral("ananosub_kom"), Side::Source,
+                                     [perBankAccount](db::Query& q) { declareAnanosubKom(q, perBankAccount); });
+    merged.close();
+    bindPeriod(merged, c);
+    if (perBankAccount)
+        prepare::bindBankAccount(s, merged);
+    merged.open();
+    merged.fetchAll();
+    const db::Field mergedAccount = merged.field(QStringLiteral("KONTO")), mergedPartners = merged.field(QStringLiteral("KOMITENATA"));
+    for (merged.first(); !merged.atEnd(); merged.next())
+        c.log(QStringLiteral("KONTO BEZ OZNAKE SUBANALITIKE> ") + db::trimBlanks(mergedAccount.asString()) +
+              QStringLiteral("  SPOJENO STAVKI KOMITENATA U JEDNU> ") + QString::number(mergedPartners.asInteger()));
     c.log(QStringLiteral("Gotovo: PS konta sintetike."));
     c.showDone(QStringLiteral("Panel13"));
 }

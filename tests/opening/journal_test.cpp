@@ -339,14 +339,23 @@ TEST_F(Synthetic, WithoutAnOpeningLinkItSaysSoAndWritesNothing)
 }
 
 // An account whose flag was never set is carried once, as one not kept per
-// partner, its partner rows included: the opening order still balances.
+// partner, its partner rows included: the opening order still balances, and
+// the log names the account and how many partners went into its one line.
 TEST_F(Synthetic, AnAccountWithoutASubanalyticFlagIsCarriedOnceAsNotKeptPerPartner)
 {
     row(500, 22, "301", "12", "null");
+    row(500, 22, "301", "1", "null");
+    row(500, 22, "300", "5", "null");
+    row(503, 22, "302", "7", "null"); // the year before: not merged
+    // Partner 3/300 shares its id with 1/300: a partner of its own.
+    t.source(QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "
+                            "DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_OBRADJENO) values (1, 799, 1, 600, 1, 22, 3, 300, 2, 1)"));
     opening::openSyntheticJournal(s, c);
+    EXPECT_EQ(c.lines, (QStringList{QStringLiteral("KONTO BEZ OZNAKE SUBANALITIKE> 241002  SPOJENO STAVKI KOMITENATA U JEDNU> 3"),
+                                    QStringLiteral("Gotovo: PS konta sintetike.")}));
     opening::openSubanalyticJournal(s, c);
     EXPECT_EQ(rows(QStringLiteral("select DNE_SIFRA_ID, DNE_DUGUJE from DNEVNIK where DNE_ANALITIKA_ID=122")),
-              QStringList{QStringLiteral("-|45")});
+              QStringList{QStringLiteral("-|53")});
     EXPECT_EQ(count(QStringLiteral("select count(*) from DNEVNIK where DNE_ANALITIKA_ID in (111, 121)")), 2);
 }
 
