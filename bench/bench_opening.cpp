@@ -30,6 +30,12 @@
 //
 // BENCH_OPEN_ITEMS=1 runs "IOS" in place of the partner balances, as
 // year-opening --open-items does.
+//
+// BENCH_SERVER=127.0.0.1/3050 adds a third side, the layer through that
+// server (both databases), timed in the same rounds; the sides take turns in
+// going first. Every run reports its peak memory (VmHWM, reset before it),
+// and the closing lines the round trips the opening costs through a server,
+// counted from the recording, per row written.
 
 #include "app/commands.h"
 #include "app/shell.h"
@@ -243,6 +249,17 @@ Counters difference(const Counters& after, const Counters& before)
     return d;
 }
 
+// The rows inserted, updated and deleted in the tables of both databases
+// (the destination's ids are offset by 100000 in a step's counters).
+std::int64_t tableWrites(const Counters& c)
+{
+    std::int64_t n = 0;
+    for (const auto& [rel, x] : c)
+        if (rel % 100000 >= 128)
+            n += x[Inserts] + x[Updates] + x[Deletes];
+    return n;
+}
+
 std::int64_t total(const Counters& c, int from, int to)
 {
     std::int64_t n = 0;
@@ -278,7 +295,22 @@ struct PrepareText {
     int transaction;
     std::string sql;
     int type;
+    int rowBytes;   // a fetched row's size on the wire, as the client sizes its fetch batches
+    bool generator; // a draw from a generator (SELECT GEN_ID ...)
 };
+
+// A row's size on the wire: every column padded to four bytes, a varying one
+// with its length word, and a word for its null flag.
+int wireRowBytes(const XSQLDA* out)
+{
+    int n = 0;
+    for (int i = 0; out && i < out->sqld; ++i) {
+        const XSQLVAR& v = out->sqlvar[i];
+        const int len = v.sqllen + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
+        n += (len + 3) / 4 * 4 + 4;
+    }
+    return n;
+}
 
 // One parameter as sent, followed in `words` by its bytes.
 struct ParamHead {
@@ -318,7 +350,9 @@ public:
         const int slot = r_.statements++;
         slots_[&p] = slot;
         push(Event::Prepare, 0, slot, r_.prepares.size());
-        r_.prepares.push_back({transaction(tr), sql.toStdString(), type});
+        const XSQLDA* out = const_cast<db::Prepared&>(p).out().get();
+        r_.prepares.push_back({transaction(tr), sql.toStdString(), type, wireRowBytes(out),
+                               sql.trimmed().toUpper().startsWith("SELECT GEN_ID(")});
     }
     void executed(const db::Prepared& p, const XSQLDA* in, const ISC_STATUS* status) override
     {
@@ -388,6 +422,111 @@ private:
     std::unordered_map<const db::Prepared*, int> slots_;
     std::unordered_map<db::Transaction*, int> transactions_;
 };
+
+// ---------------------------------------------------------------- round trips
+
+// The client-server round trips a recorded stretch of calls costs through a
+// server, as Firebird 3's remote client makes them: a prepare asks for the
+// statement and its description in one exchange and for its type in a second;
+// an execute that writes is one; a select's execute waits to go with its first
+// fetch; a cursor's rows come in batches, the client asking for the next batch
+// when it has handed out the last (4 packets of the default 8 KiB buffer per
+// batch, 10 to 1000 rows); every start, commit and rollback is one; closing a
+// cursor and dropping a statement are deferred to the next exchange and cost
+// none. A generator draw (its execute and its one fetch) is counted apart.
+// Checked against the socket: strace -c -e trace=sendto on a BENCH_ONLY=server
+// run counts the client's sends.
+struct RoundTrips {
+    std::int64_t prepares = 0, executes = 0, fetchBatches = 0, generatorDraws = 0, transactionCalls = 0;
+    std::int64_t total() const { return prepares + executes + fetchBatches + generatorDraws + transactionCalls; }
+    RoundTrips& operator+=(const RoundTrips& o)
+    {
+        prepares += o.prepares;
+        executes += o.executes;
+        fetchBatches += o.fetchBatches;
+        generatorDraws += o.generatorDraws;
+        transactionCalls += o.transactionCalls;
+        return *this;
+    }
+};
+
+int rowsPerBatch(int rowBytes)
+{
+    constexpr int BufferBytes = 8192, PacketsPerBatch = 4, Overhead = 16;
+    return std::clamp(BufferBytes * PacketsPerBatch / (rowBytes + Overhead), 10, 1000);
+}
+
+class RoundTripCount {
+public:
+    explicit RoundTripCount(const Recording& r) : r_(r), text_(std::size_t(r.statements), -1), left_(std::size_t(r.statements), 0) {}
+
+    // The calls of step k; the statements' state carries over from the steps before.
+    RoundTrips step(int k)
+    {
+        RoundTrips t;
+        for (std::size_t e = r_.stepBegin[std::size_t(k)]; e < r_.stepBegin[std::size_t(k) + 1]; ++e) {
+            const Event& ev = r_.events[e];
+            switch (ev.kind) {
+            case Event::Start:
+            case Event::End: ++t.transactionCalls; break;
+            case Event::Prepare:
+                text_[std::size_t(ev.who)] = int(ev.arg);
+                t.prepares += 2;
+                break;
+            case Event::Execute: {
+                left_[std::size_t(ev.who)] = 0;
+                const int type = r_.prepares[std::size_t(text_[std::size_t(ev.who)])].type;
+                if (type != isc_info_sql_stmt_select && type != isc_info_sql_stmt_select_for_upd)
+                    ++t.executes;
+                break;
+            }
+            case Event::Fetch: {
+                int& left = left_[std::size_t(ev.who)];
+                if (left == 0) {
+                    ++(generator(ev.who) ? t.generatorDraws : t.fetchBatches);
+                    left = rowsPerBatch(r_.prepares[std::size_t(text_[std::size_t(ev.who)])].rowBytes);
+                }
+                --left;
+                break;
+            }
+            case Event::Close:
+            case Event::Drop: left_[std::size_t(ev.who)] = 0; break;
+            }
+        }
+        return t;
+    }
+
+private:
+    bool generator(int slot) const { return r_.prepares[std::size_t(text_[std::size_t(slot)])].generator; }
+
+    const Recording& r_;
+    std::vector<int> text_; // per statement slot: its prepare
+    std::vector<int> left_; // per statement slot: rows the client still holds from the last batch
+};
+
+// ---------------------------------------------------------------- peak memory
+
+// The peak resident size starts again from the current one (Linux 4.0 and later).
+void resetPeakMemory()
+{
+    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
+        std::fputs("5", f);
+        std::fclose(f);
+    }
+}
+
+// A line of /proc/self/status in MiB: VmHWM the peak, VmRSS the current size.
+double statusMiB(const char* key)
+{
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray k = QByteArray(key) + ':';
+    for (const QByteArray& line : f.readAll().split('\n'))
+        if (line.startsWith(k))
+            return line.mid(k.size()).trimmed().split(' ').at(0).toDouble() / 1024.0;
+    return 0;
+}
 
 // The destination's row counts through the session's own transaction, which
 // sees the work still pending.
@@ -672,9 +811,34 @@ std::vector<int> verify(const Recording& r, const bench::DemoYear::Copy& c, cons
 
 // Both runs stay out of line, so that a profiler can collect one side by its name
 // (valgrind --tool=callgrind --toggle-collect='*bareRun*').
-[[gnu::noinline]] std::vector<double> layerRun(const bench::DemoYear::Copy& c, const std::vector<QString>& steps, std::string& rows)
+// BENCH_SERVER=HOST[/PORT] adds a side that runs the layer through that
+// server ("server"), as SYSDBA with the password of PS_TEST_PASSWORD or
+// ISC_PASSWORD (tulipnora unless told).
+QString serverPrefix()
 {
-    const db::ConnectionSettings settings = bench::settingsFor(c.source, c.destination);
+    const QString host = qEnvironmentVariable("BENCH_SERVER");
+    return host.isEmpty() ? QString() : host + QLatin1Char(':');
+}
+
+QString serverPassword()
+{
+    for (const char* name : {"PS_TEST_PASSWORD", "ISC_PASSWORD"})
+        if (const QString p = qEnvironmentVariable(name); !p.isEmpty())
+            return p;
+    return QStringLiteral("tulipnora");
+}
+
+constexpr int Server = 2, Sides = 3;
+
+const char* sideName(int which) { return which == Server ? "server" : bench::sideName(which); }
+
+// `prefix` empty: in-process; otherwise the server's "HOST[/PORT]:".
+[[gnu::noinline]] std::vector<double> layerRun(const bench::DemoYear::Copy& c, const std::vector<QString>& steps, std::string& rows,
+                                               const QString& prefix = {})
+{
+    db::ConnectionSettings settings = bench::settingsFor(prefix + c.source, prefix + c.destination);
+    if (!prefix.isEmpty())
+        settings.password = serverPassword();
     db::Session s(settings);
     bench::attachBoth(s, settings);
     QuietConsole out;
@@ -707,7 +871,7 @@ std::vector<int> verify(const Recording& r, const bench::DemoYear::Copy& c, cons
 
 struct YearResult {
     QString name;
-    std::vector<double> bare, layer;
+    std::vector<double> bare, layer, server;
     std::vector<std::int64_t> reads, writes;
     std::int64_t demoRows = 0;
 };
@@ -739,6 +903,12 @@ YearResult runYear(const QString& dirName, const std::vector<QString>& steps, in
 {
     const QDir demo(dirName);
     QTemporaryDir dir;
+    const QString prefix = serverPrefix();
+    // The server may run as another user: let it in.
+    if (!prefix.isEmpty())
+        QFile::setPermissions(dir.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadOther |
+                                              QFile::WriteOther | QFile::ExeOther | QFile::ReadGroup | QFile::WriteGroup |
+                                              QFile::ExeGroup);
     const bench::DemoYear year(demo, dir);
     YearResult y;
     y.name = dirName;
@@ -747,7 +917,7 @@ YearResult runYear(const QString& dirName, const std::vector<QString>& steps, in
     // BENCH_ONLY=bare or layer runs one side alone, for profiling; our side alone
     // is neither recorded nor checked.
     const QByteArray only = qgetenv("BENCH_ONLY");
-    const bool layerOnly = only == "layer";
+    const bool layerOnly = only == "layer" || only == "server";
     const auto t0 = bench::Clock::now();
     std::vector<int> barePrepares;
     const Recording r = layerOnly ? Recording{} : record(year.fresh(0, 0), steps);
@@ -764,30 +934,45 @@ YearResult runYear(const QString& dirName, const std::vector<QString>& steps, in
     const int n = int(steps.size());
     y.bare.assign(std::size_t(n), 1e100);
     y.layer.assign(std::size_t(n), 1e100);
+    y.server.assign(std::size_t(n), 1e100);
+    const int sides = prefix.isEmpty() ? 2 : Sides;
+    double peak[Sides] = {0, 0, 0};
     for (int round = 0; round < rounds; ++round) {
-        for (int k = 0; k < 2; ++k) {
-            const int which = round % 2 ? 1 - k : k;
-            if (!only.isEmpty() && only != bench::sideName(which))
+        // Each side in turn goes first, so the machine's other load falls on all of them alike.
+        for (int k = 0; k < sides; ++k) {
+            const int which = (k + round) % sides;
+            if (!only.isEmpty() && only != sideName(which))
                 continue;
             const bench::DemoYear::Copy c = year.fresh(round, which);
+            if (which == Server)
+                for (const QString& f : {c.source, c.destination})
+                    QFile::setPermissions(f, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup |
+                                                 QFile::ReadOther | QFile::WriteOther);
             std::string rows;
-            const std::vector<double> t = which == bench::Bare ? bareRun(r, c, n, rows) : layerRun(c, steps, rows);
+            const double before = statusMiB("VmRSS");
+            resetPeakMemory();
+            const std::vector<double> t = which == bench::Bare    ? bareRun(r, c, n, rows)
+                                          : which == bench::Layer ? layerRun(c, steps, rows)
+                                                                  : layerRun(c, steps, rows, prefix);
+            const double high = statusMiB("VmHWM");
+            peak[which] = std::max(peak[which], high);
             year.remove(round, which);
-            if (layerOnly)
-                continue;
-            if (rows != r.rowsAfter.back()) {
-                std::fprintf(stderr, "%s left other rows than the recording run:\n  %s\n  %s\n", bench::sideName(which),
-                             rows.c_str(), r.rowsAfter.back().c_str());
-                throw DbError(QStringLiteral("the runs differ"));
-            }
-            std::vector<double>& best = which == bench::Bare ? y.bare : y.layer;
+            std::vector<double>& best = which == bench::Bare ? y.bare : which == bench::Layer ? y.layer : y.server;
             double sum = 0;
             for (int i = 0; i < n; ++i) {
                 best[std::size_t(i)] = std::min(best[std::size_t(i)], t[std::size_t(i)]);
                 sum += t[std::size_t(i)];
             }
-            std::printf("round %d %-6s %.3f s\n", round + 1, bench::sideName(which), sum);
+            std::printf("round %d %-6s %.3f s, peak memory %.0f MiB (%.0f MiB before the run)\n", round + 1, sideName(which), sum,
+                        high, before);
             std::fflush(stdout);
+            if (layerOnly)
+                continue;
+            if (rows != r.rowsAfter.back()) {
+                std::fprintf(stderr, "%s left other rows than the recording run:\n  %s\n  %s\n", sideName(which),
+                             rows.c_str(), r.rowsAfter.back().c_str());
+                throw DbError(QStringLiteral("the runs differ"));
+            }
         }
     }
 
@@ -800,21 +985,46 @@ YearResult runYear(const QString& dirName, const std::vector<QString>& steps, in
     std::printf("\n%s (%lld rows in the source): best of %d rounds; calls are the layer's prepares/executes/rows "
                 "fetched and the bare side's prepares\n",
                 dirName.toUtf8().constData(), static_cast<long long>(y.demoRows), rounds);
-    std::printf("%-3s %-18s %-24s %9s %9s %6s %10s %9s %20s\n", "#", "handler", "caption", "bare ms", "layer ms", "ratio",
-                "read", "written", "calls");
-    double bareSum = 0, layerSum = 0;
+    std::printf("%-3s %-18s %-24s %9s %9s %6s %10s %9s %20s %9s%s\n", "#", "handler", "caption", "bare ms", "layer ms", "ratio",
+                "read", "written", "calls", "trips", sides == Sides ? "  server ms  /layer" : "");
+    double bareSum = 0, layerSum = 0, serverSum = 0;
+    RoundTripCount trips(r);
+    RoundTrips allTrips;
+    std::int64_t written = 0;
     for (int k = 0; k < n; ++k) {
         const double b = y.bare[std::size_t(k)], l = y.layer[std::size_t(k)];
         bareSum += b;
         layerSum += l;
+        const RoundTrips rt = trips.step(k);
+        allTrips += rt;
+        written += tableWrites(r.records[std::size_t(k)]);
+        char server[40] = "";
+        if (sides == Sides) {
+            serverSum += y.server[std::size_t(k)];
+            std::snprintf(server, sizeof server, " %10.2f %6.2f", y.server[std::size_t(k)] * 1e3, y.server[std::size_t(k)] / l);
+        }
         char calls[64];
         std::snprintf(calls, sizeof calls, "%d/%d/%d %d", r.layerPrepares[std::size_t(k)], r.layerExecutes[std::size_t(k)],
                       r.layerFetches[std::size_t(k)], barePrepares[std::size_t(k)]);
-        std::printf("%-3d %-18s %-24s %9.2f %9.2f %6.3f %10lld %9lld %20s%s\n", k + 1, steps[std::size_t(k)].toUtf8().constData(),
+        std::printf("%-3d %-18s %-24s %9.2f %9.2f %6.3f %10lld %9lld %20s %9lld%s%s\n", k + 1, steps[std::size_t(k)].toUtf8().constData(),
                     caption(steps[std::size_t(k)]).c_str(), b * 1e3, l * 1e3, l / b, static_cast<long long>(y.reads[std::size_t(k)]),
-                    static_cast<long long>(y.writes[std::size_t(k)]), calls, l / b > 1.15 ? "  > 1.15" : "");
+                    static_cast<long long>(y.writes[std::size_t(k)]), calls, static_cast<long long>(rt.total()), server,
+                    l / b > 1.15 ? "  > 1.15" : "");
     }
     std::printf("%-3s %-18s %-24s %9.2f %9.2f %6.3f\n", "", "all", "", bareSum * 1e3, layerSum * 1e3, layerSum / bareSum);
+    std::printf("round trips through a server: %lld (prepares %lld, executes %lld, fetch batches %lld, generator draws %lld, "
+                "transaction calls %lld) for %lld rows written: %.3f a row\n",
+                static_cast<long long>(allTrips.total()), static_cast<long long>(allTrips.prepares),
+                static_cast<long long>(allTrips.executes), static_cast<long long>(allTrips.fetchBatches),
+                static_cast<long long>(allTrips.generatorDraws), static_cast<long long>(allTrips.transactionCalls),
+                static_cast<long long>(written), written ? double(allTrips.total()) / double(written) : 0.0);
+    std::printf("peak memory of a whole opening: bare %.0f MiB, layer %.0f MiB", peak[bench::Bare], peak[bench::Layer]);
+    if (sides == Sides)
+        std::printf(", server %.0f MiB (the process, the recording included; BENCH_ONLY=layer or server measures one side alone)\n"
+                    "through the server %.3f s: %.2f times in-process\n",
+                    peak[Server], serverSum, serverSum / layerSum);
+    else
+        std::printf(" (the process, the recording included)\n");
     std::fflush(stdout);
     return y;
 }
