@@ -852,6 +852,18 @@ const char* sideName(int which) { return which == Server ? "server" : bench::sid
             throw DbError(QStringLiteral("%1 failed: %2").arg(h, out.lastError));
     }
     rows = layerRows(s);
+    // BENCH_DEFINITIONS=1: what the definitions still hold after the opening, the largest first.
+    if (!qgetenv("BENCH_DEFINITIONS").isEmpty()) {
+        std::vector<std::pair<std::int64_t, QString>> held;
+        for (const QString& name : s.definitionNames()) {
+            const db::Query* q = s.findDefinition(name);
+            held.push_back({std::int64_t(q->recordCount()) * q->fieldCount(),
+                            QStringLiteral("%1: %2 rows of %3 fields").arg(name).arg(q->recordCount()).arg(q->fieldCount())});
+        }
+        std::sort(held.begin(), held.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+        for (std::size_t i = 0; i < held.size() && i < 25; ++i)
+            std::printf("  held %s\n", held[i].second.toUtf8().constData());
+    }
     app::endSession(s);
     return t;
 }

@@ -9,6 +9,7 @@
 #include "statement.h"
 
 #include <QHash>
+#include <QStringList>
 #include <functional>
 #include <memory>
 #include <typeindex>
@@ -39,6 +40,8 @@ public:
     Query& definition(const QString& name, Side side, const std::function<void(Query&)>& declare);
     // An existing definition, or null.
     Query* findDefinition(const QString& name);
+    // The names of the definitions made so far.
+    QStringList definitionNames() const { return definitions_.keys(); }
 
     // State the commands keep for the program's life beside the definitions
     // (the identifier maps): one object of each type, made on first use.
