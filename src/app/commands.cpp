@@ -24,6 +24,7 @@
 #include "transfer/partners.h"
 #include "transfer/warehouses.h"
 #include "utilities/maintenance.h"
+#include "console/controls.h"
 
 #include <QHash>
 #include <exception>
@@ -185,13 +186,22 @@ const Command* findCommand(const QString& handler)
 
 bool runCommand(const Command& c, db::Session& s, console::Console& out)
 {
+    bool ok = false;
     try {
         c.run(s, out);
-        return true;
+        ok = true;
     } catch (const std::exception& e) {
         out.error(QString::fromUtf8(e.what()));
     }
-    return false;
+    // The rows of a definition no grid shows are not needed once its command
+    // has ended: a large year would otherwise hold every table it ever read.
+    s.closeDefinitions([](const QString& name) {
+        for (const console::ControlInfo& ci : console::controls())
+            if (ci.kind == console::ControlKind::Grid && ci.group == name)
+                return true;
+        return false;
+    });
+    return ok;
 }
 
 } // namespace app

@@ -34,6 +34,13 @@ Query& Session::definition(const QString& name, Side side, const std::function<v
     return *definitions_.insert(name, q).value();
 }
 
+void Session::closeDefinitions(const std::function<bool(const QString&)>& keep)
+{
+    for (auto it = definitions_.begin(); it != definitions_.end(); ++it)
+        if (!keep(it.key()))
+            (*it)->close();
+}
+
 Query* Session::findDefinition(const QString& name)
 {
     auto it = definitions_.find(name);

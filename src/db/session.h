@@ -42,6 +42,9 @@ public:
     Query* findDefinition(const QString& name);
     // The names of the definitions made so far.
     QStringList definitionNames() const { return definitions_.keys(); }
+    // Closes every definition `keep` does not name, letting go of its rows;
+    // the next open reads them again.
+    void closeDefinitions(const std::function<bool(const QString&)>& keep);
 
     // State the commands keep for the program's life beside the definitions
     // (the identifier maps): one object of each type, made on first use.

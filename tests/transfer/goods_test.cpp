@@ -188,3 +188,23 @@ TEST(GoodsTransfer, ARefusedRowStopsTheCommandAndRollbackRestores)
         EXPECT_EQ(written(), committed);
     }
 }
+
+// At a command's end the definitions no grid shows let go of their rows (the
+// source goods here); one a grid shows stays open for the operator to pick from.
+TEST(CommandEnd, OnlyTheDefinitionsGridsShowKeepTheirRows)
+{
+    TwoDatabases t;
+    sourceGoods(t);
+    ASSERT_TRUE(runGoods(t)) << t.out.errors.join(QLatin1Char('\n')).toStdString();
+    const db::Query* rob = t.session->findDefinition(QStringLiteral("rob"));
+    ASSERT_TRUE(rob);
+    EXPECT_FALSE(rob->isOpen());
+    EXPECT_EQ(rob->recordCount(), 0);
+
+    ASSERT_TRUE(click(t, "Button8Click")) << t.out.errors.join(QLatin1Char('\n')).toStdString();
+    const db::Query* shown = t.session->findDefinition(QStringLiteral("nzr"));
+    const db::Query* written = t.session->findDefinition(QStringLiteral("nzr2"));
+    ASSERT_TRUE(shown && written);
+    EXPECT_TRUE(shown->isOpen());
+    EXPECT_FALSE(written->isOpen());
+}
