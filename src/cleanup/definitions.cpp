@@ -25,16 +25,15 @@ db::Query& zabrisanjeDNE(db::Session& s)
     return declared(s, "zabrisanjeDNE",
                     {QStringLiteral("select * from dokumentinanalogu d where d.dnn_nalog_id<>:nal_id and exists (select * from "
                                     "nalozi where nal_id=d.dnn_nalog_id and nal_baza=d.dnn_nalog_baza and nal_datum<:dat)")},
-                    {"DNN_ID"});
+                    {"DNN_ID", "DNN_BAZA"});
 }
 
 db::Query& brojZaBrisanje(db::Session& s)
 {
     // What the run's statements will take, as they take it: the links of the
-    // old orders but the kept one (their journal rows by the link's id, the
-    // link rows of database 0), the old orders left without links, and the
-    // documents of the listed types (of database 0) or outgoing invoices that
-    // no surviving link holds and no advance link names.
+    // old orders but the kept one with their journal rows (each by its key
+    // pair), the old orders but the kept one, and the documents of the listed
+    // types that no surviving link holds and no advance link names.
     const QString oldLink = QStringLiteral(
         "l.dnn_nalog_id<>:nal_id and exists (select * from nalozi where nal_id=l.dnn_nalog_id and nal_baza=l.dnn_nalog_baza "
         "and nal_datum<:dat)");
@@ -42,18 +41,16 @@ db::Query& brojZaBrisanje(db::Session& s)
         s, "brojZaBrisanje",
         {QStringLiteral("select"),
          QStringLiteral("cast((select count(*) from nalozi) as integer) as nal_sve,"),
-         QStringLiteral("cast((select count(*) from nalozi n where n.nal_datum<:dat and n.nal_id<>:nal_id and not exists "
-                        "(select * from dokumentinanalogu l where l.dnn_nalog_id=n.nal_id and l.dnn_nalog_baza=n.nal_baza "
-                        "and l.dnn_baza<>0)) as integer) as nal_brisi,"),
+         QStringLiteral("cast((select count(*) from nalozi n where n.nal_datum<:dat and n.nal_id<>:nal_id) as integer) as nal_brisi,"),
          QStringLiteral("cast((select count(*) from dokumenti) as integer) as dok_sve,"),
          QStringLiteral("cast((select count(*) from dokumenti d where d.dok_datum<:dat"),
-         QStringLiteral("and ((d.dok_baza=0 ") + DocumentTypes + QStringLiteral(") or d.dok_tip_id=17)"),
+         DocumentTypes,
          QStringLiteral("and not exists (select * from avansipofakturi where apf_fak_id=d.dok_id and apf_fak_baza=d.dok_baza)"),
          QStringLiteral("and not exists (select * from dokumentinanalogu l where l.dnn_dokument_id=d.dok_id and "
-                        "l.dnn_dokument_baza=d.dok_baza and not (l.dnn_baza=0 and ") + oldLink + QStringLiteral("))) as integer) as dok_brisi,"),
+                        "l.dnn_dokument_baza=d.dok_baza and not (") + oldLink + QStringLiteral("))) as integer) as dok_brisi,"),
          QStringLiteral("cast((select count(*) from dnevnik) as integer) as dne_sve,"),
-         QStringLiteral("cast((select count(*) from dnevnik e where e.dne_dnn_baza=0 and exists (select * from dokumentinanalogu l "
-                        "where l.dnn_id=e.dne_dnn_id and ") + oldLink + QStringLiteral(")) as integer) as dne_brisi,"),
+         QStringLiteral("cast((select count(*) from dnevnik e where exists (select * from dokumentinanalogu l "
+                        "where l.dnn_id=e.dne_dnn_id and l.dnn_baza=e.dne_dnn_baza and ") + oldLink + QStringLiteral(")) as integer) as dne_brisi,"),
          QStringLiteral("cast((select count(*) from nalozi where nal_id=:nal_id) as integer) as nal_cuva"),
          QStringLiteral("from rdb$database")},
         {"NAL_SVE", "NAL_BRISI", "DOK_SVE", "DOK_BRISI", "DNE_SVE", "DNE_BRISI", "NAL_CUVA"});
@@ -66,7 +63,7 @@ db::Query& zabrisanjeDOKS(db::Session& s)
                      QStringLiteral("and not exists (select * from dokumentinanalogu where d.dok_id=dnn_dokument_id and "
                                     "d.dok_baza=dnn_dokument_baza)"),
                      QStringLiteral("order by d.dok_id")},
-                    {"DOK_ID"});
+                    {"DOK_ID", "DOK_BAZA"});
 }
 
 db::Query& uplate(db::Session& s)
@@ -75,7 +72,7 @@ db::Query& uplate(db::Session& s)
                     {QStringLiteral("select * from uplate d where exists ("),
                      QStringLiteral("select * from stavkeizvoda inner join dokumenti on (dok_id=sti_izv_id and dok_baza=sti_izv_baza) "
                                     "where d.upl_sti_id=sti_id and d.upl_sti_baza=sti_baza and dok_datum<:dat);")},
-                    {"UPL_ID"});
+                    {"UPL_ID", "UPL_BAZA"});
 }
 
 db::Query& sti(db::Session& s)
@@ -83,7 +80,7 @@ db::Query& sti(db::Session& s)
     return declared(s, "STI",
                     {QStringLiteral("select * from stavkeizvoda s where exists "),
                      QStringLiteral(" (select * from dokumenti where dok_datum<:dat and s.sti_izv_id=dok_id and s.sti_izv_baza=dok_baza)")},
-                    {"STI_ID"});
+                    {"STI_ID", "STI_BAZA"});
 }
 
 db::Query& izvodi(db::Session& s)
@@ -91,7 +88,7 @@ db::Query& izvodi(db::Session& s)
     return declared(s, "Izvodi",
                     {QStringLiteral("select * from izvodi s where exists "),
                      QStringLiteral("(select * from dokumenti where dok_datum<:dat and s.izv_id=dok_id and s.izv_baza=dok_baza)")},
-                    {"IZV_ID"});
+                    {"IZV_ID", "IZV_BAZA"});
 }
 
 db::Query& zaBrisanjeDoksKILL(db::Session& s)
@@ -99,7 +96,7 @@ db::Query& zaBrisanjeDoksKILL(db::Session& s)
     return declared(s, "ZaBrisanjeDoksKILL",
                     {QStringLiteral("select * from dokumenti d where d.dok_datum<:par"), DocumentTypes,
                      QStringLiteral("and d.dok_dokument_id is null "), QStringLiteral("order by d.dok_id")},
-                    {"DOK_ID"});
+                    {"DOK_ID", "DOK_BAZA"});
 }
 
 } // namespace definitions
@@ -113,7 +110,7 @@ db::Query& invoicesToDelete(db::Session& s)
                      QStringLiteral("and not exists"), QStringLiteral("("),
                      QStringLiteral("select * from stavkefakture where stf_fak_baza=f.fak_baza and stf_fak_id=f.fak_id"),
                      QStringLiteral(")")},
-                    {"DOK_ID"});
+                    {"DOK_ID", "DOK_BAZA"});
 }
 
 db::Query& advancesToDelete(db::Session& s)
@@ -125,7 +122,7 @@ db::Query& advancesToDelete(db::Session& s)
                      QStringLiteral("inner join FAKTURE on (FAK_BAZA=DOK_BAZA and FAK_ID=DOK_ID)"),
                      QStringLiteral("where TDO_BAZA=0 and TDO_ID=:tip and"),
                      QStringLiteral("FAK_PREOSTALI_IZNOS < 0.005 and dok_datum<:dat")},
-                    {"DOK_ID"});
+                    {"DOK_ID", "DOK_BAZA"});
 }
 
 } // namespace cleanup

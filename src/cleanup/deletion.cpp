@@ -88,16 +88,16 @@ struct PerDocument {
 };
 
 const PerDocument InvoiceDetails[] = {
-    {"Otpermnicezafakturu...", 1, "delete from otpremnicezafakturu where ozf_fak_id=:par and ozf_fak_baza=0"},
-    {"Podacinafakturi...", 0, "delete from podacinafakturi where pnf_fak_id=:par and pnf_fak_baza=0"},
-    {"Stavkefakture...", 1, "delete from stavkefakture where stf_fak_id=:par and stf_fak_baza=0"},
-    {"Uplatepofakturi...", 1, "delete from uplatepofakturi where upf_fak_id=:par and upf_fak_baza=0", true},
-    {"Stavke obracuna kamate...", 1, "delete from Stavkeobracunakamate where sok_fak_id=:par"},
-    {"Obracun kamate...", 1, "delete from obracunkamate where obk_id=:par"},
+    {"Otpermnicezafakturu...", 1, "delete from otpremnicezafakturu where ozf_fak_id=:par and ozf_fak_baza=:baza"},
+    {"Podacinafakturi...", 0, "delete from podacinafakturi where pnf_fak_id=:par and pnf_fak_baza=:baza"},
+    {"Stavkefakture...", 1, "delete from stavkefakture where stf_fak_id=:par and stf_fak_baza=:baza"},
+    {"Uplatepofakturi...", 1, "delete from uplatepofakturi where upf_fak_id=:par and upf_fak_baza=:baza", true},
+    {"Stavke obracuna kamate...", 1, "delete from Stavkeobracunakamate where sok_fak_id=:par and sok_fak_baza=:baza"},
+    {"Obracun kamate...", 1, "delete from obracunkamate where obk_id=:par and obk_baza=:baza"},
     {"Fakture...", 1,
-     "delete from fakture f where f.fak_id=:par and f.fak_baza=0 and not exists (select * from avansipofakturi where "
+     "delete from fakture f where f.fak_id=:par and f.fak_baza=:baza and not exists (select * from avansipofakturi where "
      "apf_fak_id=f.fak_id and apf_fak_baza=f.fak_baza)"},
-    {"Promenesalda...", 1, "delete from promenesalda where prs_dok_id=:par"},
+    {"Promenesalda...", 1, "delete from promenesalda where prs_dok_id=:par and prs_dok_baza=:baza"},
 };
 
 // A bank statement phase: walked while its cursor is open, every delete guarded by itself.
@@ -105,21 +105,28 @@ struct Guarded {
     const char* phase;
     db::Query& (*selection)(db::Session&);
     const char* field;
+    const char* baseField;
     const char* sql;
     const char* param;
     const char* failure;
 };
 
 const Guarded BankStatements[] = {
-    {"uplate...", definitions::uplate, "UPL_ID", "delete from uplate where upl_id=:uplid;", "uplid", "nije obrisana uplata id> "},
-    {"stavkeizvoda...", definitions::sti, "STI_ID", "delete from stavkeizvoda where sti_id=:stiid;", "stiid",
+    {"uplate...", definitions::uplate, "UPL_ID", "UPL_BAZA", "delete from uplate where upl_id=:uplid and upl_baza=:baza;", "uplid", "nije obrisana uplata id> "},
+    {"stavkeizvoda...", definitions::sti, "STI_ID", "STI_BAZA", "delete from stavkeizvoda where sti_id=:stiid and sti_baza=:baza;", "stiid",
      "nije obrisana stavka izvoda id> "},
-    {"izvodi...", definitions::izvodi, "IZV_ID", "delete from izvodi where izv_id=:izvid;", "izvid", "nije obrisan  izvod id> "},
+    {"izvodi...", definitions::izvodi, "IZV_ID", "IZV_BAZA", "delete from izvodi where izv_id=:izvid and izv_baza=:baza;", "izvid", "nije obrisan  izvod id> "},
 };
 
 const QString DeleteDocument = QStringLiteral(
-    "delete from dokumenti d where d.dok_id=:par and d.dok_baza=0 and not exists (select * from avansipofakturi where "
+    "delete from dokumenti d where d.dok_id=:par and d.dok_baza=:baza and not exists (select * from avansipofakturi where "
     "apf_fak_id=d.dok_id and apf_fak_baza=d.dok_baza)");
+
+// The selections admit rows of every database number: each row is deleted by its own pair.
+std::int64_t linkId(db::Query& q) { return q.field(QStringLiteral("DNN_ID")).asInteger(); }
+std::int64_t linkBase(db::Query& q) { return q.field(QStringLiteral("DNN_BAZA")).asInteger(); }
+std::int64_t documentId(db::Query& q) { return q.field(QStringLiteral("DOK_ID")).asInteger(); }
+std::int64_t documentBase(db::Query& q) { return q.field(QStringLiteral("DOK_BAZA")).asInteger(); }
 
 // The kept order's identifier: an integer that NAL_ID can hold.
 std::int64_t keptOrderId(console::Console& c) { return format::parseInt32(c.text(KeptOrder)); }
@@ -175,18 +182,18 @@ void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::
     links.first();
     beginPhase(s, c, QStringLiteral("Tabela DNEVNIK u toku..."));
     walkWithProgress(c, links, [&](db::Query& q) {
-        execute(st, QStringLiteral("delete from dnevnik where dne_dnn_id=:par and dne_dnn_baza=0"), Par, q.field(QStringLiteral("DNN_ID")).asInteger());
+        execute(st, QStringLiteral("delete from dnevnik where dne_dnn_id=:par and dne_dnn_baza=:baza"), Par, linkId(q), linkBase(q));
     });
     s.tr2.commitRetaining();
 
     beginPhase(s, c, QStringLiteral("Tabela DNN u toku..."), 0);
     walkWithProgress(c, links, [&](db::Query& q) {
-        execute(st, QStringLiteral("delete from dokumentinanalogu where dnn_id=:par and dnn_baza=0"), Par, q.field(QStringLiteral("DNN_ID")).asInteger());
+        execute(st, QStringLiteral("delete from dokumentinanalogu where dnn_id=:par and dnn_baza=:baza"), Par, linkId(q), linkBase(q));
     });
     s.tr2.commitRetaining();
 
     // An order whose links survive stays with them: the kept order, and an
-    // order still holding links the steps above leave (another database's).
+    // order still holding a link the steps above did not take.
     beginPhase(s, c, QStringLiteral("Tabela NALOZI u toku..."));
     st.setText(QStringLiteral("delete from nalozi n where n.nal_datum<:par and n.nal_id<>:nal_id"));
     st.addLine(QStringLiteral("and not exists (select * from dokumentinanalogu where dnn_nalog_id=n.nal_id and dnn_nalog_baza=n.nal_baza)"));
@@ -208,7 +215,7 @@ void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::
     for (const PerDocument& d : InvoiceDetails) {
         beginPhase(s, c, QString::fromUtf8(d.phase), d.steps);
         const QString sql = QString::fromUtf8(d.sql);
-        auto each = [&](db::Query& q) { execute(st, sql, Par, q.field(QStringLiteral("DOK_ID")).asInteger()); };
+        auto each = [&](db::Query& q) { execute(st, sql, Par, documentId(q), documentBase(q)); };
         if (d.guarded) {
             try {
                 walkWithProgress(c, documents, each);
@@ -232,11 +239,12 @@ void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::
         db::Query& q = g.selection(s);
         q.setParam(QStringLiteral("dat"), cutOff);
         q.open();
-        const QString sql = QString::fromUtf8(g.sql), param = QString::fromLatin1(g.param), field = QString::fromLatin1(g.field);
+        const QString sql = QString::fromUtf8(g.sql), param = QString::fromLatin1(g.param), field = QString::fromLatin1(g.field),
+                      baseField = QString::fromLatin1(g.baseField);
         while (!q.atEnd()) {
             const std::int64_t id = q.field(field).asInteger();
             try {
-                execute(st, sql, param, id);
+                execute(st, sql, param, id, q.field(baseField).asInteger());
             } catch (const db::DbError& e) {
                 if (e.connectionLost())
                     throw;
@@ -256,9 +264,9 @@ void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::
 
     beginPhase(s, c, QStringLiteral("Dokumenti..."));
     walkWithProgress(c, documents, [&](db::Query& q) {
-        const std::int64_t id = q.field(QStringLiteral("DOK_ID")).asInteger();
+        const std::int64_t id = documentId(q);
         try {
-            execute(st, DeleteDocument, Par, id);
+            execute(st, DeleteDocument, Par, id, documentBase(q));
             c.windowLog(Name, QString::number(id));
         } catch (const db::DbError& e) {
             if (e.connectionLost())

@@ -29,7 +29,7 @@ void show(console::Console& c, db::Query& q, int tip)
     q.fetchAll();
 }
 
-// Deletes the listed rows, each by its DOK_ID through the given steps.
+// Deletes the listed rows, each by its key pair (DOK_ID, DOK_BAZA) through the given steps.
 struct Step {
     const char* text;
     const char* sql;
@@ -46,30 +46,30 @@ template <std::size_t N> void deleteListed(db::Session& s, console::Console& c, 
     c.progressReset(PhaseBar);
     q.first();
     while (!q.atEnd()) {
-        const std::int64_t id = q.field(QStringLiteral("DOK_ID")).asInteger();
+        const std::int64_t id = q.field(QStringLiteral("DOK_ID")).asInteger(), base = q.field(QStringLiteral("DOK_BAZA")).asInteger();
         c.progressStep(PhaseBar, QString(), q.recNo(), n);
         for (const Step& step : steps) {
             showStep(c, QString::fromLatin1(step.text));
-            execute(st, QString::fromLatin1(step.sql), QString::fromLatin1(step.param), id);
+            execute(st, QString::fromLatin1(step.sql), QString::fromLatin1(step.param), id, base);
         }
         q.next();
     }
 }
 
 const Step InvoiceSteps[] = {
-    {"APF...", "delete from avansipofakturi where apf_fak_id=:idf;", "idf"},
-    {"FAK...", "delete from fakture where fak_id=:idf;", "idf"},
-    {"DOK...", "delete from dokumenti where dok_id=:idd;", "idd"},
+    {"APF...", "delete from avansipofakturi where apf_fak_id=:idf and apf_fak_baza=:baza;", "idf"},
+    {"FAK...", "delete from fakture where fak_id=:idf and fak_baza=:baza;", "idf"},
+    {"DOK...", "delete from dokumenti where dok_id=:idd and dok_baza=:baza;", "idd"},
 };
 
 const Step AdvanceSteps[] = {
-    {"APF...", "delete from avansipofakturi where apf_avans_id=:idf;", "idf"},
-    {"STF...", "delete from stavkefakture where stf_fak_id=:idf;", "idf"},
-    {"PNF...", "delete from podacinafakturi where pnf_fak_id=:idf;", "idf"},
-    {"OZF...", "delete from otpremnicezafakturu where ozf_fak_id=:idf;", "idf"},
-    {"FAK...", "delete from fakture where fak_id=:idf;", "idf"},
-    {"PRS...", "delete from promenesalda where prs_dok_id=:idd;", "idd"},
-    {"DOK...", "delete from dokumenti where dok_id=:idd;", "idd"},
+    {"APF...", "delete from avansipofakturi where apf_avans_id=:idf and apf_avans_baza=:baza;", "idf"},
+    {"STF...", "delete from stavkefakture where stf_fak_id=:idf and stf_fak_baza=:baza;", "idf"},
+    {"PNF...", "delete from podacinafakturi where pnf_fak_id=:idf and pnf_fak_baza=:baza;", "idf"},
+    {"OZF...", "delete from otpremnicezafakturu where ozf_fak_id=:idf and ozf_fak_baza=:baza;", "idf"},
+    {"FAK...", "delete from fakture where fak_id=:idf and fak_baza=:baza;", "idf"},
+    {"PRS...", "delete from promenesalda where prs_dok_id=:idd and prs_dok_baza=:baza;", "idd"},
+    {"DOK...", "delete from dokumenti where dok_id=:idd and dok_baza=:baza;", "idd"},
 };
 
 // An identifier of the range: an integer that IDE_ID can hold.
@@ -95,9 +95,9 @@ void deleteDocumentsOnly(db::Session& s, console::Console& c)
         const std::int64_t id = row.field(QStringLiteral("DOK_ID")).asInteger();
         try {
             execute(st,
-                    QStringLiteral("delete from dokumenti d where d.dok_id=:par and d.dok_baza=0 and not exists (select * from "
+                    QStringLiteral("delete from dokumenti d where d.dok_id=:par and d.dok_baza=:baza and not exists (select * from "
                                    "avansipofakturi where apf_fak_id=d.dok_id and apf_fak_baza=d.dok_baza)"),
-                    QStringLiteral("par"), id);
+                    QStringLiteral("par"), id, row.field(QStringLiteral("DOK_BAZA")).asInteger());
             c.windowLog(Name, QString::number(id));
         } catch (const db::DbError& e) {
             // A refused document gets its line; a lost connection ends the command.

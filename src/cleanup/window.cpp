@@ -33,6 +33,14 @@ void execute(db::Statement& st, const QString& sql, const QString& param, const 
     st.execute();
 }
 
+void execute(db::Statement& st, const QString& sql, const QString& param, std::int64_t id, std::int64_t base)
+{
+    st.setText(sql);
+    st.setParam(param, id);
+    st.setParam(Baza, base);
+    st.execute();
+}
+
 db::DateTime cutOffDate(console::Console& c) { return format::parseDate(c.text(CutOff)); }
 
 void stepRunBar(db::Session& s, console::Console& c)

@@ -39,6 +39,10 @@ db::Statement& trigInact(db::Session& s);
 // Runs `sql` through `st` with at most one bound parameter.
 void execute(db::Statement& st, const QString& sql);
 void execute(db::Statement& st, const QString& sql, const QString& param, const db::Value& value);
+// The same for a row's whole key pair: `param` takes its id and :baza its
+// base, so a row of another database number never takes one of base 0 with it.
+inline const QString Baza = QStringLiteral("baza");
+void execute(db::Statement& st, const QString& sql, const QString& param, std::int64_t id, std::int64_t base);
 
 // The cut-off date: MaskEdit1 as day.month.year, midnight; a time of day is
 // refused, lest the rows of the cut-off day itself go.

@@ -117,21 +117,76 @@ inline QString document(int id, const QString& date, int type, int baza = 0)
         .arg(date);
 }
 
-inline QString invoice(int id, double remaining = 100)
+inline QString invoice(int id, double remaining = 100, int baza = 0)
 {
     return QStringLiteral("insert into FAKTURE (FAK_BAZA, FAK_ID, FAK_KOM_BAZA, FAK_KOM_ID, FAK_IZNOS_FAKTURE, FAK_PREOSTALI_IZNOS, "
-                          "FAK_IZJAVA) values (0, %1, 0, 1, 100, %2, 0)")
+                          "FAK_IZJAVA) values (%3, %1, 0, 1, 100, %2, 0)")
         .arg(id)
-        .arg(remaining, 0, 'g', 17);
+        .arg(remaining, 0, 'g', 17)
+        .arg(baza);
 }
 
-// A detail row of an invoice: STAVKEFAKTURE, PODACINAFAKTURI, ... by their prefix.
-inline QString detail(const QString& table, const QString& prefix, int id, int invoiceId)
+// A detail row of an invoice: STAVKEFAKTURE, PODACINAFAKTURI, ... by their
+// prefix; the row and its invoice of database `baza`.
+inline QString detail(const QString& table, const QString& prefix, int id, int invoiceId, int baza = 0)
 {
-    return QStringLiteral("insert into %1 (%2_BAZA, %2_ID, %2_FAK_BAZA, %2_FAK_ID) values (0, %3, 0, %4)")
+    return QStringLiteral("insert into %1 (%2_BAZA, %2_ID, %2_FAK_BAZA, %2_FAK_ID) values (%5, %3, %5, %4)")
         .arg(table, prefix)
         .arg(id)
-        .arg(invoiceId);
+        .arg(invoiceId)
+        .arg(baza);
+}
+
+// A row of the kinds below, by its key pair.
+struct KeyedRow {
+    const char* table;
+    const char* prefix; // of its *_BAZA and *_ID columns
+    int id;
+};
+inline QString countOf(const KeyedRow& r, int baza)
+{
+    return QStringLiteral("select count(*) from %1 where %2_ID = %3 and %2_BAZA = %4")
+        .arg(QLatin1String(r.table), QLatin1String(r.prefix))
+        .arg(r.id)
+        .arg(baza);
+}
+
+// Last year's rows of database 2 beside the new year's of database 0 under the
+// same ids, one of each kind the deletion run deletes row by row: the order
+// (2, 900) dated before the cut-off with its link 910, journal row 930 and
+// invoice 920 with every detail; the bank statement 940 with its line 941 and
+// payment 942 (documents of a type the run keeps); and under base 0 the new
+// order 901 with the same ids. The run must take the first and keep the second.
+inline const KeyedRow SharedIdRows[] = {
+    {"DOKUMENTINANALOGU", "DNN", 910}, {"DNEVNIK", "DNE", 930}, {"DOKUMENTI", "DOK", 920}, {"FAKTURE", "FAK", 920},
+    {"STAVKEFAKTURE", "STF", 921}, {"PODACINAFAKTURI", "PNF", 922}, {"UPLATEPOFAKTURI", "UPF", 923},
+    {"OTPREMNICEZAFAKTURU", "OZF", 924}, {"STAVKEOBRACUNAKAMATE", "SOK", 925}, {"OBRACUNKAMATE", "OBK", 920},
+    {"PROMENESALDA", "PRS", 926}, {"IZVODI", "IZV", 940}, {"STAVKEIZVODA", "STI", 941}, {"UPLATE", "UPL", 942},
+};
+
+inline void sharedIds(Destination& d)
+{
+    for (const int b : {2, 0}) {
+        const QString date = b == 0 ? New : Old;
+        const int order = b == 0 ? 901 : 900;
+        d.exec({QStringLiteral("insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) values (%1, %2, 1, 'N', %3, 'n')")
+                    .arg(b).arg(order).arg(date),
+                document(920, date, 15, b), document(940, date, 30, b),
+                QStringLiteral("insert into DOKUMENTINANALOGU (DNN_BAZA, DNN_ID, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, "
+                               "DNN_DOKUMENT_ID) values (%1, 910, %1, %2, %1, 920)").arg(b).arg(order),
+                QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "
+                               "DNE_DUGUJE, DNE_OBRADJENO) values (%1, 930, %1, 910, 0, 1, 10, 0)").arg(b),
+                invoice(920, 100, b), detail(QStringLiteral("STAVKEFAKTURE"), QStringLiteral("STF"), 921, 920, b),
+                detail(QStringLiteral("PODACINAFAKTURI"), QStringLiteral("PNF"), 922, 920, b),
+                detail(QStringLiteral("UPLATEPOFAKTURI"), QStringLiteral("UPF"), 923, 920, b),
+                detail(QStringLiteral("OTPREMNICEZAFAKTURU"), QStringLiteral("OZF"), 924, 920, b),
+                detail(QStringLiteral("STAVKEOBRACUNAKAMATE"), QStringLiteral("SOK"), 925, 920, b),
+                QStringLiteral("insert into OBRACUNKAMATE (OBK_BAZA, OBK_ID) values (%1, 920)").arg(b),
+                QStringLiteral("insert into PROMENESALDA (PRS_BAZA, PRS_ID, PRS_DOK_BAZA, PRS_DOK_ID) values (%1, 926, %1, 920)").arg(b),
+                QStringLiteral("insert into IZVODI (IZV_BAZA, IZV_ID) values (%1, 940)").arg(b),
+                QStringLiteral("insert into STAVKEIZVODA (STI_BAZA, STI_ID, STI_IZV_BAZA, STI_IZV_ID) values (%1, 941, %1, 940)").arg(b),
+                QStringLiteral("insert into UPLATE (UPL_BAZA, UPL_ID, UPL_STI_BAZA, UPL_STI_ID) values (%1, 942, %1, 941)").arg(b)});
+    }
 }
 
 } // namespace cleanuptest

@@ -216,6 +216,24 @@ TEST(DeletionRun, AsksFirstWithTheDatabaseAndWhatGoesAndStaysAndTheCountsHold)
     }
 }
 
+TEST(DeletionRun, ARowOfAnotherDatabaseGoesByItsOwnKeyPairAndTheNewYearsRowOfTheSameIdStays)
+{
+    Destination d;
+    sharedIds(d);
+    run(d);
+    for (const KeyedRow& r : SharedIdRows) {
+        EXPECT_EQ(d.committed(countOf(r, 2)), 0) << r.table << " of last year";
+        EXPECT_EQ(d.committed(countOf(r, 0)), 1) << r.table << " of the new year";
+    }
+    EXPECT_EQ(d.committed(QStringLiteral("select count(*) from NALOZI where NAL_BAZA = 2")), 0);
+    EXPECT_EQ(d.committed(QStringLiteral("select count(*) from NALOZI where NAL_BAZA = 0")), 1);
+    // The question counted what went, of every database.
+    const QString q = d.out.questions.value(0);
+    for (const char* line : {"Nalozi: brise se 1, ostaje 1.", "Dokumenti: brise se 1, ostaje 3.", "Stavke dnevnika: brise se 1, ostaje 1."})
+        EXPECT_TRUE(q.contains(QLatin1String(line))) << line << "\n" << q.toStdString();
+    EXPECT_EQ(d.out.memo(), QStringList{QStringLiteral("920")});
+}
+
 TEST(DeletionRun, CancelledOrNamingAnOrderTheDatabaseLacksItChangesNothing)
 {
     struct Case {
@@ -292,7 +310,8 @@ TEST(DeletionRun, GuardedDeletesLeaveALineAndTheRunGoesOn)
                                          QStringLiteral("except> 306"), QStringLiteral("307")}));
     EXPECT_EQ(d.committed(countOf({"DOKUMENTI", "DOK_ID", 300})), 0);
     EXPECT_EQ(d.committed(countOf({"DOKUMENTI", "DOK_ID", 306})), 1);
-    EXPECT_EQ(d.committed(countOf({"DOKUMENTI", "DOK_ID", 307})), 1);
+    // 307, of another database, went in the document step by its own key pair.
+    EXPECT_EQ(d.committed(countOf({"DOKUMENTI", "DOK_ID", 307})), 0);
     EXPECT_EQ(d.committed(countOf({"OTPREMNICE", "OTP_ID", 700})), 1);
     EXPECT_TRUE(d.out.errors.isEmpty());
 }

@@ -118,6 +118,53 @@ TEST(CleanUp, UsedUpAdvancesOfTheChosenKindGoWithEveryDetailRow)
     }
 }
 
+TEST(CleanUp, EachCommandDeletesTheListedRowByItsKeyPairAndLeavesTheNewYearsRowOfTheSameId)
+{
+    struct Case {
+        const char* name;
+        int type; // of the listed document
+        void (*show)(db::Session&, console::Console&);
+        void (*remove)(db::Session&, console::Console&);
+        std::vector<KeyedRow> rows; // of the document 990, under base 2 (listed, dated before the cut-off) and 0 (new)
+    };
+    const Case cases[] = {
+        {"invoices without lines", 15, cleanup::showInvoicesWithoutLines, cleanup::deleteInvoicesWithoutLines,
+         {{"DOKUMENTI", "DOK", 990}, {"FAKTURE", "FAK", 990}, {"AVANSIPOFAKTURI", "APF", 995}}},
+        {"used-up advances", 51, cleanup::showUsedAdvances, cleanup::deleteUsedAdvances,
+         {{"DOKUMENTI", "DOK", 990}, {"FAKTURE", "FAK", 990}, {"AVANSIPOFAKTURI", "APF", 996}, {"STAVKEFAKTURE", "STF", 991},
+          {"PODACINAFAKTURI", "PNF", 992}, {"OTPREMNICEZAFAKTURU", "OZF", 993}, {"PROMENESALDA", "PRS", 994}}},
+        {"Kill doks only", 15, nullptr, cleanup::deleteDocumentsOnly, {{"DOKUMENTI", "DOK", 990}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Destination d;
+        d.exec({QStringLiteral("insert into TIPOVIDOKUMENATA (TDO_BAZA, TDO_ID, TDO_SISTEMSKI, TDO_NAZIV) values (0, 51, 1, 'avans UF')")});
+        for (const int b : {2, 0}) {
+            const bool withLines = b == 0 || c.type == 51; // a new-year invoice with lines is not listed anyway
+            d.exec({document(990, b == 0 ? New : Old, c.type, b), invoice(990, 0, b)});
+            if (c.show) // an advance link would keep the document from "Kill doks only"
+                d.exec({QStringLiteral("insert into AVANSIPOFAKTURI (APF_BAZA, APF_ID, APF_FAK_BAZA, APF_FAK_ID, APF_AVANS_BAZA, "
+                                       "APF_AVANS_ID) values (%1, 995, %1, 990, %1, 1)").arg(b),
+                        QStringLiteral("insert into AVANSIPOFAKTURI (APF_BAZA, APF_ID, APF_FAK_BAZA, APF_FAK_ID, APF_AVANS_BAZA, "
+                                       "APF_AVANS_ID) values (%1, 996, %1, 1, %1, 990)").arg(b)});
+            if (withLines)
+                d.exec({detail(QStringLiteral("STAVKEFAKTURE"), QStringLiteral("STF"), 991, 990, b),
+                        detail(QStringLiteral("PODACINAFAKTURI"), QStringLiteral("PNF"), 992, 990, b),
+                        detail(QStringLiteral("OTPREMNICEZAFAKTURU"), QStringLiteral("OZF"), 993, 990, b),
+                        QStringLiteral("insert into PROMENESALDA (PRS_BAZA, PRS_ID, PRS_DOK_BAZA, PRS_DOK_ID) values (%1, 994, %1, 990)").arg(b)});
+        }
+        selectKind(d.out, true);
+        if (c.show)
+            c.show(d.s(), d.out);
+        c.remove(d.s(), d.out);
+        for (const KeyedRow& r : c.rows) {
+            EXPECT_EQ(d.pending(countOf(r, 2)), 0) << r.table << " of last year";
+            EXPECT_EQ(d.pending(countOf(r, 0)), 1) << r.table << " of the new year";
+        }
+        EXPECT_TRUE(d.out.errors.isEmpty());
+    }
+}
+
 TEST(CleanUp, DeletingBeforeShowingDoesNothing)
 {
     Destination d;
