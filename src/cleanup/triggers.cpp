@@ -68,11 +68,39 @@ QSet<QString> presentInsertTriggers(db::Session& s, db::Transaction& tr)
 }
 } // namespace
 
+namespace {
+// Every present trigger on in one transaction of our own, committed at once:
+// one commit instead of one per trigger, each of which costs the disk a
+// dozen synchronous page writes. False, with nothing changed, when a
+// statement or the commit fails; a lost connection throws.
+bool switchAllOn(db::Session& s, const QSet<QString>& present)
+{
+    db::Transaction own(s.db2, QStringLiteral("TrigON"));
+    try {
+        own.start();
+        {
+            db::Statement st(QStringLiteral("TrigON"), s.db2, own);
+            for (const QString& name : insertTriggers())
+                if (present.contains(name))
+                    window::execute(st, QStringLiteral("alter trigger ") + name + QStringLiteral(" active"));
+        }
+        own.commit();
+        return true;
+    } catch (const db::DbError& e) {
+        if (own.isActive())
+            own.rollback();
+        if (e.connectionLost())
+            throw;
+        return false;
+    }
+}
+} // namespace
+
 bool switchTriggersOn(db::Session& s, console::Console* c)
 {
-    // Each trigger in a transaction of its own, committed at once: what waits
-    // in tr2 (and a rollback of it) cannot take a switch-on back, and one
-    // trigger failing leaves the others on.
+    // In a transaction of its own, committed at once: what waits in tr2 (and
+    // a rollback of it) cannot take a switch-on back. All together first;
+    // when one will not switch, each by itself, so that it leaves the others on.
     s.tr2.requireActive();
     QSet<QString> present;
     {
@@ -80,6 +108,17 @@ bool switchTriggersOn(db::Session& s, console::Console* c)
         own.start();
         present = presentInsertTriggers(s, own);
         own.commit();
+    }
+    if (switchAllOn(s, present)) {
+        bool all = true;
+        for (const QString& name : insertTriggers())
+            if (!present.contains(name)) {
+                all = false;
+                if (c)
+                    c->windowLog(window::Name, QStringLiteral("nema trigera> ") + name);
+            }
+        s.state<window::Statements>().triggersOff = false;
+        return all;
     }
     bool all = true;
     for (const QString& name : insertTriggers()) {

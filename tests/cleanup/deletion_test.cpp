@@ -416,6 +416,25 @@ TEST(TriggerSwitch, ADatabaseLackingATriggerSwitchesTheOnesBeforeItAndReportsFai
     EXPECT_EQ(cleanup::insertTriggers().size(), 55u);
 }
 
+TEST(TriggerSwitch, ATriggerThatWillNotSwitchOnGetsItsLineAndLeavesEveryOtherOn)
+{
+    Destination d;
+    ASSERT_TRUE(cleanup::switchTriggers(d.s(), true));
+    d.s().tr2.commitRetaining();
+    {
+        // Another attachment's pending change of NALOZI_BI: switching it refuses at once.
+        testdb::Session other(d.t.destinationFile.path());
+        other.exec(QStringLiteral("alter trigger NALOZI_BI inactive"));
+        EXPECT_FALSE(cleanup::switchTriggersOn(d.s(), &d.out));
+    }
+    EXPECT_EQ(d.out.memo(), QStringList{QStringLiteral("triger nije ukljucen> NALOZI_BI")});
+    EXPECT_EQ(d.committed(Destination::inactiveTriggers()), 1);
+    EXPECT_EQ(d.committed(QStringLiteral("select count(*) from rdb$triggers where rdb$trigger_name = 'NALOZI_BI' and rdb$trigger_inactive = 1")), 1);
+    // Once nothing holds it, it switches with the others.
+    EXPECT_TRUE(cleanup::switchTriggersOn(d.s(), &d.out));
+    EXPECT_EQ(d.committed(Destination::inactiveTriggers()), 0);
+}
+
 TEST(DeletionRun, WithATriggerMissingEveryOtherTriggerIsOnWhateverEndsTheRun)
 {
     enum class End { Success, Failure };
