@@ -6,6 +6,11 @@
 // rows deleted: about 1 when the run's cost follows the rows it deletes.
 //
 //   bench_deletion TEMPLATE.fdb [DOCUMENTS] [FACTOR]
+//   bench_deletion --year COPIED.fdb KEPT_ORDER
+//
+// With --year it runs on a copy of an opened copied year instead (the demo's
+// copied.fdb after the opening) and prints the time of each phase, the
+// longest first, to see where a real year's run spends it.
 
 #include "cleanup/cleanup.h"
 #include "console/batchconsole.h"
@@ -14,6 +19,8 @@
 #include "harness.h"
 
 #include <QFile>
+#include <algorithm>
+#include <vector>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <exception>
@@ -146,13 +153,70 @@ Result measure(const QString& templ, int n)
     return r;
 }
 
+// Times the phases as Label5 names them; the time before the first is "start".
+struct PhaseClock : console::BatchConsole {
+    using BatchConsole::BatchConsole;
+    std::vector<std::pair<QString, double>> phases{{QStringLiteral("start"), 0}};
+    bench::Clock::time_point t0 = bench::Clock::now();
+    void setText(const QString& control, const QString& value) override
+    {
+        if (control == QLatin1String("Form4.Label5"))
+            lap(value);
+        BatchConsole::setText(control, value);
+    }
+    void lap(const QString& next)
+    {
+        phases.back().second += bench::secondsSince(t0);
+        t0 = bench::Clock::now();
+        phases.emplace_back(next, 0);
+    }
+};
+
+int year(const QString& copied, const QString& keptOrder)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("copied.fdb"));
+    bench::copyFile(copied, path);
+    // Forced writes stay as the copy has them (the demo's are on), unless asked.
+    if (qEnvironmentVariableIsSet("BENCH_ASYNC"))
+        bench::writeAsync(path);
+    db::ConnectionSettings settings;
+    settings.user = QStringLiteral("SYSDBA");
+    db::Session s(settings);
+    s.db2.setDatabaseName(path);
+    s.db2.attach();
+    s.tr2.start();
+    const std::int64_t before = rows(s);
+    PhaseClock out(bench::devnull(), nullptr);
+    out.setText(QStringLiteral("Form4.Edit1"), keptOrder);
+    const auto t0 = bench::Clock::now();
+    cleanup::deletePreviousYear(s, out);
+    out.lap(QString());
+    const double seconds = bench::secondsSince(t0);
+    std::printf("%lld rows deleted in %.3f s\n", static_cast<long long>(before - rows(s)), seconds);
+    out.phases.pop_back();
+    std::sort(out.phases.begin(), out.phases.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (const auto& [phase, t] : out.phases)
+        std::printf("%8.3f s  %s\n", t, phase.toUtf8().constData());
+    // The last phase holds the switch-on of the triggers, one transaction each: alone, again.
+    cleanup::switchTriggers(s, true);
+    s.tr2.commitRetaining();
+    const auto t1 = bench::Clock::now();
+    cleanup::switchTriggersOn(s, nullptr);
+    std::printf("%8.3f s  (of it the switch-on of the triggers, timed again alone)\n", bench::secondsSince(t1));
+    s.db2.detach();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
     return bench::run(
-        argc, "bench_deletion TEMPLATE.fdb [DOCUMENTS] [FACTOR]",
+        argc, "bench_deletion TEMPLATE.fdb [DOCUMENTS] [FACTOR] | --year COPIED.fdb KEPT_ORDER",
         [&] {
+            if (argc > 3 && QByteArray(argv[1]) == "--year")
+                return year(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
             const QString templ = QString::fromLocal8Bit(argv[1]);
             const int small = bench::intArg(argc, argv, 2, 2000);
             const int factor = bench::intArg(argc, argv, 3, 4);
