@@ -20,6 +20,7 @@
 
 #include <QFile>
 #include <algorithm>
+#include <memory>
 #include <vector>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -130,17 +131,25 @@ struct Result {
     double seconds;
 };
 
+// A session with `path` as its destination, attached, tr2 started.
+std::unique_ptr<db::Session> destination(const QString& path)
+{
+    db::ConnectionSettings settings;
+    settings.user = QStringLiteral("SYSDBA");
+    auto s = std::make_unique<db::Session>(settings);
+    s->db2.setDatabaseName(path);
+    s->db2.attach();
+    s->tr2.start();
+    return s;
+}
+
 Result measure(const QString& templ, int n)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("copied.fdb"));
     bench::copyFile(templ, path, QStringLiteral("cannot copy the template"));
-    db::ConnectionSettings settings;
-    settings.user = QStringLiteral("SYSDBA");
-    db::Session s(settings);
-    s.db2.setDatabaseName(path);
-    s.db2.attach();
-    s.tr2.start();
+    const std::unique_ptr<db::Session> session = destination(path);
+    db::Session& s = *session;
     build(s, n);
     const std::int64_t before = rows(s);
 
@@ -180,12 +189,8 @@ int year(const QString& copied, const QString& keptOrder)
     // Forced writes stay as the copy has them (the demo's are on), unless asked.
     if (qEnvironmentVariableIsSet("BENCH_ASYNC"))
         bench::writeAsync(path);
-    db::ConnectionSettings settings;
-    settings.user = QStringLiteral("SYSDBA");
-    db::Session s(settings);
-    s.db2.setDatabaseName(path);
-    s.db2.attach();
-    s.tr2.start();
+    const std::unique_ptr<db::Session> session = destination(path);
+    db::Session& s = *session;
     const std::int64_t before = rows(s);
     PhaseClock out(bench::devnull(), nullptr);
     out.setText(QStringLiteral("Form4.Edit1"), keptOrder);
