@@ -10,8 +10,10 @@
 // uncommitted work is rolled back); 2 for a malformed command line or none.
 
 #include "app/commands.h"
+#include "app/runrecord.h"
 #include "app/shell.h"
 #include "app/signals.h"
+#include "app/yearopening.h"
 #include "console/batchconsole.h"
 #include "console/controls.h"
 #include "db/error.h"
@@ -34,11 +36,13 @@ struct Options {
     std::optional<QString> source, destination;
     std::optional<QString> sourceCharset, destinationCharset;
     std::vector<Step> steps;
+    bool record = false;
 };
 
 const char* const Usage =
     "usage: psbatch [--source NAME] [--destination NAME] [--source-charset SET] [--destination-charset SET] STEP...\n"
     "       psbatch --help | --list | --list-controls\n"
+    "       psbatch --year-opening-steps [open-items] [fix] [copied] [deletion]\n"
     "  NAME        server:path, or a path opened without a server\n"
     "  SET         the character set a NONE database's texts are in (WIN1250, ...), or detect\n"
     "  HANDLER     runs a command as a click would (Button7Click, BitBtn3Click, Form4.Button4Click)\n"
@@ -46,7 +50,10 @@ const char* const Usage =
     "  ?CONTROL    prints CONTROL=VALUE\n"
     "  --answer=ok|cancel  how later modal windows and questions close (default ok)\n"
     "  --list          every handler: handler, window, caption, tooltip (tab-separated)\n"
-    "  --list-controls the controls a step may set: name, form, default (tab-separated)\n";
+    "  --list-controls the controls a step may set: name, form, default (tab-separated)\n"
+    "  --record    writes the run's steps, times and log to a file of the data folder\n"
+    "  --year-opening-steps  the handlers of a year opening, one a line (deletion: the\n"
+    "              deletion run after a copied year's opening)\n";
 
 [[noreturn]] void usage(const QString& why = {})
 {
@@ -149,6 +156,26 @@ Options parse(const QStringList& args)
         } else if (a == QLatin1String("--list") || a == QLatin1String("--list-controls")) {
             a == QLatin1String("--list") ? listCommands() : listControls();
             std::exit(0);
+        } else if (a == QLatin1String("--year-opening-steps")) {
+            app::OpeningOptions y;
+            bool deletion = false;
+            for (const QString& w : args.mid(i + 1)) {
+                if (w == QLatin1String("open-items"))
+                    y.openItems = true;
+                else if (w == QLatin1String("fix"))
+                    y.fix = true;
+                else if (w == QLatin1String("copied"))
+                    y.copied = true;
+                else if (w == QLatin1String("deletion"))
+                    deletion = y.copied = true;
+                else
+                    usage(QStringLiteral("--year-opening-steps does not take %1").arg(w));
+            }
+            for (const QString& h : app::openingHandlers(y, deletion))
+                std::printf("%s\n", h.toUtf8().constData());
+            std::exit(0);
+        } else if (a == QLatin1String("--record")) {
+            o.record = true;
         } else if (a == QLatin1String("--source") || a == QLatin1String("--destination")) {
             const QString value = i + 1 < args.size() ? args[++i] : QString();
             (a == QLatin1String("--source") ? o.source : o.destination) = databaseName(a, value);
@@ -199,6 +226,7 @@ int main(int argc, char** argv)
 {
     app::blockTerminationSignals();
     QCoreApplication qapp(argc, argv);
+    QCoreApplication::setApplicationName(QStringLiteral("PS")); // the main window's data folder
     QStringList args = QCoreApplication::arguments();
     args.removeFirst();
     if (args.isEmpty())
@@ -220,6 +248,26 @@ int main(int argc, char** argv)
         session.db2.cancelOperation();
     });
 
+    std::optional<app::RunRecord> record;
+    app::ForwardingConsole recorded(out);
+    auto writeRecord = [&] {
+        if (!record)
+            return;
+        // The period as the steps left it.
+        record->setPeriod(out.text(QStringLiteral("MaskEdit1")), out.text(QStringLiteral("MaskEdit2")));
+        try {
+            record->write();
+            std::printf("run record: %s\n", record->path().toUtf8().constData());
+        } catch (const std::exception& e) {
+            out.error(QString::fromUtf8(e.what()));
+        }
+    };
+    if (opt.record) {
+        record.emplace(QStringLiteral("psbatch"));
+        recorded.onLog = [&](const QString& l) { record->addLog(l); };
+        recorded.onError = [&](const QString& l) { record->addLog(QStringLiteral("[PS error] ") + l); };
+    }
+
     auto fail = [&]() {
         // The first error box ends the run; the destination's pending work is undone.
         try {
@@ -229,6 +277,7 @@ int main(int argc, char** argv)
         } catch (const std::exception& e) {
             out.error(QString::fromUtf8(e.what()));
         }
+        writeRecord();
         return 1;
     };
 
@@ -239,6 +288,9 @@ int main(int argc, char** argv)
     if (opt.destination)
         names.destinationName = *opt.destination;
     session.attachDefaults(names);
+    if (record) {
+        record->setDatabases(session.db1.databaseName(), session.db2.databaseName());
+    }
     for (const auto& [given, conn] : {std::pair{opt.source, &session.db1}, std::pair{opt.destination, &session.db2}}) {
         if (given && !conn->isAttached()) {
             try {
@@ -279,10 +331,28 @@ int main(int argc, char** argv)
             std::fflush(stdout);
             break;
         }
-        case Step::Run:
-            if (!app::runCommand(*app::findCommand(step.name), session, out))
+        case Step::Run: {
+            const app::Command& c = *app::findCommand(step.name);
+            if (!record) {
+                if (!app::runCommand(c, session, out))
+                    return fail();
+                break;
+            }
+            app::RecordedStep r{c.handler, c.caption, QDateTime::currentDateTime()};
+            recorded.onProgress = [&r](int, int count) { r.rows = count; };
+            QString error;
+            recorded.onError = [&](const QString& l) {
+                error = l;
+                record->addLog(QStringLiteral("[PS error] ") + l);
+            };
+            r.ok = app::runCommand(c, session, recorded);
+            r.milliseconds = r.started.msecsTo(QDateTime::currentDateTime());
+            r.error = error;
+            record->addStep(r);
+            if (!r.ok)
                 return fail();
             break;
+        }
         }
         if (out.interrupted()) {
             out.error(QStringLiteral("the run was stopped"));
@@ -296,7 +366,9 @@ int main(int argc, char** argv)
         app::endSession(session);
     } catch (const std::exception& e) {
         out.error(QString::fromUtf8(e.what()));
+        writeRecord();
         return 1;
     }
+    writeRecord();
     return 0;
 }

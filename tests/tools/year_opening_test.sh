@@ -8,6 +8,7 @@ tieout=$3
 here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME=$work/data # the run records go here
 fail() { echo "FAIL: $*" >&2; exit 1; }
 count() { echo "select count(*) from $2;" | isql-fb -q "$1" | awk 'NF==1 && $1 ~ /^[0-9]+$/ {print $1}'; }
 
@@ -28,6 +29,12 @@ grep -q '^Gotovo: PS konta sintetike\.$' "$work/open.log" || fail "no account ba
 [ "$(count "$work/demo/destination.fdb" NALOZI)" = 1 ] || fail "not one opening order"
 [ "$(count "$work/demo/destination.fdb" ZALIHE)" -gt 0 ] || fail "no opening stock"
 tied_out "$work/demo/destination.fdb" "the new year"
+# The run left its record: databases, every step with its time, the log.
+record=$(ls "$work/data/PS/runs/"year-opening-*.txt | head -n 1)
+grep -q "^destination: $work/demo/destination.fdb\$" "$record" || fail "the run record does not name the destination"
+grep -q '  Button7Click Komitenti  [0-9]*:[0-9][0-9]\.[0-9]  done' "$record" || fail "the run record lacks the partner transfer"
+! grep -q '  failed' "$record" || fail "the run record holds a failed step"
+grep -q '^Gotovo: PS konta sintetike\.$' "$record" || fail "the run record lacks the log"
 grep -q '^total opening orders: 1, 0 differ' "$work/tieout.log" || fail "the opening order does not balance"
 
 # "fix PS" on a clean opening changes nothing the tie-out sees.
