@@ -1,5 +1,6 @@
 #include "form1.h"
 #include "commands.h"
+#include "guidedopening.h"
 #include "shell.h"
 #include "ui_form1.h"
 
@@ -26,6 +27,7 @@
 #include <QSaveFile>
 #include <QPainter>
 #include <QProgressBar>
+#include <QPushButton>
 #include <QStyle>
 #include <QTimer>
 #include <cstdio>
@@ -138,6 +140,21 @@ Form1::Form1(const db::ConnectionSettings& settings, QWidget* parent)
 
     createSecondaryWindows();
     wireCommands();
+    // The guided year opening: the same commands, in the script's order.
+    auto* guided = new QPushButton(QStringLiteral("Otvaranje godine"), centralWidget());
+    guided->setObjectName(QStringLiteral("GuidedOpeningButton"));
+    guided->setToolTip(QStringLiteral("A whole year opening in one window: its options, the check before it, every step in order, the tie-out and the report."));
+    guided->setGeometry(420, 280, 166, 22); // in the column of the order commands, under them
+    connect(guided, &QPushButton::clicked, this, [this] {
+        QWidget* w = window(QStringLiteral("GuidedOpening"));
+        if (!w) {
+            w = new GuidedOpening(*this, this);
+            w->setWindowFlag(Qt::Window);
+            windows_.insert(QStringLiteral("GuidedOpening"), w);
+        }
+        w->show();
+        w->raise();
+    });
     // Every masked edit takes the mask of the one list psbatch checks values against.
     for (const auto& c : console::controls())
         if (c.kind == console::ControlKind::MaskEdit)
@@ -255,13 +272,15 @@ void Form1::wireCommands()
     }
 }
 
-bool Form1::click(const QString& handler)
+bool Form1::click(const QString& handler) { return run(handler, *this); }
+
+bool Form1::run(const QString& handler, console::Console& through)
 {
     const Command* c = findCommand(handler);
     if (!c || busy_)
         return false; // commands never run nested
     busy_ = true;
-    const bool ok = runCommand(*c, *session_, *this);
+    const bool ok = runCommand(*c, *session_, through);
     busy_ = false;
     return ok;
 }

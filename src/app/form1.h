@@ -39,6 +39,9 @@ public:
     // The log pane as UTF-8 text, one line a line; false (and why in the
     // error box) when the file cannot be written.
     bool saveLog(const QString& file);
+    // A command run as click() runs it, through another console (the guided
+    // window's, which passes everything on to this one): one at a time all the same.
+    bool run(const QString& handler, console::Console& through);
 
     // Console
     void log(const QString& line) override;

@@ -1,0 +1,197 @@
+// The guided year opening driven as the operator drives it, offscreen, on a
+// small demo year made by mkdemo.
+#include "app/form1.h"
+#include "app/guidedopening.h"
+#include "support/testdb.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QProcess>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+namespace {
+// Closes every modal window that opens while it lives (the opening's own
+// dialogs are accepted as they stand, questions answered OK) and remembers
+// each error box's text.
+struct ModalCatcher {
+    QStringList errors;
+    QTimer timer;
+    ModalCatcher()
+    {
+        timer.setInterval(10);
+        QObject::connect(&timer, &QTimer::timeout, [this] {
+            QWidget* w = QApplication::activeModalWidget();
+            if (!w)
+                return;
+            auto* box = qobject_cast<QMessageBox*>(w);
+            if (box && box->icon() == QMessageBox::Critical)
+                errors << box->text();
+            if (QAbstractButton* ok = box ? box->button(QMessageBox::Ok) : nullptr)
+                ok->click(); // a question is answered OK
+            else if (auto* d = qobject_cast<QDialog*>(w))
+                d->accept();
+        });
+        timer.start();
+    }
+};
+
+db::ConnectionSettings settings(const QString& source, const QString& destination)
+{
+    db::ConnectionSettings s;
+    s.sourceName = source;
+    s.destinationName = destination;
+    s.user = QStringLiteral("SYSDBA");
+    s.password = testdb::serverPassword();
+    return s;
+}
+
+// What another connection sees committed.
+int count(const QString& database, const char* table)
+{
+    testdb::Session check(database);
+    return check.scalar(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(table))).toInt();
+}
+
+void click(QWidget& w, const char* name)
+{
+    auto* b = w.findChild<QAbstractButton*>(QString::fromLatin1(name));
+    QVERIFY2(b && b->isEnabled(), name);
+    b->click();
+}
+} // namespace
+
+class GuidedOpeningTest : public QObject {
+    Q_OBJECT
+    QTemporaryDir work_;
+    QString demo_;
+
+    // A fresh copy of the demo's databases for one test.
+    QString copyOf(const char* name)
+    {
+        const QString to = work_.filePath(QStringLiteral("%1-%2").arg(QTest::currentTestFunction(), QString::fromLatin1(name)));
+        QFile::remove(to);
+        if (!QFile::copy(QDir(demo_).filePath(QString::fromLatin1(name)), to))
+            qFatal("cannot copy %s", name);
+        return to;
+    }
+
+    static app::GuidedOpening* openGuided(app::Form1& f)
+    {
+        f.findChild<QAbstractButton*>(QStringLiteral("GuidedOpeningButton"))->click();
+        return qobject_cast<app::GuidedOpening*>(f.window(QStringLiteral("GuidedOpening")));
+    }
+
+    static void verifyAllDone(const app::GuidedOpening& g)
+    {
+        for (int i = 0; i < int(g.steps().size()); ++i)
+            QVERIFY2(g.state(i) == app::GuidedOpening::State::Done,
+                     qPrintable(g.steps()[size_t(i)].handler + QStringLiteral(": ") + g.statusText(i)));
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(work_.isValid());
+        QApplication::setApplicationName(QStringLiteral("PS"));
+        qputenv("XDG_DATA_HOME", work_.filePath(QStringLiteral("data")).toUtf8());
+        demo_ = work_.filePath(QStringLiteral("demo"));
+        QProcess mk;
+        mk.start(QStringLiteral(MKDEMO), {QStringLiteral("--size"), QStringLiteral("small"), QStringLiteral("--seed"), QStringLiteral("3"), demo_});
+        QVERIFY(mk.waitForFinished(300000));
+        QVERIFY2(mk.exitCode() == 0, mk.readAllStandardError().constData());
+    }
+
+    void partnerBalancesEveryStepDoneAndRecorded()
+    {
+        app::Form1 f(settings(copyOf("source.fdb"), copyOf("destination.fdb")));
+        QVERIFY(f.session().db1.isAttached() && f.session().db2.isAttached());
+        app::GuidedOpening* g = openGuided(f);
+        QVERIFY(g && g->isVisible());
+        QCOMPARE(g->windowTitle(), QStringLiteral("Otvaranje godine"));
+        QCOMPARE(g->steps().front().handler, QStringLiteral("Button7Click"));
+        ModalCatcher modal;
+        click(*g, "start");
+        QVERIFY(modal.errors.isEmpty());
+        verifyAllDone(*g);
+        QCOMPARE(count(f.session().db2.databaseName(), "NALOZI"), 1);
+        // The record: databases, period, every step with its time, the log.
+        QFile record(g->recordPath());
+        QVERIFY2(record.open(QIODevice::ReadOnly), qPrintable(g->recordPath()));
+        QVERIFY(g->recordPath().startsWith(work_.filePath(QStringLiteral("data/PS/runs/year-opening-"))));
+        const QString text = QString::fromUtf8(record.readAll());
+        QVERIFY(text.contains(QStringLiteral("\ndestination: ") + f.session().db2.databaseName() + QLatin1Char('\n')));
+        QVERIFY(text.contains(QStringLiteral("\nperiod: 01.01.2021 - 31.12.2021\n")));
+        QCOMPARE(text.count(QStringLiteral("  done")), int(g->steps().size()));
+        QVERIFY(text.contains(QStringLiteral("\nGotovo: PS konta sintetike.\n")));
+    }
+
+    // Open items, with "fix PS" given a limit it cannot read: the run stops
+    // there with the error box, the work before it pending; after the fix
+    // the run goes on from that step.
+    void failedStepStopsTheRunAndContinuesAfterTheFix()
+    {
+        app::Form1 f(settings(copyOf("source.fdb"), copyOf("destination.fdb")));
+        app::GuidedOpening* g = openGuided(f);
+        g->findChild<QRadioButton*>(QStringLiteral("openItems"))->setChecked(true);
+        g->findChild<QCheckBox*>(QStringLiteral("fix"))->setChecked(true);
+        g->findChild<QLineEdit*>(QStringLiteral("Edit17"))->setText(QStringLiteral("dva"));
+        const auto& steps = g->steps();
+        const int fix = int(std::find_if(steps.begin(), steps.end(), [](const auto& s) { return s.handler == QLatin1String("Button25Click"); }) - steps.begin());
+        QVERIFY(fix < int(steps.size()) - 1);
+        QVERIFY(std::any_of(steps.begin(), steps.end(), [](const auto& s) { return s.handler == QLatin1String("Button6Click"); }));
+        {
+            ModalCatcher modal;
+            click(*g, "start");
+            QCOMPARE(modal.errors.size(), 1);
+        }
+        QCOMPARE(g->failedStep(), fix);
+        QCOMPARE(g->state(fix), app::GuidedOpening::State::Failed);
+        QVERIFY2(g->statusText(fix).startsWith(QStringLiteral("failed: ")), qPrintable(g->statusText(fix)));
+        QCOMPARE(g->state(fix - 1), app::GuidedOpening::State::Done);
+        QCOMPARE(g->state(fix + 1), app::GuidedOpening::State::Waiting);
+        QVERIFY(f.session().tr2.isActive()); // the opening's work is pending, for the operator to keep or undo
+        QVERIFY(!f.isBusy());
+
+        g->findChild<QLineEdit*>(QStringLiteral("Edit17"))->setText(QStringLiteral("2"));
+        {
+            ModalCatcher modal;
+            click(*g, "continue");
+            QVERIFY(modal.errors.isEmpty());
+        }
+        verifyAllDone(*g);
+        QCOMPARE(g->failedStep(), -1);
+        QCOMPARE(count(f.session().db2.databaseName(), "NALOZI"), 1);
+        QFile record(g->recordPath());
+        QVERIFY(record.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(record.readAll());
+        QCOMPARE(text.count(QStringLiteral("Button25Click fix PS")), 2); // failed, then done
+        QCOMPARE(text.count(QStringLiteral("  failed")), 1);
+    }
+
+    void copiedYearOpenedThenPreviousYearDeleted()
+    {
+        app::Form1 f(settings(copyOf("source.fdb"), copyOf("copied.fdb")));
+        app::GuidedOpening* g = openGuided(f);
+        g->findChild<QCheckBox*>(QStringLiteral("copied"))->setChecked(true);
+        QCOMPARE(g->steps().front().handler, QStringLiteral("prepanaClick")); // a copy holds the code lists
+        QCOMPARE(g->steps().back().handler, QStringLiteral("Form4.Button5Click"));
+        ModalCatcher modal;
+        click(*g, "start");
+        QVERIFY2(modal.errors.isEmpty(), qPrintable(modal.errors.join(QLatin1Char('\n'))));
+        verifyAllDone(*g);
+        // Only the new opening order survives the deletion.
+        QCOMPARE(count(f.session().db2.databaseName(), "NALOZI"), 1);
+        QCOMPARE(g->findChild<QLineEdit*>(QStringLiteral("keptOrder"))->text(), f.text(QStringLiteral("Edit6")));
+    }
+};
+
+QTEST_MAIN(GuidedOpeningTest)
+#include "guidedopening_test.moc"
