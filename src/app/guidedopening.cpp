@@ -1,8 +1,14 @@
 #include "guidedopening.h"
 #include "commands.h"
 #include "form1.h"
+#include "tieoutwindow.h"
 
 #include "console/controls.h"
+#include "console/format.h"
+#include "reconcile/report.h"
+
+#include <QCloseEvent>
+#include <QPlainTextEdit>
 
 #include <QCheckBox>
 #include <QDateTime>
@@ -96,6 +102,15 @@ GuidedOpening::GuidedOpening(Form1& main, QWidget* parent) : QDialog(parent), ma
     grid->addWidget(cutOff_, 3, 3);
     grid->addWidget(keptOrder_, 3, 4);
 
+    goOn_ = new QCheckBox(QStringLiteral("go on despite stop lines of the check"), options);
+    goOn_->setObjectName(QStringLiteral("goOn"));
+    grid->addWidget(goOn_, 4, 0, 1, 3);
+    preflight_ = new QPlainTextEdit(this);
+    preflight_->setObjectName(QStringLiteral("preflight"));
+    preflight_->setReadOnly(true);
+    preflight_->setMaximumHeight(90);
+    preflight_->setPlaceholderText(QStringLiteral("Provera pre prenosa: Start runs it first."));
+
     table_ = new QTableWidget(0, 3, this);
     table_->setObjectName(QStringLiteral("steps"));
     table_->setHorizontalHeaderLabels({QStringLiteral("Step"), QStringLiteral("Command"), QStringLiteral("Status")});
@@ -113,6 +128,8 @@ GuidedOpening::GuidedOpening(Form1& main, QWidget* parent) : QDialog(parent), ma
     auto* cont = new QPushButton(QStringLiteral("Continue from here"), this);
     cont->setObjectName(QStringLiteral("continue"));
     cont->setEnabled(false);
+    tieOutButton_ = new QPushButton(QStringLiteral("Tie-out"), this);
+    tieOutButton_->setObjectName(QStringLiteral("tieOut"));
     auto* close = new QPushButton(QStringLiteral("Close"), this);
     close->setObjectName(QStringLiteral("close"));
     start_ = start;
@@ -121,16 +138,19 @@ GuidedOpening::GuidedOpening(Form1& main, QWidget* parent) : QDialog(parent), ma
     buttons->addWidget(start);
     buttons->addWidget(cont);
     buttons->addStretch();
+    buttons->addWidget(tieOutButton_);
     buttons->addWidget(close);
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(options);
+    layout->addWidget(preflight_);
     layout->addWidget(table_, 1);
     layout->addLayout(buttons);
 
     connect(start, &QPushButton::clicked, this, &GuidedOpening::start);
     connect(cont, &QPushButton::clicked, this, &GuidedOpening::continueFromHere);
     connect(close, &QPushButton::clicked, this, &QDialog::close);
+    connect(tieOutButton_, &QPushButton::clicked, this, &GuidedOpening::showTieOut);
     for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{openItems_, fix_, copied_})
         connect(b, &QAbstractButton::toggled, this, [this] {
             if (!running_)
@@ -211,6 +231,12 @@ void GuidedOpening::start()
     if (copied_->isChecked())
         o << QStringLiteral("copied year, cut-off ") + cutOff_->text();
     record_->setOptions(o.join(QStringLiteral(", ")));
+    applyOptions();
+    record_->setPeriod(first_->text(), last_->text());
+    if (!preflightAllows()) {
+        writeRecord();
+        return;
+    }
     runFrom(0);
 }
 
@@ -229,7 +255,7 @@ void GuidedOpening::runFrom(int first)
 {
     running_ = true;
     failed_ = -1;
-    for (QWidget* w : std::initializer_list<QWidget*>{start_, continue_, close_, balances_, openItems_, fix_, copied_})
+    for (QWidget* w : std::initializer_list<QWidget*>{start_, continue_, close_, tieOutButton_, balances_, openItems_, fix_, copied_})
         w->setEnabled(false);
     applyOptions();
     for (int i = first; i < int(states_.size()); ++i)
@@ -279,7 +305,7 @@ void GuidedOpening::runFrom(int first)
     }
 
     running_ = false;
-    for (QWidget* w : std::initializer_list<QWidget*>{start_, close_, balances_, openItems_, fix_, copied_})
+    for (QWidget* w : std::initializer_list<QWidget*>{start_, close_, tieOutButton_, balances_, openItems_, fix_, copied_})
         w->setEnabled(true);
     continue_->setEnabled(failed_ >= 0);
     if (failed_ >= 0)
@@ -287,6 +313,68 @@ void GuidedOpening::runFrom(int first)
     else
         table_->clearSelection();
     writeRecord();
+    if (failed_ < 0)
+        showTieOut(); // the run ended: what it carried, against last year
+}
+
+reconcile::Period GuidedOpening::period() const
+{
+    return {format::parseDate(first_->text()), format::parseDate(last_->text())};
+}
+
+bool GuidedOpening::preflightAllows()
+{
+    db::Session& s = main_.session();
+    try {
+        findings_ = reconcile::preflight(s.db1, s.tr1, s.db2, s.tr2, period());
+    } catch (const std::exception& e) {
+        main_.error(QString::fromUtf8(e.what()));
+        return false;
+    }
+    const QStringList lines = reconcile::preflightLines(findings_);
+    preflight_->setPlainText(lines.join(QLatin1Char('\n')));
+    record_->setPreflight(lines);
+    const auto stops = std::count_if(findings_.begin(), findings_.end(), [](const reconcile::Finding& f) { return f.level == reconcile::Level::Stop; });
+    if (stops == 0 || goOn_->isChecked())
+        return true;
+    main_.error(QStringLiteral("Provera pre prenosa: %1 stop line(s); nothing was run. Mend them, or tick \"%2\" to run all the same.")
+                    .arg(stops)
+                    .arg(goOn_->text()));
+    return false;
+}
+
+void GuidedOpening::showTieOut()
+{
+    if (running_)
+        return;
+    db::Session& s = main_.session();
+    reconcile::ReportHeader h{s.db1.databaseName(), s.db2.databaseName(), {}, QDateTime::currentDateTime(), reconcile::operatorName()};
+    reconcile::TieOut t;
+    try {
+        h.period = period();
+        t = reconcile::tieOut(s.db1, s.tr1, s.db2, s.tr2, h.period);
+    } catch (const std::exception& e) {
+        main_.error(QString::fromUtf8(e.what()));
+        return;
+    }
+    if (record_) {
+        h.steps = record_->stepLines();
+        record_->setTieOut(reconcile::tieOutLines(t));
+        writeRecord();
+    }
+    if (!tieOutWindow_) {
+        tieOutWindow_ = new TieOutWindow(this);
+        tieOutWindow_->setWindowFlag(Qt::Window);
+    }
+    tieOutWindow_->show(h, findings_, std::move(t));
+}
+
+void GuidedOpening::closeEvent(QCloseEvent* e)
+{
+    if (running_)
+        e->ignore(); // a step is still running
+    else
+        QDialog::closeEvent(e);
 }
 
 void GuidedOpening::writeRecord()

@@ -7,6 +7,7 @@
 // takes the run up again.
 
 #include "runrecord.h"
+#include "reconcile/preflight.h"
 #include "yearopening.h"
 
 #include <QDialog>
@@ -19,10 +20,12 @@ class QLineEdit;
 class QPlainTextEdit;
 class QRadioButton;
 class QTableWidget;
+class QPushButton;
 
 namespace app {
 
 class Form1;
+class TieOutWindow;
 
 class GuidedOpening : public QDialog {
     Q_OBJECT
@@ -41,12 +44,17 @@ public:
     int failedStep() const { return failed_; }
     // The record of the current run (empty path before the first start).
     QString recordPath() const;
+    // The check's findings at the last start.
+    const std::vector<reconcile::Finding>& findings() const { return findings_; }
+    TieOutWindow* tieOutWindow() const { return tieOutWindow_; }
 
 public slots:
     // Runs the whole opening from its first step.
     void start();
     // Runs from the selected row, or from the failed step when none is selected.
     void continueFromHere();
+    // The tie-out of both databases over the period, in its window.
+    void showTieOut();
 
 private:
     void rebuildSteps();
@@ -54,6 +62,9 @@ private:
     void runFrom(int first);
     void setState(int step, State s, const QString& text);
     void writeRecord();
+    bool preflightAllows();
+    reconcile::Period period() const;
+    void closeEvent(QCloseEvent* e) override;
 
     Form1& main_;
     std::vector<OpeningStep> steps_;
@@ -67,7 +78,12 @@ private:
     QCheckBox* copied_;
     QLineEdit* cutOff_;
     QLineEdit* keptOrder_;
+    QCheckBox* goOn_;
+    QPlainTextEdit* preflight_;
     QTableWidget* table_;
+    QPushButton* tieOutButton_;
+    TieOutWindow* tieOutWindow_ = nullptr;
+    std::vector<reconcile::Finding> findings_;
     QAbstractButton* start_;
     QAbstractButton* continue_;
     QAbstractButton* close_;

@@ -41,6 +41,23 @@ QString duration(qint64 ms)
     return QStringLiteral("%1:%2.%3").arg(tenths / 600).arg(tenths / 10 % 60, 2, 10, QLatin1Char('0')).arg(tenths % 10);
 }
 
+QStringList RunRecord::stepLines() const
+{
+    QStringList out;
+    for (const RecordedStep& s : steps_) {
+        QString line = QStringLiteral("%1  %2 %3  %4  %5")
+                           .arg(s.started.toString(QStringLiteral("H:mm:ss")), s.handler, s.caption, duration(s.milliseconds),
+                                s.ok ? QStringLiteral("done") : QStringLiteral("failed"));
+        if (s.rows > 0)
+            line += QStringLiteral(", %1 rows").arg(s.rows);
+        out << line;
+        if (!s.ok)
+            for (const QString& l : s.error.split(QLatin1Char('\n')))
+                out << QStringLiteral("    ") + l;
+    }
+    return out;
+}
+
 QString RunRecord::text() const
 {
     QStringList out;
@@ -53,17 +70,7 @@ QString RunRecord::text() const
     if (!preflight_.isEmpty())
         out << QString() << QStringLiteral("Check before the run:") << preflight_;
     out << QString() << QStringLiteral("Steps:");
-    for (const RecordedStep& s : steps_) {
-        QString line = QStringLiteral("%1  %2 %3  %4  %5")
-                           .arg(s.started.toString(QStringLiteral("H:mm:ss")), s.handler, s.caption, duration(s.milliseconds),
-                                s.ok ? QStringLiteral("done") : QStringLiteral("failed"));
-        if (s.rows > 0)
-            line += QStringLiteral(", %1 rows").arg(s.rows);
-        out << line;
-        if (!s.ok)
-            for (const QString& l : s.error.split(QLatin1Char('\n')))
-                out << QStringLiteral("    ") + l;
-    }
+    out << stepLines();
     if (!tieOut_.isEmpty())
         out << QString() << QStringLiteral("Tie-out:") << tieOut_;
     out << QString() << QStringLiteral("Log:") << log_;

@@ -41,6 +41,8 @@ public:
     void setPreflight(const QStringList& lines) { preflight_ = lines; }
     void setTieOut(const QStringList& lines) { tieOut_ = lines; }
 
+    // "9:14:03  Button7Click Komitenti  0:01.2  done, 120 rows", the error's lines under a failed one.
+    QStringList stepLines() const;
     QString text() const;
     // Writes the whole record again (a resumed run adds to the same file).
     // Throws with the file's name when it cannot be written.

@@ -31,14 +31,16 @@ QString csvAmount(double v)
     return QString::number(format::roundCents(v), 'f', 2).replace(QLatin1Char('.'), format::locale().decimalPoint());
 }
 
+QString html(const QString& s) { return s.toHtmlEscaped(); }
+
+} // namespace
+
 QString totalName(const Total& t)
 {
     if (t.kind == Kind::Code)
         return QStringLiteral("%1 compared, %2 not in the destination").arg(t.compared).arg(t.differ);
     return QStringLiteral("%1 compared, %2 differ").arg(t.compared).arg(t.differ);
 }
-
-QString html(const QString& s) { return s.toHtmlEscaped(); }
 
 QString rowName(const Row& r)
 {
@@ -47,7 +49,6 @@ QString rowName(const Row& r)
     return r.name;
 }
 
-} // namespace
 
 QString operatorName()
 {
@@ -95,6 +96,12 @@ void writePdf(const QString& path, const ReportHeader& h, const std::vector<Find
     headerRow(QStringLiteral("Printed"), h.printed.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss")));
     headerRow(QStringLiteral("Operator"), h.user);
     body += QStringLiteral("</table>");
+    if (!h.steps.isEmpty()) {
+        body += QStringLiteral("<h3>Steps</h3><pre>");
+        for (const QString& s : h.steps)
+            body += html(s) + QLatin1Char('\n');
+        body += QStringLiteral("</pre>");
+    }
 
     // The check as the databases stand when the report is made.
     body += QStringLiteral("<h3>Provera pre prenosa</h3>");

@@ -16,7 +16,12 @@ struct ReportHeader {
     Period period;
     QDateTime printed;   // date and time of the report
     QString user;        // the operator's user name
+    QStringList steps = {}; // the steps run with their times, when a run made the report
 };
+
+// What a row concerns and a kind's totals, as the report and the windows word them.
+QString rowName(const Row& r);
+QString totalName(const Total& t);
 
 // The operator's user name as the system knows it.
 QString operatorName();

@@ -2,6 +2,7 @@
 // small demo year made by mkdemo.
 #include "app/form1.h"
 #include "app/guidedopening.h"
+#include "app/tieoutwindow.h"
 #include "support/testdb.h"
 
 #include <QAbstractButton>
@@ -11,7 +12,9 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -89,6 +92,31 @@ class GuidedOpeningTest : public QObject {
         return qobject_cast<app::GuidedOpening*>(f.window(QStringLiteral("GuidedOpening")));
     }
 
+    // After a clean run the tie-out window shows the totals alone, and its
+    // PDF names both databases and holds every kind's totals.
+    void verifyTiedOut(const app::GuidedOpening& g, app::Form1& f)
+    {
+        app::TieOutWindow* t = g.tieOutWindow();
+        QVERIFY(t && t->isVisible());
+        QCOMPARE(t->shownRows(), 0);
+        QVERIFY(!t->tieOut().rows.empty()); // compared, all tied out
+        QCOMPARE(t->tieOut().differences(), 0);
+        const QString pdf = work_.filePath(QStringLiteral("%1.pdf").arg(QTest::currentTestFunction()));
+        t->exportPdf(pdf);
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+        QVERIFY(text.waitForFinished(60000));
+        // Long names wrap in their cells: compared without white space.
+        auto bare = [](QString x) { return x.remove(QRegularExpression(QStringLiteral("\\s"))); };
+        const QString body = bare(QString::fromUtf8(text.readAllStandardOutput()));
+        for (const auto& db : {f.session().db1.databaseName(), f.session().db2.databaseName()})
+            QVERIFY2(body.contains(bare(db)), qPrintable(db));
+        for (const auto& total : t->tieOut().totals)
+            QVERIFY2(body.contains(bare(reconcile::totalName(total))), qPrintable(reconcile::totalName(total)));
+        QVERIFY(body.contains(QStringLiteral("Button20Click")));
+        QVERIFY(body.contains(reconcile::operatorName()));
+    }
+
     static void verifyAllDone(const app::GuidedOpening& g)
     {
         for (int i = 0; i < int(g.steps().size()); ++i)
@@ -121,7 +149,12 @@ private slots:
         click(*g, "start");
         QVERIFY(modal.errors.isEmpty());
         verifyAllDone(*g);
+        // The demo year's blanks and unset flags are told, none stops the run.
+        QVERIFY(!g->findings().empty());
+        QVERIFY(std::none_of(g->findings().begin(), g->findings().end(), [](const auto& x) { return x.level == reconcile::Level::Stop; }));
+        QVERIFY(g->findChild<QPlainTextEdit*>(QStringLiteral("preflight"))->toPlainText().contains(QStringLiteral("total preflight: 0 stop")));
         QCOMPARE(count(f.session().db2.databaseName(), "NALOZI"), 1);
+        verifyTiedOut(*g, f);
         // The record: databases, period, every step with its time, the log.
         QFile record(g->recordPath());
         QVERIFY2(record.open(QIODevice::ReadOnly), qPrintable(g->recordPath()));
@@ -131,6 +164,16 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("\nperiod: 01.01.2021 - 31.12.2021\n")));
         QCOMPARE(text.count(QStringLiteral("  done")), int(g->steps().size()));
         QVERIFY(text.contains(QStringLiteral("\nGotovo: PS konta sintetike.\n")));
+        QVERIFY(text.contains(QStringLiteral("\nTie-out:\n")));
+
+        // Started again on the opened year, the check stops it before any step.
+        click(*g, "start");
+        QCOMPARE(modal.errors.size(), 1);
+        QVERIFY2(modal.errors.first().startsWith(QStringLiteral("Provera pre prenosa: ")), qPrintable(modal.errors.first()));
+        QVERIFY(std::any_of(g->findings().begin(), g->findings().end(), [](const auto& x) { return x.level == reconcile::Level::Stop; }));
+        for (int i = 0; i < int(g->steps().size()); ++i)
+            QCOMPARE(g->state(i), app::GuidedOpening::State::Waiting);
+        QCOMPARE(count(f.session().db2.databaseName(), "NALOZI"), 1);
     }
 
     // Open items, with "fix PS" given a limit it cannot read: the run stops
@@ -167,6 +210,7 @@ private slots:
             QVERIFY(modal.errors.isEmpty());
         }
         verifyAllDone(*g);
+        verifyTiedOut(*g, f);
         QCOMPARE(g->failedStep(), -1);
         QCOMPARE(count(f.session().db2.databaseName(), "NALOZI"), 1);
         QFile record(g->recordPath());
@@ -187,6 +231,7 @@ private slots:
         click(*g, "start");
         QVERIFY2(modal.errors.isEmpty(), qPrintable(modal.errors.join(QLatin1Char('\n'))));
         verifyAllDone(*g);
+        verifyTiedOut(*g, f);
         // Only the new opening order survives the deletion.
         QCOMPARE(count(f.session().db2.databaseName(), "NALOZI"), 1);
         QCOMPARE(g->findChild<QLineEdit*>(QStringLiteral("keptOrder"))->text(), f.text(QStringLiteral("Edit6")));
