@@ -15,6 +15,8 @@
 #include "app/signals.h"
 #include "app/yearopening.h"
 #include "console/batchconsole.h"
+#include "console/format.h"
+#include "reconcile/tieout.h"
 #include "console/controls.h"
 #include "db/error.h"
 #include "db/settings.h"
@@ -37,6 +39,7 @@ struct Options {
     std::optional<QString> sourceCharset, destinationCharset;
     std::vector<Step> steps;
     bool record = false;
+    bool tieOut = false;
 };
 
 const char* const Usage =
@@ -52,6 +55,7 @@ const char* const Usage =
     "  --list          every handler: handler, window, caption, tooltip (tab-separated)\n"
     "  --list-controls the controls a step may set: name, form, default (tab-separated)\n"
     "  --record    writes the run's steps, times and log to a file of the data folder\n"
+    "  --tie-out   with --record: the tie-out of both databases at the end of the run too\n"
     "  --year-opening-steps  the handlers of a year opening, one a line (deletion: the\n"
     "              deletion run after a copied year's opening)\n";
 
@@ -176,6 +180,8 @@ Options parse(const QStringList& args)
             std::exit(0);
         } else if (a == QLatin1String("--record")) {
             o.record = true;
+        } else if (a == QLatin1String("--tie-out")) {
+            o.tieOut = true;
         } else if (a == QLatin1String("--source") || a == QLatin1String("--destination")) {
             const QString value = i + 1 < args.size() ? args[++i] : QString();
             (a == QLatin1String("--source") ? o.source : o.destination) = databaseName(a, value);
@@ -345,7 +351,14 @@ int main(int argc, char** argv)
                 error = l;
                 record->addLog(QStringLiteral("[PS error] ") + l);
             };
+            QStringList lines;
+            recorded.onLog = [&](const QString& l) {
+                lines << l;
+                record->addLog(l);
+            };
             r.ok = app::runCommand(c, session, recorded);
+            if (c.handler == QLatin1String("Preflight"))
+                record->setPreflight(lines);
             r.milliseconds = r.started.msecsTo(QDateTime::currentDateTime());
             r.error = error;
             record->addStep(r);
@@ -363,6 +376,12 @@ int main(int argc, char** argv)
     }
 
     try {
+        // The tie-out of what the run leaves, read before the session ends.
+        if (record && opt.tieOut && session.db1.isAttached() && session.db2.isAttached()) {
+            const reconcile::Period p{format::parseDate(out.text(QStringLiteral("MaskEdit1"))),
+                                      format::parseDate(out.text(QStringLiteral("MaskEdit2")))};
+            record->setTieOut(reconcile::tieOutLines(reconcile::tieOut(session.db1, session.tr1, session.db2, session.tr2, p)));
+        }
         app::endSession(session);
     } catch (const std::exception& e) {
         out.error(QString::fromUtf8(e.what()));

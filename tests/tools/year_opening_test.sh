@@ -35,6 +35,8 @@ grep -q "^destination: $work/demo/destination.fdb\$" "$record" || fail "the run 
 grep -q '  Button7Click Komitenti  [0-9]*:[0-9][0-9]\.[0-9]  done' "$record" || fail "the run record lacks the partner transfer"
 ! grep -q '  failed' "$record" || fail "the run record holds a failed step"
 grep -q '^Gotovo: PS konta sintetike\.$' "$record" || fail "the run record lacks the log"
+grep -q '^total preflight: 0 stop' "$record" || fail "the run record lacks the check before the run"
+sed -n '/^Tie-out:$/,/^$/p' "$record" | grep -q '^total accounts: [0-9]* compared, 0 differ' || fail "the run record lacks the tie-out"
 grep -q '^total opening orders: 1, 0 differ' "$work/tieout.log" || fail "the opening order does not balance"
 
 # "fix PS" on a clean opening changes nothing the tie-out sees.
