@@ -276,7 +276,9 @@ void GuidedOpening::runFrom(int first)
         table_->scrollToItem(table_->item(i, StatusColumn));
         setState(i, State::Running, {});
         ForwardingConsole out(main_);
-        QString error;
+        out.messagesToLog = true;
+        QString error, said;
+        out.onMessage = [&said](const QString& m) { said = m; };
         out.onLog = [this](const QString& l) { record_->addLog(l); };
         out.onError = [this, &error](const QString& e) {
             error = e;
@@ -301,6 +303,8 @@ void GuidedOpening::runFrom(int first)
         QString done = duration(r.milliseconds);
         if (r.rows > 0)
             done += QStringLiteral(", %1 rows").arg(r.rows);
+        if (!said.isEmpty())
+            done += QStringLiteral("  ") + QString(said).replace(QLatin1Char('\n'), QLatin1Char(' '));
         setState(i, State::Done, done);
     }
 

@@ -94,6 +94,12 @@ void ForwardingConsole::log(const QString& line)
 
 void ForwardingConsole::message(const QString& text)
 {
+    if (onMessage)
+        onMessage(text);
+    if (messagesToLog) {
+        log(QStringLiteral("[PS] ") + text);
+        return;
+    }
     if (onLog)
         onLog(QStringLiteral("[PS] ") + text);
     inner_.message(text);

@@ -66,6 +66,10 @@ public:
     std::function<void(const QString&)> onLog;
     std::function<void(const QString&)> onError;
     std::function<void(int row, int count)> onProgress;
+    // A guided run goes on by itself: a command's closing message goes to the
+    // log (and to onMessage) instead of a box to close.
+    bool messagesToLog = false;
+    std::function<void(const QString&)> onMessage;
 
     void log(const QString& line) override;
     void clearLog() override { inner_.clearLog(); }

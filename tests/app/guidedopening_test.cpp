@@ -149,6 +149,8 @@ private slots:
         click(*g, "start");
         QVERIFY(modal.errors.isEmpty());
         verifyAllDone(*g);
+        // A command's closing message goes into its row, not into a box to close.
+        QVERIFY2(g->statusText(0).endsWith(QStringLiteral("  Gotovi komitenti!")), qPrintable(g->statusText(0)));
         // The demo year's blanks and unset flags are told, none stops the run.
         QVERIFY(!g->findings().empty());
         QVERIFY(std::none_of(g->findings().begin(), g->findings().end(), [](const auto& x) { return x.level == reconcile::Level::Stop; }));
