@@ -61,6 +61,8 @@ TieOutWindow::TieOutWindow(QWidget* parent) : QDialog(parent)
     const QStringList columns{QStringLiteral("kind"), QStringLiteral("code"), QStringLiteral("name"),
                               QStringLiteral("source"), QStringLiteral("destination"), QStringLiteral("difference")};
     rows_ = table(columns, this, "rows");
+    // The report's order until the operator sorts by a column.
+    rows_->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     rows_->setSortingEnabled(true);
     totals_ = table({QStringLiteral("kind"), QStringLiteral("compared"), QStringLiteral("totals"), QStringLiteral("source"),
                      QStringLiteral("destination"), QStringLiteral("difference")},
@@ -139,7 +141,10 @@ void TieOutWindow::fill()
         if (t.differ > 0)
             totals_->item(i, 2)->setForeground(QColor(190, 0, 0));
     }
-    totals_->resizeColumnToContents(0);
+    // Amounts of a whole year run to eleven digits and more: shown whole.
+    for (QTableWidget* t : {rows_, totals_})
+        for (int c : {0, 3, 4, 5})
+            t->resizeColumnToContents(c);
     applyFilter();
 }
 
