@@ -88,8 +88,10 @@ TieOutWindow::TieOutWindow(QWidget* parent) : QDialog(parent)
     layout->addLayout(buttons);
 
     connect(differencesOnly_, &QCheckBox::toggled, this, &TieOutWindow::applyFilter);
-    connect(csv, &QPushButton::clicked, this, &TieOutWindow::askCsv);
-    connect(pdf, &QPushButton::clicked, this, &TieOutWindow::askPdf);
+    connect(csv, &QPushButton::clicked, this,
+            [this] { askAndWrite(QStringLiteral("Export CSV"), QStringLiteral("CSV (*.csv)"), &TieOutWindow::exportCsv); });
+    connect(pdf, &QPushButton::clicked, this,
+            [this] { askAndWrite(QStringLiteral("Print / PDF"), QStringLiteral("PDF (*.pdf)"), &TieOutWindow::exportPdf); });
     connect(close, &QPushButton::clicked, this, &QDialog::close);
 }
 
@@ -167,25 +169,13 @@ void TieOutWindow::exportCsv(const QString& path) const { reconcile::writeCsv(pa
 
 void TieOutWindow::exportPdf(const QString& path) const { reconcile::writePdf(path, header_, findings_, tieOut_); }
 
-void TieOutWindow::askCsv()
+void TieOutWindow::askAndWrite(const QString& title, const QString& filter, void (TieOutWindow::*write)(const QString&) const)
 {
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Export CSV"), QString(), QStringLiteral("CSV (*.csv)"));
+    const QString path = QFileDialog::getSaveFileName(this, title, QString(), filter);
     if (path.isEmpty())
         return;
     try {
-        exportCsv(path);
-    } catch (const std::exception& e) {
-        QMessageBox::critical(this, QStringLiteral("PS"), QString::fromUtf8(e.what()));
-    }
-}
-
-void TieOutWindow::askPdf()
-{
-    const QString path = QFileDialog::getSaveFileName(this, QStringLiteral("Print / PDF"), QString(), QStringLiteral("PDF (*.pdf)"));
-    if (path.isEmpty())
-        return;
-    try {
-        exportPdf(path);
+        (this->*write)(path);
     } catch (const std::exception& e) {
         QMessageBox::critical(this, QStringLiteral("PS"), QString::fromUtf8(e.what()));
     }

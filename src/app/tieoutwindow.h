@@ -32,8 +32,8 @@ public:
 private:
     void fill();
     void applyFilter();
-    void askCsv();
-    void askPdf();
+    // The file from the save dialog, written by `write`; an error in the box.
+    void askAndWrite(const QString& title, const QString& filter, void (TieOutWindow::*write)(const QString&) const);
 
     reconcile::ReportHeader header_;
     std::vector<reconcile::Finding> findings_;
