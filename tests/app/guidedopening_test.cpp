@@ -115,6 +115,11 @@ class GuidedOpeningTest : public QObject {
             QVERIFY2(body.contains(bare(reconcile::totalName(total))), qPrintable(reconcile::totalName(total)));
         QVERIFY(body.contains(QStringLiteral("Button20Click")));
         QVERIFY(body.contains(reconcile::operatorName()));
+        const QString csv = work_.filePath(QStringLiteral("%1.csv").arg(QTest::currentTestFunction()));
+        t->exportCsv(csv);
+        QFile rows(csv);
+        QVERIFY(rows.open(QIODevice::ReadOnly));
+        QCOMPARE(QString::fromUtf8(rows.readAll()).count(QStringLiteral(";total;")), int(t->tieOut().totals.size()));
     }
 
     static void verifyAllDone(const app::GuidedOpening& g)
