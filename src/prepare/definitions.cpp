@@ -99,9 +99,10 @@ void declareKoms(db::Query& q)
 {
     // By the whole key pair: a code row of another database number with a
     // partner's id is no partner.
-    q.setSelectSql(sqlLines({QStringLiteral("select sif_sifra, sif_id, kom_grad"), QStringLiteral("from sifre"),
+    q.setSelectSql(sqlLines({QStringLiteral("select sif_sifra, sif_baza, sif_id, kom_grad"), QStringLiteral("from sifre"),
                              QStringLiteral("inner join komitenti on (kom_baza=sif_baza and kom_id=sif_id)")}));
     q.addFields({{QStringLiteral("SIF_SIFRA"), FieldType::String, 16, false},
+                 {QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, false},
                  {QStringLiteral("SIF_ID"), FieldType::Integer, 0, false},
                  {QStringLiteral("KOM_GRAD"), FieldType::String, 32, false}});
 }

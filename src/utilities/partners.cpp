@@ -59,14 +59,16 @@ void updatePartnerCities(db::Session& s, console::Console& c)
     source.fetchAll();
     source.first();
     destination.open();
-    s.work2.setText(QStringLiteral("update komitenti set kom_grad=:grad where kom_id=:id"));
+    // The whole key pair: partners of several database numbers share ids.
+    s.work2.setText(QStringLiteral("update komitenti set kom_grad=:grad where kom_baza=:baza and kom_id=:id"));
 
     db::Field code = source.field(QStringLiteral("SIF_SIFRA"));
     db::Field city = source.field(QStringLiteral("KOM_GRAD"));
-    db::Field id = destination.field(QStringLiteral("SIF_ID"));
+    db::Field base = destination.field(QStringLiteral("SIF_BAZA")), id = destination.field(QStringLiteral("SIF_ID"));
     while (!source.atEnd()) {
         if (destination.locate(QStringLiteral("SIF_SIFRA"), code.value())) {
             s.work2.setParam(QStringLiteral("grad"), city.asString());
+            s.work2.setParam(QStringLiteral("baza"), base.asInteger());
             s.work2.setParam(QStringLiteral("id"), id.asInteger());
             s.work2.execute();
         } else {

@@ -224,6 +224,43 @@ TEST(PartnerCities, CitiesGoByExactCodeToTheFirstPartnerFoundAndAreCommitted)
               QStringList({"22|Nis", "23|staro"}));
 }
 
+// Two destination partners of two database numbers share id 30: each takes
+// only its own source partner's city.
+TEST(PartnerCities, APartnerIsUpdatedByItsWholeKeyPair)
+{
+    const struct {
+        const char* name;
+        QStringList sourceCodes;
+        QStringList cities; // of 1/30 (B1) and 2/30 (B2)
+    } cases[] = {
+        {"both", {"B1", "B2"}, {"1|Beograd", "2|Kragujevac"}},
+        {"only the first base's", {"B1"}, {"1|Beograd", "2|staro"}},
+        {"only the second base's", {"B2"}, {"1|staro", "2|Kragujevac"}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.name);
+        TwoDatabases t;
+        for (const QString& code : k.sourceCodes) {
+            const bool first = code == QLatin1String("B1");
+            t.source(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, %1, '%2', 'n')")
+                         .arg(first ? 10 : 11)
+                         .arg(code));
+            t.source(QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID, KOM_GRAD) values (1, %1, '%2')")
+                         .arg(first ? 10 : 11)
+                         .arg(first ? QStringLiteral("Beograd") : QStringLiteral("Kragujevac")));
+        }
+        destinations(t, {"insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 30, 'B1', 'n')",
+                         "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (2, 30, 'B2', 'n')",
+                         "insert into KOMITENTI (KOM_BAZA, KOM_ID, KOM_GRAD) values (1, 30, 'staro')",
+                         "insert into KOMITENTI (KOM_BAZA, KOM_ID, KOM_GRAD) values (2, 30, 'staro')"});
+
+        utilities::updatePartnerCities(*t.session, t.out);
+
+        EXPECT_TRUE(t.out.lines.isEmpty());
+        EXPECT_EQ(destinationRows(t, "select KOM_BAZA, KOM_GRAD from KOMITENTI order by KOM_BAZA"), k.cities);
+    }
+}
+
 TEST(WorkOrderItemTypes, NamesAreTrimmedUnderNewIdsTheMarkerShowsAndNothingIsCommitted)
 {
     TwoDatabases t;
