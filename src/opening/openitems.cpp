@@ -202,18 +202,41 @@ void checkCard(db::Session& s, console::Console& c, const QString& account, cons
             + format::amount(double(cents(static_cast<long double>(carried) - saldo))));
 }
 
-// Every missing account in the log with its items left out; one box names
-// them, the first 20 and how many more when there are more.
-void reportMissingAccounts(console::Console& c, const QStringList& accounts, const QHash<QString, int>& itemsLeftOut)
+// What the destination lacks (accounts, partner codes), in the order first
+// met, each with the items it concerns: told once at the end, not in a box
+// per item.
+template <typename K>
+struct Missing {
+    QStringList shown;  // in the box
+    QStringList logged; // in the log
+    QList<int> items;
+    QHash<K, qsizetype> index;
+    void add(const K& key, const QString& name, const QString& logName)
+    {
+        if (const auto it = index.constFind(key); it != index.cend()) {
+            ++items[*it];
+            return;
+        }
+        index.insert(key, shown.size());
+        shown << name;
+        logged << logName;
+        items << 1;
+    }
+};
+
+// Each one in the log with its items; one box names them, the first 20 and
+// how many more when there are more.
+template <typename K>
+void reportMissing(console::Console& c, const QString& lead, const QString& itemsText, const Missing<K>& missing)
 {
-    if (accounts.isEmpty())
+    if (missing.shown.isEmpty())
         return;
-    for (const QString& a : accounts)
-        c.log(QStringLiteral("fali konto %1, neprenetih stavki: %2").arg(a).arg(itemsLeftOut.value(a)));
+    for (qsizetype i = 0; i < missing.logged.size(); ++i)
+        c.log(QStringLiteral("%1 %2, %3: ").arg(lead, missing.logged[i], itemsText) + QString::number(missing.items[i]));
     constexpr qsizetype Shown = 20;
-    QString text = QStringLiteral("fali konto ") + accounts.mid(0, Shown).join(QStringLiteral(", "));
-    if (accounts.size() > Shown)
-        text += QStringLiteral(" ... i jos %1").arg(accounts.size() - Shown);
+    QString text = lead + QLatin1Char(' ') + missing.shown.mid(0, Shown).join(QStringLiteral(", "));
+    if (missing.shown.size() > Shown)
+        text += QStringLiteral(" ... i jos %1").arg(missing.shown.size() - Shown);
     c.message(text);
 }
 
@@ -298,10 +321,10 @@ void transferOpenItems(db::Session& s, console::Console& c)
     LinkFields link(dnn);
     JournalRowFields row(dne);
 
-    // Accounts the destination lacks, in the order met, with the items left out
-    // on each: told once at the end, not in a box per item.
-    QStringList missingAccounts;
-    QHash<QString, int> itemsLeftOut;
+    // The items of a missing account are left out; those of a missing partner
+    // are carried without one. Partners by their source key pair.
+    Missing<QString> missingAccounts;
+    Missing<std::uint64_t> missingPartners;
     // The card being carried: one account and one partner, and the sum of its journal rows.
     // The partner by its key pair: two partners whose codes differ only by blanks have two cards.
     const auto partnerKey = [&] { return prepare::Key{std::int32_t(sifraBaza.asInteger()), std::int32_t(sifraId.asInteger())}; };
@@ -315,8 +338,7 @@ void transferOpenItems(db::Session& s, console::Console& c)
         // written: an item whose account the destination lacks is not booked.
         const QString number = konto.asString();
         if (!accounts.locate(QStringLiteral("KONTO"), db::Value(number))) {
-            if (itemsLeftOut[number]++ == 0)
-                missingAccounts << number;
+            missingAccounts.add(number, number, number);
         } else {
             const db::Value destinationAccount = accountId.value(), destinationAccountBase = accountBase.value();
             const QString code = sifra.asString();
@@ -325,7 +347,8 @@ void transferOpenItems(db::Session& s, console::Console& c)
             // A document several partners owe leaves each its own share.
             const double remaining = shares.value(packed(dneBaza.asInteger(), dneId.asInteger()), preostalo.asFloat());
             if (!destinationPartner)
-                c.message(QStringLiteral("fali sifra ") + code);
+                missingPartners.add(packed(sifraBaza.asInteger(), sifraId.asInteger()), code,
+                                    QStringLiteral("%1 (%2/%3)").arg(code, QString::number(sifraBaza.asInteger()), QString::number(sifraId.asInteger())));
 
             dok.append();
             doc.baza.setAsInteger(0);
@@ -382,7 +405,8 @@ void transferOpenItems(db::Session& s, console::Console& c)
         }
         c.progressStep(Bar, Counter, src.recNo(), src.recordCount());
     }
-    reportMissingAccounts(c, missingAccounts, itemsLeftOut);
+    reportMissing(c, QStringLiteral("fali sifra"), QStringLiteral("stavki bez partnera"), missingPartners);
+    reportMissing(c, QStringLiteral("fali konto"), QStringLiteral("neprenetih stavki"), missingAccounts);
     c.log(QStringLiteral("Gotovo: IOS kartice."));
 }
 

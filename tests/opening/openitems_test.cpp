@@ -153,7 +153,8 @@ TEST_F(OpenItems, CopiesEachOpenItemAndReportsTheCardsThatDoNotAgree)
     EXPECT_EQ(c.windows[0],
               (QStringList{QStringLiteral("KONTO: 202001  ::  SIFRA: K2 saldo kartice: 1.200,00 preneti saldo: 1.000,00 RAZLIKA: -200,00"),
                            QStringLiteral("KONTO: 202003  ::  SIFRA: K1 saldo kartice: 75,00 preneti saldo: 0,00 RAZLIKA: -75,00")}));
-    EXPECT_EQ(c.lines, (QStringList{QStringLiteral("fali konto 202003, neprenetih stavki: 1"), QStringLiteral("Gotovo: IOS kartice.")}));
+    EXPECT_EQ(c.lines, (QStringList{QStringLiteral("fali sifra K2 (1/301), stavki bez partnera: 1"),
+                                    QStringLiteral("fali konto 202003, neprenetih stavki: 1"), QStringLiteral("Gotovo: IOS kartice.")}));
     ASSERT_FALSE(c.progress.isEmpty());
     EXPECT_EQ(c.progress.first(), QStringLiteral("ProgressBar2 reset"));
     EXPECT_EQ(c.progress.last(), QStringLiteral("ProgressBar2 Label12 6/6"));
@@ -319,7 +320,8 @@ TEST_F(SharedItems, PerOwnBankAccountOnlyThatAccountsOrdersAreCarried)
     } cases[] = {
         {"every order", false, 900, {QStringLiteral("R401"), QStringLiteral("R402"), QStringLiteral("R406"), QStringLiteral("R406"),
                                      QStringLiteral("R408"), QStringLiteral("R415"), QStringLiteral("R416")},
-         {QStringLiteral("fali konto 202003, neprenetih stavki: 1"), QStringLiteral("Gotovo: IOS kartice.")}},
+         {QStringLiteral("fali sifra K2 (1/301), stavki bez partnera: 1"), QStringLiteral("fali konto 202003, neprenetih stavki: 1"),
+          QStringLiteral("Gotovo: IOS kartice.")}},
         {"160-1", true, 900, {QStringLiteral("R415")},
          {QStringLiteral("IOS po racunima: nalozi bez racuna se ne prenose, naloga: 1"), QStringLiteral("Gotovo: IOS kartice.")}},
         {"160-2", true, 901, {QStringLiteral("R416")},
@@ -368,9 +370,53 @@ TEST_F(OpenItems, ManyMissingAccountsAreToldInOneBoxAndEachInTheLog)
         first20 << QStringLiteral("2020%1").arg(i);
     EXPECT_EQ(c.messages, (QStringList{QStringLiteral("fali sifra K2"),
                                        QStringLiteral("fali konto ") + first20.join(QStringLiteral(", ")) + QStringLiteral(" ... i jos 6")}));
-    ASSERT_EQ(c.lines.size(), 27);
-    EXPECT_EQ(c.lines[0], QStringLiteral("fali konto 202003, neprenetih stavki: 1"));
-    EXPECT_EQ(c.lines[1], QStringLiteral("fali konto 202020, neprenetih stavki: 2"));
-    EXPECT_EQ(c.lines[25], QStringLiteral("fali konto 202044, neprenetih stavki: 1"));
+    ASSERT_EQ(c.lines.size(), 28);
+    EXPECT_EQ(c.lines[0], QStringLiteral("fali sifra K2 (1/301), stavki bez partnera: 1"));
+    EXPECT_EQ(c.lines[1], QStringLiteral("fali konto 202003, neprenetih stavki: 1"));
+    EXPECT_EQ(c.lines[2], QStringLiteral("fali konto 202020, neprenetih stavki: 2"));
+    EXPECT_EQ(c.lines[26], QStringLiteral("fali konto 202044, neprenetih stavki: 1"));
     EXPECT_EQ(c.lines.last(), QStringLiteral("Gotovo: IOS kartice."));
+}
+
+TEST_F(OpenItems, ManyMissingPartnerCodesAreToldInOneBoxAndEachInTheLogByTheirKeyPairs)
+{
+    // 25 more partners of last year the destination lacks (K20 .. K44, 1/320 ..
+    // 1/344), one open document on each and a second one on the first; and a
+    // K20 of another database number with K20's id.
+    for (int i = 0; i < 27; ++i) {
+        const int partner = i == 26 ? 320 : 320 + i % 25, dok = 630 + i, base = i == 26 ? 2 : 1;
+        if (i < 25 || i == 26) {
+            t.source(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (%1, %2, 'K%3', 'nov')")
+                         .arg(base)
+                         .arg(partner)
+                         .arg(partner - 300));
+            t.source(QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (%1, %2)").arg(base).arg(partner));
+        }
+        t.source(QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_OPIS, DOK_ZAKLJUCEN, "
+                                "DOK_STATUS, DOK_PREOSTALO) values (1, %1, 0, 3, 'M%1', '2021-03-01', 'm', 1, 0, 10)")
+                     .arg(dok));
+        t.source(QStringLiteral("insert into DOKUMENTINANALOGU values (1, %1, 1, 500, 1, %2)").arg(dok + 1000).arg(dok));
+        t.source(QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "
+                                "DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_OPIS, DNE_OBRADJENO) values (1, %1, 1, %2, 1, 11, %3, %4, 10, 'm', 1)")
+                     .arg(nextRow++)
+                     .arg(dok + 1000)
+                     .arg(base)
+                     .arg(partner));
+    }
+
+    opening::transferOpenItems(s, c);
+
+    QStringList first20{QStringLiteral("K2"), QStringLiteral("K20"), QStringLiteral("K20")};
+    for (int i = 21; i < 38; ++i)
+        first20 << QStringLiteral("K%1").arg(i);
+    EXPECT_EQ(c.messages, (QStringList{QStringLiteral("fali sifra ") + first20.join(QStringLiteral(", ")) + QStringLiteral(" ... i jos 7"),
+                                       QStringLiteral("fali konto 202003")}));
+    ASSERT_EQ(c.lines.size(), 29);
+    EXPECT_EQ(c.lines[0], QStringLiteral("fali sifra K2 (1/301), stavki bez partnera: 1"));
+    EXPECT_EQ(c.lines[1], QStringLiteral("fali sifra K20 (1/320), stavki bez partnera: 2"));
+    EXPECT_EQ(c.lines[2], QStringLiteral("fali sifra K20 (2/320), stavki bez partnera: 1"));
+    EXPECT_EQ(c.lines[26], QStringLiteral("fali sifra K44 (1/344), stavki bez partnera: 1"));
+    EXPECT_EQ(c.lines[27], QStringLiteral("fali konto 202003, neprenetih stavki: 1"));
+    // Their items are carried all the same, without a partner.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DNEVNIK where DNE_SIFRA_ID is null")), 28);
 }
