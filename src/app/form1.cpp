@@ -478,8 +478,9 @@ void Form1::connectionMark(const QString& row, bool connected, const QString& re
 
 void Form1::rememberDatabase(const QString& row, const QString& name)
 {
-    const bool stored = row == QLatin1String("P1") ? db::ConnectionSettings::saveSourceName(name)
-                                                   : db::ConnectionSettings::saveDestinationName(name);
+    // With the character set it was attached with: the choice beside the path.
+    const bool stored = row == QLatin1String("P1") ? db::ConnectionSettings::saveSource(name, session_->db1.configuredCharset())
+                                                   : db::ConnectionSettings::saveDestination(name, session_->db2.configuredCharset());
     if (!stored)
         log(QStringLiteral("The settings file %1 could not be written.").arg(db::ConnectionSettings::fileName()));
 }

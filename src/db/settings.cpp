@@ -13,6 +13,11 @@ const QString ConnectionSettings::DefaultDatabaseName = QStringLiteral("127.0.0.
 namespace {
 const QString SourceKey = QStringLiteral("database/source");
 const QString DestinationKey = QStringLiteral("database/destination");
+const QString SourceCharsetKey = QStringLiteral("database/source_charset");
+const QString DestinationCharsetKey = QStringLiteral("database/destination_charset");
+
+// No set named: the database's own ("detect").
+QString storedCharset(const QString& charset) { return charset.isEmpty() ? QStringLiteral("detect") : charset; }
 
 // The settings file, created readable by its owner only before anything is
 // written to it (QSettings keeps the permissions of a file that exists).
@@ -40,8 +45,8 @@ ConnectionSettings ConnectionSettings::load()
     c.destinationName = s.value(DestinationKey, DefaultDatabaseName).toString();
     c.user = s.value(QStringLiteral("database/user"), QStringLiteral("sysdba")).toString();
     c.password = s.value(QStringLiteral("database/password"), QStringLiteral("tulipnora")).toString();
-    c.sourceCharset = s.value(QStringLiteral("database/source_charset"), QStringLiteral("detect")).toString();
-    c.destinationCharset = s.value(QStringLiteral("database/destination_charset"), QStringLiteral("detect")).toString();
+    c.sourceCharset = s.value(SourceCharsetKey, QStringLiteral("detect")).toString();
+    c.destinationCharset = s.value(DestinationCharsetKey, QStringLiteral("detect")).toString();
     const QString envUser = qEnvironmentVariable("ISC_USER");
     if (!envUser.isEmpty())
         c.user = envUser;
@@ -58,19 +63,25 @@ bool ConnectionSettings::save() const
         s.setValue(SourceKey, sourceName);
         s.setValue(DestinationKey, destinationName);
         s.setValue(QStringLiteral("database/user"), user);
-        s.setValue(QStringLiteral("database/source_charset"), sourceCharset.isEmpty() ? QStringLiteral("detect") : sourceCharset);
-        s.setValue(QStringLiteral("database/destination_charset"), destinationCharset.isEmpty() ? QStringLiteral("detect") : destinationCharset);
+        s.setValue(SourceCharsetKey, storedCharset(sourceCharset));
+        s.setValue(DestinationCharsetKey, storedCharset(destinationCharset));
     });
 }
 
-bool ConnectionSettings::saveSourceName(const QString& name)
+bool ConnectionSettings::saveSource(const QString& name, const QString& charset)
 {
-    return writeSettings([&name](QSettings& s) { s.setValue(SourceKey, name); });
+    return writeSettings([&](QSettings& s) {
+        s.setValue(SourceKey, name);
+        s.setValue(SourceCharsetKey, storedCharset(charset));
+    });
 }
 
-bool ConnectionSettings::saveDestinationName(const QString& name)
+bool ConnectionSettings::saveDestination(const QString& name, const QString& charset)
 {
-    return writeSettings([&name](QSettings& s) { s.setValue(DestinationKey, name); });
+    return writeSettings([&](QSettings& s) {
+        s.setValue(DestinationKey, name);
+        s.setValue(DestinationCharsetKey, storedCharset(charset));
+    });
 }
 
 QString ConnectionSettings::fileName()

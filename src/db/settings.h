@@ -28,10 +28,10 @@ struct ConnectionSettings {
     // settings file, readable by its owner only. The password is never
     // written. False when the file could not be written.
     bool save() const;
-    // Stores one row's database name as its default for the next start, in
-    // the same file; the other values stay as they are.
-    static bool saveSourceName(const QString& name);
-    static bool saveDestinationName(const QString& name);
+    // Stores one row's database name and character set as its default for
+    // the next start, in the same file; the other values stay as they are.
+    static bool saveSource(const QString& name, const QString& charset);
+    static bool saveDestination(const QString& name, const QString& charset);
     // Where the settings file is ($XDG_CONFIG_HOME/Zelta/ps.ini).
     static QString fileName();
 };

@@ -212,6 +212,38 @@ private slots:
         QCOMPARE(db::ConnectionSettings::load().sourceName, src.serverName());
     }
 
+    // The character set beside the path is stored with the name, and the next start takes both.
+    void connectStoresTheRowsCharsetAndTheNextStartRestoresIt()
+    {
+        TempDb dst;
+        {
+            app::Form1 f(settings(Nowhere, Nowhere));
+            auto* box = f.findChild<QComboBox*>(QStringLiteral("ComboBox2"));
+            box->setCurrentText(QStringLiteral("WIN1250"));
+            QVERIFY(f.click(QStringLiteral("Button4Click"))); // "... putanja": fails, stores nothing
+            QVERIFY(!QFile::exists(db::ConnectionSettings::fileName()));
+            f.setText(QStringLiteral("Edit12"), QString());
+            f.setText(QStringLiteral("Edit2"), dst.path());
+            QVERIFY(f.click(QStringLiteral("Button4Click")));
+            QCOMPARE(db::ConnectionSettings::load().destinationCharset, QStringLiteral("WIN1250"));
+            QCOMPARE(db::ConnectionSettings::load().sourceCharset, QStringLiteral("detect"));
+        }
+        db::ConnectionSettings stored = db::ConnectionSettings::load();
+        stored.user = QStringLiteral("SYSDBA");
+        stored.password = testdb::serverPassword();
+        {
+            app::Form1 f(stored);
+            QVERIFY(f.session().db2.isAttached());
+            QCOMPARE(f.session().db2.databaseName(), dst.path());
+            QCOMPARE(f.findChild<QComboBox*>(QStringLiteral("ComboBox2"))->currentText(), QStringLiteral("WIN1250"));
+            QCOMPARE(f.session().db2.configuredCharset(), QStringLiteral("WIN1250"));
+            // Back to "detect": stored as such.
+            f.findChild<QComboBox*>(QStringLiteral("ComboBox2"))->setCurrentText(QStringLiteral("detect"));
+            QVERIFY(f.click(QStringLiteral("Button4Click")));
+            QCOMPARE(db::ConnectionSettings::load().destinationCharset, QStringLiteral("detect"));
+        }
+    }
+
     void aRefusedLoginSaysWhyButNeverThePassword()
     {
         TempDb src;
