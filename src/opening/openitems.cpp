@@ -31,8 +31,9 @@ QString orderJoin(bool perBankAccount)
 }
 
 // The open items' journal rows: one per row on a subanalytic account whose
-// document is open, with the row's and the partner's key pairs and the row's
-// amounts, by which a document of several partners is shared out.
+// document is open (a status never set is not closed), with the row's and
+// the partner's key pairs and the row's amounts, by which a document of
+// several partners is shared out.
 db::Query& ios(db::Session& s, bool perBankAccount)
 {
     return s.definition(perBankAccount ? QStringLiteral("IOS_nzr") : QStringLiteral("IOS"), Side::Source, [perBankAccount](db::Query& q) {
@@ -47,7 +48,7 @@ db::Query& ios(db::Session& s, bool perBankAccount)
              QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
              QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"),
              QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
-             QStringLiteral("where ana_subanalitika=1 and dok_status<>1 and dok_preostalo is not null"),
+             QStringLiteral("where ana_subanalitika=1 and dok_status is distinct from 1 and dok_preostalo is not null"),
              // A card's rows together even where codes compare equal (trailing blanks).
              QStringLiteral("order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id")}));
         q.addFields({{QStringLiteral("DOK_DATUM"), FieldType::DateTime, 0, false},
@@ -94,7 +95,7 @@ db::Query& iosShares(db::Session& s)
              QStringLiteral("  group by dnn_dokument_baza, dnn_dokument_id"),
              QStringLiteral("  having min(dne_sifra_baza)<>max(dne_sifra_baza) or min(dne_sifra_id)<>max(dne_sifra_id)) v"),
              QStringLiteral("  on (vd_baza=dok_baza and vd_id=dok_id)"),
-             QStringLiteral("where ana_subanalitika=1 and dok_status<>1 and dok_preostalo is not null")}));
+             QStringLiteral("where ana_subanalitika=1 and dok_status is distinct from 1 and dok_preostalo is not null")}));
         q.addFields({{QStringLiteral("DOK_BAZA"), FieldType::Integer, 0, false},
                      {QStringLiteral("DOK_ID"), FieldType::Integer, 0, false},
                      {QStringLiteral("DOK_PREOSTALO"), FieldType::Float, 0, false},
@@ -122,7 +123,7 @@ db::Query& iosWithoutBankAccount(db::Session& s)
              QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
              QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"),
              QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
-             QStringLiteral("where ana_subanalitika=1 and dok_status<>1 and dok_preostalo is not null) o")}));
+             QStringLiteral("where ana_subanalitika=1 and dok_status is distinct from 1 and dok_preostalo is not null) o")}));
         q.addFields({{QStringLiteral("NALOGA"), FieldType::Integer, 0, false}});
     });
 }

@@ -56,9 +56,6 @@ struct OpenItems : ::testing::Test, opentest::Databases {
         document(404, "0", "null", "null", "bez ostatka");
         journal(404, 11, 300, "5", "null", "r404");
         journal(404, 11, 300, "null", "5", "r404 placen");
-        document(405, "null", "10", "null", "bez statusa");
-        journal(405, 11, 300, "5", "null", "r405");
-        journal(405, 11, 300, "null", "5", "r405 placen");
         document(406, "0", "500", "null", "dva konta");
         journal(406, 11, 300, "500", "null", "r406");
         journal(406, 12, 300, "500", "null", "r406b");
@@ -294,6 +291,42 @@ TEST_F(SharedItems, EachPartnerOfADocumentCarriesItsOwnShare)
     c.setText(QStringLiteral("RadioButton1"), QStringLiteral("1"));
     opening::transferOpenItems(s, c);
     EXPECT_EQ(count(QStringLiteral("select count(*) from DOKUMENTI where DOK_BROJ='R406' and DOK_PREOSTALO=500")), 2);
+}
+
+// Only status 1 closes a document: one whose status was never set is as
+// open as 0 or 2, and carries its shares (900 owed 800/400, a quarter paid).
+TEST_F(SharedItems, EveryStatusButOneLeavesTheDocumentOpen)
+{
+    const struct {
+        const char* status;
+        QStringList carried;
+    } cases[] = {
+        {"null", {QStringLiteral("S1|K3|600|600"), QStringLiteral("S1|K4|300|300")}},
+        {"0", {QStringLiteral("S2|K3|600|600"), QStringLiteral("S2|K4|300|300")}},
+        {"1", {}},
+        {"2", {QStringLiteral("S4|K3|600|600"), QStringLiteral("S4|K4|300|300")}},
+    };
+    int invoice = 419, payment = 391;
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.status);
+        ++invoice;
+        t.source(QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_OPIS, DOK_ZAKLJUCEN, "
+                                "DOK_STATUS, DOK_PREOSTALO) values (1, %1, 0, 3, 'S%2', '2021-03-01', 'racun', 1, %3, 900)")
+                     .arg(invoice)
+                     .arg(invoice - 419)
+                     .arg(QLatin1String(k.status)));
+        t.source(QStringLiteral("insert into DOKUMENTINANALOGU values (1, %1, 1, 500, 1, %2)").arg(invoice + 1000).arg(invoice));
+        journal(invoice, 11, 302, "800", "null", "r");
+        journal(invoice, 11, 303, "400", "null", "r");
+        document(payment, "1", "0", "null", "uplata");
+        journal(payment++, 11, 302, "null", "200", "u");
+        document(payment, "1", "0", "null", "uplata");
+        journal(payment++, 11, 303, "null", "100", "u");
+
+        s.tr2.rollbackRetaining();
+        opening::transferOpenItems(s, c);
+        EXPECT_EQ(itemsOf(QStringLiteral("'S%1'").arg(invoice - 419)), k.carried);
+    }
 }
 
 // With CheckBox7 a run carries only the orders of the selected own bank
