@@ -8,6 +8,7 @@
 #include "prepare/shares.h"
 
 #include <QHash>
+#include <QSet>
 #include <QStringList>
 #include <algorithm>
 #include <cmath>
@@ -128,6 +129,34 @@ db::Query& iosWithoutBankAccount(db::Session& s)
     });
 }
 
+// Every card of the run's accounts and orders whose balance over the period
+// is not zero (over all rows or over the processed ones), with the partner's
+// key pair: the cards the open items leave out must be checked as well.
+db::Query& iosCards(db::Session& s, bool perBankAccount)
+{
+    return s.definition(perBankAccount ? QStringLiteral("IOSkartice_nzr") : QStringLiteral("IOSkartice"), Side::Source, [perBankAccount](db::Query& q) {
+        q.setSelectSql(lines(
+            {QStringLiteral("select sin_konto||ana_konto konto, sif_sifra, dne_sifra_baza, dne_sifra_id"),
+             QStringLiteral("from dnevnik"),
+             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"),
+             QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"),
+             QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
+             orderJoin(perBankAccount),
+             QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
+             QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"),
+             QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
+             QStringLiteral("where ana_subanalitika=1"),
+             QStringLiteral("group by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"),
+             QStringLiteral("having abs(sum(coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0)))>=0.005"),
+             QStringLiteral("  or abs(sum(iif(dne_obradjeno=1, coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0), 0)))>=0.005"),
+             QStringLiteral("order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id")}));
+        q.addFields({{QStringLiteral("KONTO"), FieldType::String, 12, false},
+                     {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, false},
+                     {QStringLiteral("DNE_SIFRA_BAZA"), FieldType::Integer, 0, false},
+                     {QStringLiteral("DNE_SIFRA_ID"), FieldType::Integer, 0, false}});
+    });
+}
+
 // The destination's accounts by their full number, each with its key pair.
 db::Query& konta(db::Session& s)
 {
@@ -201,6 +230,43 @@ void checkCard(db::Session& s, console::Console& c, const QString& account, cons
     c.debug(QStringLiteral("KONTO: ") + account + QStringLiteral("  ::  SIFRA: ") + partner + QStringLiteral(" saldo kartice: ")
             + format::amount(double(a)) + QStringLiteral(" preneti saldo: ") + format::amount(double(b)) + QStringLiteral(" RAZLIKA: ")
             + format::amount(double(cents(static_cast<long double>(carried) - saldo))));
+}
+
+// A card by its account and its partner's key pair.
+QString cardName(const QString& account, std::int64_t partnerBase, std::int64_t partnerId)
+{
+    return account + QLatin1Char('|') + QString::number(partnerBase) + QLatin1Char('/') + QString::number(partnerId);
+}
+
+// The cards of the run with a balance and no open item: nothing of theirs is
+// carried, so each is checked against 0 and the operator sees the difference.
+void checkCardsWithoutItems(db::Session& s, console::Console& c, const QSet<QString>& cardsWithItems, const db::DateTime& d1,
+                            const db::DateTime& d2, const prepare::SubanalyticAccount& selected, int par, bool perBankAccount)
+{
+    db::Query& cards = iosCards(s, perBankAccount);
+    cards.close();
+    cards.setParam(QStringLiteral("d1"), d1);
+    cards.setParam(QStringLiteral("d2"), d2);
+    cards.setParam(QStringLiteral("anabaza"), selected.anaBaza);
+    cards.setParam(QStringLiteral("anaid"), selected.anaId);
+    cards.setParam(QStringLiteral("par"), par);
+    if (perBankAccount)
+        prepare::bindBankAccount(s, cards);
+    cards.open();
+    cards.fetchAll();
+    const db::Field konto = cards.field(QStringLiteral("KONTO")), sifra = cards.field(QStringLiteral("SIF_SIFRA")),
+                    sifraBaza = cards.field(QStringLiteral("DNE_SIFRA_BAZA")), sifraId = cards.field(QStringLiteral("DNE_SIFRA_ID"));
+    // Read whole first: the card check reopens queries of its own.
+    struct Card {
+        QString account, partner;
+        prepare::Key key;
+    };
+    QList<Card> unchecked;
+    for (cards.first(); !cards.atEnd(); cards.next())
+        if (!cardsWithItems.contains(cardName(konto.asString(), sifraBaza.asInteger(), sifraId.asInteger())))
+            unchecked.append({konto.asString(), sifra.asString(), {std::int32_t(sifraBaza.asInteger()), std::int32_t(sifraId.asInteger())}});
+    for (const Card& card : unchecked)
+        checkCard(s, c, card.account, card.partner, card.key, 0, perBankAccount);
 }
 
 // What the destination lacks (accounts, partner codes), in the order first
@@ -326,6 +392,8 @@ void transferOpenItems(db::Session& s, console::Console& c)
     // are carried without one. Partners by their source key pair.
     Missing<QString> missingAccounts;
     Missing<std::uint64_t> missingPartners;
+    // The cards the open items reach; every other card with a balance is checked after them.
+    QSet<QString> cardsWithItems;
     // The card being carried: one account and one partner, and the sum of its journal rows.
     // The partner by its key pair: two partners whose codes differ only by blanks have two cards.
     const auto partnerKey = [&] { return prepare::Key{std::int32_t(sifraBaza.asInteger()), std::int32_t(sifraId.asInteger())}; };
@@ -338,6 +406,7 @@ void transferOpenItems(db::Session& s, console::Console& c)
         // The destination account and partner are found before anything is
         // written: an item whose account the destination lacks is not booked.
         const QString number = konto.asString();
+        cardsWithItems.insert(cardName(number, sifraBaza.asInteger(), sifraId.asInteger()));
         if (!accounts.locate(QStringLiteral("KONTO"), db::Value(number))) {
             missingAccounts.add(number, number, number);
         } else {
@@ -406,6 +475,7 @@ void transferOpenItems(db::Session& s, console::Console& c)
         }
         c.progressStep(Bar, Counter, src.recNo(), src.recordCount());
     }
+    checkCardsWithoutItems(s, c, cardsWithItems, d1, d2, selected, par, perBankAccount);
     reportMissing(c, QStringLiteral("fali sifra"), QStringLiteral("stavki bez partnera"), missingPartners);
     reportMissing(c, QStringLiteral("fali konto"), QStringLiteral("neprenetih stavki"), missingAccounts);
     c.log(QStringLiteral("Gotovo: IOS kartice."));

@@ -329,6 +329,61 @@ TEST_F(SharedItems, EveryStatusButOneLeavesTheDocumentOpen)
     }
 }
 
+// A card with a balance that no open item carries still gets its line: a
+// plain journal document without a remainder, a closed invoice with a
+// balance left. Cards that net to zero, lie outside the period or the
+// selected account, or are not kept per partner get none.
+TEST_F(OpenItems, EveryCardWithABalanceIsChecked)
+{
+    const struct {
+        const char* code;
+        const char* status;
+        const char* remaining;
+        int account;
+        int order;
+        const char* debit;
+        const char* credit;
+        const char* line; // of the run over every account
+    } cases[] = {
+        {"T1", "null", "null", 11, 500, "1750", "null", "KONTO: 202001  ::  SIFRA: T1 saldo kartice: 1.750,00 preneti saldo: 0,00 RAZLIKA: -1.750,00"},
+        {"T2", "1", "100", 12, 500, "null", "300", "KONTO: 202002  ::  SIFRA: T2 saldo kartice: -300,00 preneti saldo: 0,00 RAZLIKA: 300,00"},
+        {"T3", "0", "null", 11, 500, "0", "null", nullptr},
+        {"T4", "0", "null", 11, 502, "60", "null", nullptr},
+        {"T5", "0", "null", 21, 500, "70", "null", nullptr},
+    };
+    int id = 391, partner = 310;
+    for (const auto& k : cases) {
+        source({QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, %1, '%2', 'Partner')").arg(partner).arg(QLatin1String(k.code)),
+                QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, %1)").arg(partner)});
+        document(id, k.status, k.remaining, "null", QStringLiteral("temeljnica"), k.order);
+        journal(id++, k.account, partner++, k.debit, k.credit, "t");
+    }
+    format::setLocale(QLocale(QLocale::German, QLocale::Germany));
+    const auto cardLines = [&] {
+        QStringList out;
+        for (const QString& l : c.windows.value(c.windows.size() - 1))
+            if (l.contains(QStringLiteral("SIFRA: T")))
+                out << l;
+        return out;
+    };
+
+    opening::transferOpenItems(s, c);
+    QStringList expected;
+    for (const auto& k : cases)
+        if (k.line)
+            expected << QLatin1String(k.line);
+    EXPECT_EQ(cardLines(), expected);
+    // Nothing is made up for them.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DOKUMENTI where DOK_OPIS='temeljnica'")), 0);
+
+    // Under "IOS za odabrani" only the selected account's cards.
+    s.tr2.rollbackRetaining();
+    prepare::openSubana(s, c); // stands on 2020 01
+    c.setText(QStringLiteral("RadioButton2"), QStringLiteral("1"));
+    opening::transferOpenItems(s, c);
+    EXPECT_EQ(cardLines(), QStringList{expected.first()});
+}
+
 // With CheckBox7 a run carries only the orders of the selected own bank
 // account; the orders without one are carried by no such run, and it says so.
 TEST_F(SharedItems, PerOwnBankAccountOnlyThatAccountsOrdersAreCarried)
