@@ -77,7 +77,7 @@ bool validValue(const console::ControlInfo& c, const QString& v)
         return v.toInt(&ok) >= 1 && ok;
     }
     case console::ControlKind::Marker: return false; // shown by commands only
-    case console::ControlKind::MaskEdit: return console::fitsMask(c.mask, v);
+    case console::ControlKind::MaskEdit: return console::dateMisfit(c, v).isEmpty();
     default: return true;
     }
 }
@@ -213,6 +213,8 @@ Options parse(const QStringList& args)
             const console::ControlInfo* c = console::findControl(name);
             if (!c)
                 usage(QStringLiteral("unknown control %1").arg(name));
+            if (c->kind == console::ControlKind::MaskEdit && !validValue(*c, value))
+                usage(console::dateMisfit(*c, value));
             if (!validValue(*c, value))
                 usage(c->mask.form.isEmpty() ? QStringLiteral("%1 does not take %2").arg(name, value)
                                              : QStringLiteral("%1 does not take %2: it takes %3").arg(name, value, c->mask.form));

@@ -1,5 +1,6 @@
 #include "controls.h"
 
+#include <QDate>
 #include <QHash>
 #include <QRegularExpression>
 
@@ -115,6 +116,17 @@ bool fitsMask(const Mask& mask, const QString& text)
     }
     pattern += QLatin1Char('$');
     return QRegularExpression(pattern).match(text).hasMatch();
+}
+
+QString dateMisfit(const ControlInfo& c, const QString& text)
+{
+    if (!fitsMask(c.mask, text))
+        return QStringLiteral("%1 does not take %2: it takes %3").arg(c.name, text, c.mask.form);
+    const QStringList parts = text.split(QLatin1Char('.'));
+    const int year = parts.value(2).size() == 4 ? parts.value(2).toInt() : 2000;
+    if (!QDate(year, parts.value(1).toInt(), parts.value(0).toInt()).isValid())
+        return QStringLiteral("%1 does not take %2: there is no such day").arg(c.name, text);
+    return {};
 }
 
 } // namespace console

@@ -40,4 +40,9 @@ const ControlInfo* findControl(const QString& name);
 // mask filled as it allows, nothing before or after.
 bool fitsMask(const Mask& mask, const QString& text);
 
+// Why `text` cannot stand in the masked date edit `c` ("MaskEdit2 does not
+// take 31.02.2021: there is no such day"), or nothing when it can: its mask's
+// form, and a day that exists (a year left out is taken as a leap year).
+QString dateMisfit(const ControlInfo& c, const QString& text);
+
 } // namespace console

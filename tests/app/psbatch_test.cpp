@@ -101,10 +101,17 @@ TEST(Psbatch, AMaskedControlTakesOnlyItsMasksFormAndNothingRuns)
         s.exec(QStringLiteral("insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) "
                               "values (0, 1, 1, '1', '01.01.2022 08:00', 'on the cut-off day')"));
     }
-    const std::pair<const char*, const char*> refused[] = {
-        {"Form4.MaskEdit1", "01.01.2022 12:00"}, {"MaskEdit1", "hello"}, {"MaskEdit2", "31.12.2021 23:59:59"},
-        {"dokform.MaskEdit1", "2022-01-01"}, {"nalform.MaskEdit1", "1.1.2022"}};
-    for (const auto& [control, value] : refused) {
+    struct Refused {
+        const char *control, *value, *why;
+    } refused[] = {
+        {"Form4.MaskEdit1", "01.01.2022 12:00", "dd.mm.yyyy"}, {"MaskEdit1", "hello", "dd.mm.yyyy"},
+        {"MaskEdit2", "31.12.2021 23:59:59", "dd.mm.yyyy"}, {"dokform.MaskEdit1", "2022-01-01", "dd.mm.yyyy"},
+        {"nalform.MaskEdit1", "1.1.2022", "dd.mm.yyyy"},
+        // The form fits, the day does not exist.
+        {"MaskEdit2", "31.02.2021", "no such day"}, {"Form4.MaskEdit1", "29.02.2023", "no such day"},
+        {"MaskEdit1", "00.01.2021", "no such day"}, {"nalform.MaskEdit1", "01.13.2022", "no such day"},
+        {"dokform.MaskEdit1", "31.04.", "no such day"}};
+    for (const auto& [control, value, why] : refused) {
         SCOPED_TRACE(control);
         const BatchRun r = psbatch({QStringLiteral("--destination"), dst.path(), QStringLiteral("Button37Click"),
                                     QString::fromLatin1(control) + QLatin1Char('=') + QString::fromUtf8(value),
@@ -112,7 +119,7 @@ TEST(Psbatch, AMaskedControlTakesOnlyItsMasksFormAndNothingRuns)
         EXPECT_EQ(r.status, 2);
         EXPECT_TRUE(r.out.isEmpty()) << r.out.join(QLatin1Char('\n')).toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromLatin1(control) + QStringLiteral(" does not take"))) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("dd.mm.yyyy"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromLatin1(why))) << r.err.toStdString();
     }
     Session s(dst.path());
     EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from NALOZI")).toInt(), 1);

@@ -20,7 +20,7 @@ TEST(Masks, AValueFitsOnlyTheFormItsMaskAllows)
         {period, "01/01/2021", false},
         {period, "", false},
         {cutOff, "01.01.2022", true},
-        {cutOff, "31.02.2022", true}, // the form fits; the date conversion refuses it
+        {cutOff, "31.02.2022", true}, // the form fits; dateMisfit refuses the day
         {cutOff, "01.01.2022 12:00", false},
         {cutOff, "01.01.2022 00:00", false},
         {cutOff, "01.01.22", false},
@@ -38,5 +38,35 @@ TEST(Masks, EveryMaskedEditHasAMaskItsDefaultFits)
         EXPECT_FALSE(c.mask.input.isEmpty()) << c.name.toStdString();
         EXPECT_EQ(c.mask.form, QStringLiteral("dd.mm.yyyy")) << c.name.toStdString();
         EXPECT_TRUE(console::fitsMask(c.mask, c.defaultText)) << c.name.toStdString();
+    }
+}
+
+TEST(Masks, ADateEditRefusesADayThatDoesNotExistNamingItself)
+{
+    const console::ControlInfo& period = *console::findControl(QStringLiteral("MaskEdit2"));
+    const console::ControlInfo& cutOff = *console::findControl(QStringLiteral("Form4.MaskEdit1"));
+    struct Case {
+        const console::ControlInfo& control;
+        const char* text;
+        const char* why; // empty: taken
+    } cases[] = {
+        {period, "31.12.2021", ""},
+        {period, "29.02.2024", ""},
+        {period, "29.02.", ""}, // no year: a leap day may be meant
+        {period, "31.02.2021", "MaskEdit2 does not take 31.02.2021: there is no such day"},
+        {period, "29.02.2023", "no such day"},
+        {period, "31.04.", "no such day"},
+        {period, "00.01.2021", "no such day"},
+        {period, "01.00.2021", "no such day"},
+        {period, "hello", "MaskEdit2 does not take hello: it takes dd.mm.yyyy"},
+        {cutOff, "31.02.2022", "Form4.MaskEdit1 does not take 31.02.2022: there is no such day"},
+        {cutOff, "01.13.2022", "no such day"},
+    };
+    for (const Case& c : cases) {
+        const QString why = console::dateMisfit(c.control, QString::fromUtf8(c.text));
+        if (*c.why)
+            EXPECT_TRUE(why.contains(QString::fromUtf8(c.why))) << c.text << ": " << why.toStdString();
+        else
+            EXPECT_TRUE(why.isEmpty()) << c.text << ": " << why.toStdString();
     }
 }
