@@ -1,5 +1,9 @@
 #include "controls.h"
 
+#include "console/console.h"
+#include "console/format.h"
+#include "db/error.h"
+
 #include <QDate>
 #include <QHash>
 #include <QRegularExpression>
@@ -127,6 +131,16 @@ QString dateMisfit(const ControlInfo& c, const QString& text)
     if (!QDate(year, parts.value(1).toInt(), parts.value(0).toInt()).isValid())
         return QStringLiteral("%1 does not take %2: there is no such day").arg(c.name, text);
     return {};
+}
+
+Period period(const Console& c, const QString& firstTime, const QString& lastTime)
+{
+    const QString from = c.text(QStringLiteral("MaskEdit1")), to = c.text(QStringLiteral("MaskEdit2"));
+    const Period p{format::parseDateTime(from + firstTime), format::parseDateTime(to + lastTime)};
+    // Reversed, every select of the period is empty and the opening would be written empty.
+    if (p.last.date() < p.first.date())
+        throw db::DbError(QStringLiteral("the period is reversed: MaskEdit1 (%1) is after MaskEdit2 (%2)").arg(from, to));
+    return p;
 }
 
 } // namespace console

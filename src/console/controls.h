@@ -3,10 +3,14 @@
 // list that the main window, psbatch and the tests share. Secondary windows'
 // controls are named "window.control".
 
+#include "db/value.h"
+
 #include <QString>
 #include <vector>
 
 namespace console {
+
+class Console;
 
 enum class ControlKind {
     Edit,     // text
@@ -44,5 +48,17 @@ bool fitsMask(const Mask& mask, const QString& text);
 // take 31.02.2021: there is no such day"), or nothing when it can: its mask's
 // form, and a day that exists (a year left out is taken as a leap year).
 QString dateMisfit(const ControlInfo& c, const QString& text);
+
+// The period the commands work on, as the two period fields hold it.
+struct Period {
+    db::DateTime first, last;
+};
+// Read from MaskEdit1 and MaskEdit2, the one place that does: each text with
+// the time of day its command binds appended (" 00:00:00", " 23:59:59", or
+// none), converted as every date is, so a field that holds no day fails with
+// the command's own conversion error; a first day after the last is refused
+// naming both fields.
+Period period(const Console& c, const QString& firstTime = QStringLiteral(" 00:00:00"),
+              const QString& lastTime = QStringLiteral(" 23:59:59"));
 
 } // namespace console

@@ -1,4 +1,5 @@
 #include "journal.h"
+#include "console/controls.h"
 #include "console/format.h"
 #include "db/error.h"
 #include "db/text.h"
@@ -121,8 +122,9 @@ db::Query& ananosub(db::Session& s, bool byWorkUnit, bool perBankAccount)
 // up to 23:59:59.
 void bindPeriod(db::Query& q, const console::Console& c)
 {
-    q.setParam(QStringLiteral("prvi"), format::parseDateTime(c.text(QStringLiteral("MaskEdit1"))));
-    q.setParam(QStringLiteral("drugi"), format::parseDateTime(c.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59")));
+    const console::Period p = console::period(c, QString());
+    q.setParam(QStringLiteral("prvi"), p.first);
+    q.setParam(QStringLiteral("drugi"), p.last);
 }
 
 void reopen(db::Query& q)

@@ -1,4 +1,5 @@
 #include "openitems.h"
+#include "console/controls.h"
 #include "console/format.h"
 #include "definitions.h"
 #include "prepare/accountlist.h"
@@ -317,8 +318,7 @@ void transferOpenItems(db::Session& s, console::Console& c)
     // The opening order is read before the first item is written.
     const std::int32_t orderId = integerField(c, QStringLiteral("Edit6"));
     const bool perBankAccount = c.checked(QStringLiteral("CheckBox7"));
-    const db::DateTime d1 = format::parseDateTime(c.text(QStringLiteral("MaskEdit1")) + QStringLiteral(" 00:00:00"));
-    const db::DateTime d2 = format::parseDateTime(c.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59"));
+    const auto [d1, d2] = console::period(c);
     // The selected account by its whole key pair: accounts of several database numbers share ids.
     const prepare::SubanalyticAccount selected = prepare::selectedAccount(s);
     const int par = c.checked(QStringLiteral("RadioButton1")) ? 1 : -1;

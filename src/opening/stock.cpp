@@ -3,6 +3,7 @@
 // cenanadan, and tarifanadan for VAT); the good and the stock account go
 // through the identifier maps; a movement on the opening document and a
 // stock row go into the destination.
+#include "console/controls.h"
 #include "console/format.h"
 #include "db/error.h"
 #include "definitions.h"
@@ -315,15 +316,16 @@ private:
     const db::DateTime& lastDay()
     {
         if (!lastDay_)
-            lastDay_ = format::parseDateTime(c_.text(QStringLiteral("MaskEdit2")));
+            lastDay_ = console::period(c_, QStringLiteral(" 0:00:00"), QString()).last;
         return *lastDay_;
     }
     // The period of the stock check, from the first day's midnight to the last day's end.
     const std::pair<db::DateTime, db::DateTime>& period()
     {
-        if (!period_)
-            period_.emplace(format::parseDateTime(c_.text(QStringLiteral("MaskEdit1")) + QStringLiteral(" 0:00:00")),
-                            format::parseDateTime(c_.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59")));
+        if (!period_) {
+            const console::Period p = console::period(c_, QStringLiteral(" 0:00:00"));
+            period_.emplace(p.first, p.last);
+        }
         return *period_;
     }
     // Edit11, the destination warehouse of the customer and single-warehouse variants.

@@ -30,19 +30,17 @@ db::Query& subana(db::Session& s)
     });
 }
 
-void SubanaBeforeOpen(db::Query& subana, const QString& firstDay, const QString& lastDay)
+void SubanaBeforeOpen(db::Query& subana, const console::Period& period)
 {
-    subana.setParam(QStringLiteral("od"), format::parseDateTime(firstDay + QStringLiteral(" 0:00:00")));
-    subana.setParam(QStringLiteral("do"), format::parseDateTime(lastDay + QStringLiteral(" 23:59:59")));
+    subana.setParam(QStringLiteral("od"), period.first);
+    subana.setParam(QStringLiteral("do"), period.last);
 }
 
 void openSubana(db::Session& s, const console::Console& c)
 {
     db::Query& q = subana(s);
-    // The period as the fields read now; the action keeps its own copy of the texts.
-    q.setBeforeOpen([first = c.text(QStringLiteral("MaskEdit1")), last = c.text(QStringLiteral("MaskEdit2"))](db::Query& self) {
-        SubanaBeforeOpen(self, first, last);
-    });
+    // The period as the fields read now; the action keeps its own copy.
+    q.setBeforeOpen([period = console::period(c, QStringLiteral(" 0:00:00"))](db::Query& self) { SubanaBeforeOpen(self, period); });
     q.open();
     q.fetchAll();
     q.first();
@@ -104,8 +102,9 @@ void openKomsaldo(db::Session& s, const console::Console& c, Key partner, const 
 {
     db::Query& q = komsaldo(s, perBankAccount);
     q.close();
-    q.setParam(QStringLiteral("d1"), format::parseDateTime(c.text(QStringLiteral("MaskEdit1")) + QStringLiteral(" 00:00:00")));
-    q.setParam(QStringLiteral("d2"), format::parseDateTime(c.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59")));
+    const console::Period p = console::period(c);
+    q.setParam(QStringLiteral("d1"), p.first);
+    q.setParam(QStringLiteral("d2"), p.last);
     q.setParam(QStringLiteral("sifbaza"), partner.base);
     q.setParam(QStringLiteral("sifid"), partner.id);
     q.setParam(QStringLiteral("konto"), konto);

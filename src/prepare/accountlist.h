@@ -5,6 +5,7 @@
 // query Komsaldo. All of it reads the source database.
 
 #include "console/console.h"
+#include "console/controls.h"
 #include "db/session.h"
 #include "maps.h"
 
@@ -14,9 +15,9 @@ namespace prepare {
 
 // The list, declared on first use; closed until the analytic preparation opens it.
 db::Query& subana(db::Session& s);
-// Binds `od` and `do` from the period texts: the first day at 0:00:00, the
-// last at 23:59:59. A text that is not a date stops the open.
-void SubanaBeforeOpen(db::Query& subana, const QString& firstDay, const QString& lastDay);
+// Binds `od` and `do` from the period: the first day at 0:00:00, the
+// last at 23:59:59.
+void SubanaBeforeOpen(db::Query& subana, const console::Period& period);
 // Opens the list for the period fields as they are now (MaskEdit1,
 // MaskEdit2), reads it completely and stands on its first row.
 void openSubana(db::Session& s, const console::Console& c);

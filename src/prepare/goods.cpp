@@ -1,3 +1,4 @@
+#include "console/controls.h"
 #include "console/format.h"
 #include "db/value.h"
 #include "definitions.h"
@@ -65,16 +66,6 @@ db::Query& saldorobe(db::Session& s)
     });
 }
 
-// The period as the goods queries bind it: the first day from 00:00:00 to the last at 23:59:59.
-struct Period {
-    db::DateTime d1, d2;
-    explicit Period(const console::Console& c)
-        : d1(format::parseDateTime(c.text(QStringLiteral("MaskEdit1")) + QStringLiteral(" 00:00:00"))),
-          d2(format::parseDateTime(c.text(QStringLiteral("MaskEdit2")) + QStringLiteral(" 23:59:59")))
-    {
-    }
-};
-
 // A new code row and good in the destination from the current saldorobe
 // row; its key pair.
 Key createGood(db::Query& saldo, db::Query& code, db::Query& good)
@@ -117,7 +108,7 @@ void prepareStandard(db::Session& s, console::Console& c)
     db::Query& code = sif(s);
     db::Query& good = rob2(s);
     const bool create = c.checked(QStringLiteral("CheckBox5"));
-    std::optional<Period> period; // read when the first missing good needs it
+    std::optional<console::Period> period; // read when the first missing good needs it
     // The goods this run created, by code: a good with stock in several
     // warehouses is made once, not once per warehouse, and a later source
     // good of the same code is mapped to it as NovaRoba would find it.
@@ -137,10 +128,10 @@ void prepareStandard(db::Session& s, console::Console& c)
             m.dodajRob(sourceCode, *made, source);
         } else {
             if (!period)
-                period.emplace(c);
+                period = console::period(c);
             saldo.close();
-            saldo.setParam(QStringLiteral("d1"), period->d1);
-            saldo.setParam(QStringLiteral("d2"), period->d2);
+            saldo.setParam(QStringLiteral("d1"), period->first);
+            saldo.setParam(QStringLiteral("d2"), period->last);
             // The good's own base: its movements carry the key pair of its code row.
             saldo.setParam(QStringLiteral("robbaza"), stara.field(QStringLiteral("SIF_BAZA")).value());
             saldo.setParam(QStringLiteral("robid"), sourceId);
@@ -182,12 +173,12 @@ void prepareCustomer(db::Session& s, console::Console& c)
     db::Query& stock = lirsaRoba(s);
     db::Query& nova = novaRoba(s);
     stock.close();
-    const Period period(c);
+    const console::Period period = console::period(c);
     // A code longer than the customer's warehouse codes names no warehouse
     // (null matches none); the server would refuse it as the parameter.
     stock.setParam(QStringLiteral("magsifra"), db::fitsChars(warehouse, CustomerWarehouseCodeLength) ? db::Value(warehouse) : db::Value());
-    stock.setParam(QStringLiteral("d1"), period.d1);
-    stock.setParam(QStringLiteral("d2"), period.d2);
+    stock.setParam(QStringLiteral("d1"), period.first);
+    stock.setParam(QStringLiteral("d2"), period.last);
     stock.open();
     stock.fetchAll();
     stock.first();

@@ -1,6 +1,7 @@
 #include "preflight.h"
 
 #include "console/console.h"
+#include "console/controls.h"
 #include "console/format.h"
 #include "db/query.h"
 #include "db/session.h"
@@ -354,7 +355,8 @@ QStringList preflightLines(const std::vector<Finding>& findings)
 
 void runPreflight(db::Session& s, console::Console& c)
 {
-    const Period p{format::parseDate(c.text(QStringLiteral("MaskEdit1"))), format::parseDate(c.text(QStringLiteral("MaskEdit2")))};
+    const console::Period period = console::period(c, QString(), QString());
+    const Period p{period.first, period.last};
     c.log(QStringLiteral("Provera pre prenosa: %1 - %2").arg(format::date(p.first), format::date(p.last)));
     for (const QString& line : preflightLines(preflight(s.db1, s.tr1, s.db2, s.tr2, p)))
         c.log(line);

@@ -125,6 +125,32 @@ TEST(Psbatch, AMaskedControlTakesOnlyItsMasksFormAndNothingRuns)
     EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from NALOZI")).toInt(), 1);
 }
 
+TEST(Psbatch, AReversedPeriodIsRefusedNamingBothFieldsAndNothingIsWritten)
+{
+    // Each command that reads the period, after the steps that write the opening's header.
+    const std::vector<QStringList> runs = {
+        {QStringLiteral("prepanaClick")},
+        {QStringLiteral("Button16Click"), QStringLiteral("Button18Click"), QStringLiteral("Button19Click")},
+        {QStringLiteral("Button16Click"), QStringLiteral("Button18Click"), QStringLiteral("Button20Click")},
+        {QStringLiteral("Button16Click"), QStringLiteral("Button18Click"), QStringLiteral("Button6Click")},
+        {QStringLiteral("Preflight")},
+    };
+    for (const QStringList& steps : runs) {
+        SCOPED_TRACE(steps.join(QLatin1Char(' ')).toStdString());
+        TempDb src, dst;
+        const BatchRun r = psbatch(QStringList{QStringLiteral("--source"), src.path(), QStringLiteral("--destination"), dst.path(),
+                                               QStringLiteral("MaskEdit1=31.12.2021"), QStringLiteral("MaskEdit2=01.01.2021")} +
+                                   steps);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("the period is reversed: MaskEdit1 (31.12.2021) is after MaskEdit2 (01.01.2021)")))
+            << r.err.toStdString();
+        EXPECT_FALSE(r.out.join(QLatin1Char('\n')).contains(QStringLiteral("Gotovo: PS konta"))) << r.out.join(QLatin1Char('\n')).toStdString();
+        Session s(dst.path());
+        EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from NALOZI")).toInt(), 0);
+        EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from DOKUMENTI")).toInt(), 0);
+    }
+}
+
 TEST(Psbatch, EndingCommitsAndRollbackUndoes)
 {
     TempDb dst;
