@@ -201,6 +201,7 @@ Outcome run(const QString& program, const QStringList& args)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("PSBATCH"), QStringLiteral(PSBATCH));
+    env.insert(QStringLiteral("TIEOUT"), QStringLiteral(TIEOUT));
     env.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
     return testdb::runProgram(program, args, 300000, env);
 }
@@ -310,9 +311,9 @@ TEST(OpeningAcrossCharsets, EveryPairOpensTiesOutAndCarriesEveryLetter)
         }
 }
 
-// A NONE year opened without naming its set: the first command is refused
-// with the way to name it, and the new year is left as it was; tieout
-// refuses it the same way.
+// A NONE year opened without naming its set: the pre-flight check stops the
+// opening with the way to name it, and the new year is left as it was;
+// psbatch and tieout refuse it the same way.
 TEST(OpeningAcrossCharsets, NoneSourceWithoutItsSetIsRefusedBeforeAnythingIsWritten)
 {
     QTemporaryDir dir;
@@ -327,9 +328,13 @@ TEST(OpeningAcrossCharsets, NoneSourceWithoutItsSetIsRefusedBeforeAnythingIsWrit
     EXPECT_EQ(opening.status, 1);
     const QString refusal = QStringLiteral("The source database %1 has the character set NONE: its texts are bytes").arg(source);
     const QString shown = opening.out.join(QLatin1Char('\n'));
-    EXPECT_NE(shown.indexOf(QStringLiteral("[PS error] ") + refusal), -1) << shown.toStdString();
+    EXPECT_NE(shown.indexOf(QStringLiteral("stop: ") + refusal), -1) << shown.toStdString();
     const QString advice = QStringLiteral("give psbatch or tieout --source-charset WIN1250");
     EXPECT_NE(shown.indexOf(advice), -1);
+    const Outcome batch = run(QStringLiteral(PSBATCH), {QStringLiteral("--source"), source, QStringLiteral("--destination"), destination,
+                                                       QStringLiteral("Button7Click")});
+    EXPECT_EQ(batch.status, 1);
+    EXPECT_NE(batch.out.join(QLatin1Char('\n')).indexOf(QStringLiteral("[PS error] ") + refusal), -1) << batch.out.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(shown.indexOf(QStringLiteral("Gotovi komitenti")), -1);
     EXPECT_TRUE(texts(destination) == before);
     EXPECT_EQ(codeRows(), rowsBefore);

@@ -6,6 +6,7 @@
 set -euo pipefail
 mkdemo=$1
 export PSBATCH=$2
+export TIEOUT=$3
 tieout=$3
 here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
