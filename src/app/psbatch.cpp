@@ -299,10 +299,10 @@ int main(int argc, char** argv)
     if (record) {
         record->setDatabases(session.db1.databaseName(), session.db2.databaseName());
     }
-    for (const auto& [given, conn] : {std::pair{opt.source, &session.db1}, std::pair{opt.destination, &session.db2}}) {
-        if (given && !conn->isAttached()) {
+    for (const auto& [given, side] : {std::pair{opt.source, db::Side::Source}, std::pair{opt.destination, db::Side::Destination}}) {
+        if (given && !session.connection(side).isAttached()) {
             try {
-                conn->attach();
+                session.attach(side, *given);
             } catch (const db::DbError& e) {
                 out.error(e.message());
                 return fail();

@@ -1,5 +1,6 @@
 #include "session.h"
 #include "error.h"
+#include "prepared.h"
 
 namespace db {
 
@@ -47,11 +48,48 @@ Query* Session::findDefinition(const QString& name)
     return it == definitions_.end() ? nullptr : it->get();
 }
 
+namespace {
+// The file the server holds this attachment on: the same file reached in
+// process and through a server ("127.0.0.1:/x.fdb", "/x.fdb") reads the same.
+QString databaseFile(Connection& c)
+{
+    Transaction tr(c, QStringLiteral("identity"));
+    Prepared q(c, tr);
+    const BlobContext ctx = q.blobs();
+    q.prepare(QStringLiteral("select MON$DATABASE_NAME from MON$DATABASE"));
+    q.execute();
+    const QString file = q.fetch() ? q.out().read(0, ctx).toString().trimmed() : QString();
+    q.release();
+    tr.commit();
+    return file;
+}
+} // namespace
+
 void Session::attach(Side side, const QString& name)
 {
     Connection& c = connection(side);
     c.setDatabaseName(name);
     c.attach();
+    // Last year as the new year too would write the opening into last year.
+    if (db1.isAttached() && db2.isAttached()) {
+        QString file;
+        try {
+            file = databaseFile(db1);
+            if (file != databaseFile(db2))
+                file.clear();
+        } catch (const DbError&) {
+            // The other side's server went away (its handle outlives it): no
+            // second database to compare with, and a reconnect must not fail.
+            file.clear();
+        }
+        if (!file.isEmpty()) {
+            c.detach();
+            throw DbError(QStringLiteral("The source database %1 and the destination database %2 are the same database (%3): "
+                                         "the opening would be written into last year. Name last year as the source and the "
+                                         "new year as the destination.")
+                              .arg(db1.databaseName(), db2.databaseName(), file));
+        }
+    }
     transaction(side).start();
 }
 

@@ -164,6 +164,23 @@ private slots:
         QCOMPARE(check.scalar(QStringLiteral("select gen_id(IDGEN, 0) from rdb$database")).toInt(), 900);
     }
 
+    void oneDatabaseOnBothRowsIsRefusedAtStartAndOnConnect()
+    {
+        TempDb db;
+        app::Form1 f(settings(db.path(), db.path()));
+        QVERIFY(f.session().db1.isAttached());
+        QVERIFY(!f.session().db2.isAttached());
+        QVERIFY2(logLines(f).last().contains(QStringLiteral("are the same database")), qPrintable(logLines(f).last()));
+        f.setText(QStringLiteral("Edit12"), QString());
+        f.setText(QStringLiteral("Edit2"), db.path());
+        QVERIFY(f.click(QStringLiteral("Button4Click")));
+        QVERIFY(f.session().db1.isAttached());
+        QVERIFY(!f.session().db2.isAttached());
+        QCOMPARE(logLines(f).mid(logLines(f).size() - 2, 1), QStringList{QStringLiteral("Destination DB is not successfully connected!")});
+        QVERIFY(logLines(f).last().contains(QStringLiteral("The source database %1 and the destination database %1 are the same database")
+                                                .arg(db.path())));
+    }
+
     void connectRowsReportTheirOutcome()
     {
         TempDb dst;

@@ -4,6 +4,7 @@
 #include "support/program.h"
 #include "support/testdb.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -149,6 +150,31 @@ TEST(Psbatch, AReversedPeriodIsRefusedNamingBothFieldsAndNothingIsWritten)
         EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from NALOZI")).toInt(), 0);
         EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from DOKUMENTI")).toInt(), 0);
     }
+}
+
+TEST(Psbatch, OneDatabaseAsSourceAndDestinationIsRefusedBeforeAnyStep)
+{
+    TempDb db;
+    const QFileInfo file(db.path());
+    const QString other = file.absolutePath() + QStringLiteral("/./") + file.fileName(); // another spelling, one file
+    const std::pair<QString, QString> same[] = {
+        {db.path(), db.path()},
+        {db.path(), other},
+        {db.serverName(), db.serverName()},
+        {db.serverName(), QStringLiteral("localhost:") + other},
+    };
+    for (const auto& [source, destination] : same) {
+        SCOPED_TRACE((source + QStringLiteral(" / ") + destination).toStdString());
+        const BatchRun r = psbatch({QStringLiteral("--source"), source, QStringLiteral("--destination"), destination,
+                                    QStringLiteral("Button16Click")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("The source database %1 and the destination database %2 are the same database")
+                                       .arg(source, destination)))
+            << r.err.toStdString();
+        EXPECT_FALSE(r.out.join(QLatin1Char('\n')).contains(QStringLiteral("Gotovo"))) << r.out.join(QLatin1Char('\n')).toStdString();
+    }
+    Session s(db.path());
+    EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from DOKUMENTI")).toInt(), 0);
 }
 
 TEST(Psbatch, EndingCommitsAndRollbackUndoes)
