@@ -15,7 +15,6 @@
 #include "app/signals.h"
 #include "app/yearopening.h"
 #include "console/batchconsole.h"
-#include "console/format.h"
 #include "reconcile/tieout.h"
 #include "console/controls.h"
 #include "db/error.h"
@@ -380,8 +379,8 @@ int main(int argc, char** argv)
     try {
         // The tie-out of what the run leaves, read before the session ends.
         if (record && opt.tieOut && session.db1.isAttached() && session.db2.isAttached()) {
-            const reconcile::Period p{format::parseDate(out.text(QStringLiteral("MaskEdit1"))),
-                                      format::parseDate(out.text(QStringLiteral("MaskEdit2")))};
+            const console::Period period = console::period(out, QString(), QString());
+            const reconcile::Period p{period.first, period.last};
             record->setTieOut(reconcile::tieOutLines(reconcile::tieOut(session.db1, session.tr1, session.db2, session.tr2, p)));
         }
         app::endSession(session);
