@@ -4,7 +4,10 @@
 #include <QRegularExpression>
 #include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
 
 namespace db {
 
@@ -60,6 +63,63 @@ bool locateKey(const Value& v, FieldType fieldType, Value::Kind given, QByteArra
         return false;
     }
     return true;
+}
+// Rows a close lets go of are destroyed on a thread of their own when there
+// are many: a hundred thousand rows of texts take a good part of a second to
+// free, which the command closing them need not wait for. The thread starts
+// with the first such close and finishes what is queued before the program ends.
+class RowReleaser {
+public:
+    static constexpr std::size_t BackgroundCells = 100000;
+
+    ~RowReleaser()
+    {
+        {
+            std::lock_guard lock(m_);
+            stop_ = true;
+        }
+        cv_.notify_one();
+        if (thread_.joinable())
+            thread_.join();
+    }
+    void release(std::vector<Query::Row>&& rows)
+    {
+        {
+            std::lock_guard lock(m_);
+            if (!thread_.joinable())
+                thread_ = std::thread([this] { run(); });
+            pending_.push_back(std::move(rows));
+        }
+        cv_.notify_one();
+    }
+
+private:
+    void run()
+    {
+        std::unique_lock lock(m_);
+        for (;;) {
+            cv_.wait(lock, [this] { return stop_ || !pending_.empty(); });
+            if (pending_.empty())
+                return;
+            std::vector<Query::Row> rows = std::move(pending_.back());
+            pending_.pop_back();
+            lock.unlock();
+            rows = {};
+            lock.lock();
+        }
+    }
+
+    std::mutex m_;
+    std::condition_variable cv_;
+    std::vector<std::vector<Query::Row>> pending_;
+    bool stop_ = false;
+    std::thread thread_;
+};
+
+RowReleaser& rowReleaser()
+{
+    static RowReleaser r;
+    return r;
 }
 } // namespace
 
@@ -238,6 +298,8 @@ void Query::open()
 void Query::close()
 {
     select_.closeCursor();
+    if (rows_.size() * std::max<std::size_t>(1, fields_.size()) >= RowReleaser::BackgroundCells)
+        rowReleaser().release(std::move(rows_));
     rows_.clear();
     lastRowPosted_ = false;
     newRow_.clear();
