@@ -177,9 +177,7 @@ void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::
     db::Query& links = definitions::zabrisanjeDNE(s);
     links.setParam(QStringLiteral("nal_id"), keptOrder);
     links.setParam(QStringLiteral("dat"), cutOff);
-    links.open();
-    links.fetchAll();
-    links.first();
+    links.openAll();
     beginPhase(s, c, QStringLiteral("Tabela DNEVNIK u toku..."));
     walkWithProgress(c, links, [&](db::Query& q) {
         execute(st, QStringLiteral("delete from dnevnik where dne_dnn_id=:par and dne_dnn_baza=:baza"), Par, linkId(q), linkBase(q));

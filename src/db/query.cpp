@@ -295,6 +295,13 @@ void Query::open()
     notify(Change::Reset);
 }
 
+void Query::openAll()
+{
+    open();
+    fetchAll();
+    first();
+}
+
 void Query::close()
 {
     select_.closeCursor();

@@ -96,6 +96,8 @@ public:
     void setParam(const QString& name, const Value& v);
 
     void open();
+    // Opens, reads every row and stands on the first.
+    void openAll();
     void close();
     void fetchAll();
     void first();

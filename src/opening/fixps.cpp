@@ -164,9 +164,7 @@ void fixOpeningOrder(db::Session& s, console::Console& c)
         rows.setParam(QStringLiteral("nal_baza"), db::Value(order->first));
         rows.setParam(QStringLiteral("nal_id"), db::Value(order->second));
     }
-    rows.open();
-    rows.fetchAll();
-    rows.first();
+    rows.openAll();
 
     // The credit phase goes on from where the debit phase stopped, with its sum.
     if (roundDebit > 0)

@@ -170,9 +170,7 @@ void openSubanalyticJournal(db::Session& s, console::Console& c)
     src.setParam(QStringLiteral("par"), prepare::iosForSelectedOnly(c) ? 1 : -1);
     if (perBankAccount)
         prepare::bindBankAccount(s, src);
-    src.open();
-    src.fetchAll();
-    src.first();
+    src.openAll();
 
     db::Query& dne = dne2(s);
     db::Query& dok = psdok(s);
@@ -279,9 +277,7 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
     bindPeriod(src, c);
     if (perBankAccount)
         prepare::bindBankAccount(s, src);
-    src.open();
-    src.fetchAll();
-    src.first();
+    src.openAll();
     db::Query& dne = dne2(s);
     reopen(dne);
 

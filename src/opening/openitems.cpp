@@ -332,9 +332,7 @@ void transferOpenItems(db::Session& s, console::Console& c)
     src.setParam(QStringLiteral("par"), par);
     if (perBankAccount)
         prepare::bindBankAccount(s, src);
-    src.open();
-    src.fetchAll();
-    src.first();
+    src.openAll();
 
     if (perBankAccount) {
         db::Query& without = iosWithoutBankAccount(s);

@@ -753,9 +753,7 @@ void StockOpening::singleWarehouseVariant(const QString& warehouseCode)
     // A code longer than a code can be names no warehouse; the server would
     // refuse it as the parameter compared with the code.
     if (db::fitsChars(warehouseCode, CodeLength)) {
-        q.open();
-        q.fetchAll();
-        q.first();
+        q.openAll();
     }
     const int count = q.recordCount();
     c_.progressMaximum(Bar, count);
@@ -777,9 +775,7 @@ void StockOpening::fullVariant()
     c_.log(QStringLiteral("Prenos PS - kompletne zalihe"));
     Query& q = zal(s_);
     q.close();
-    q.open();
-    q.fetchAll();
-    q.first();
+    q.openAll();
     s1_ = s2_ = 0;
     const int count = q.recordCount();
     c_.progressMaximum(Bar, count);

@@ -142,9 +142,7 @@ void openUtilityInvoices(db::Session& s, console::Console& c)
     docs.setParam(QStringLiteral("anabaza"), account->base);
     docs.setParam(QStringLiteral("nalid"), integerField(c, QStringLiteral("Edit6")));
     docs.setParam(QStringLiteral("nalbaza"), integerField(c, QStringLiteral("Edit5")));
-    docs.open();
-    docs.fetchAll();
-    docs.first();
+    docs.openAll();
 
     db::Query& out = fakGEN(s);
     out.close();

@@ -41,9 +41,7 @@ void openSubana(db::Session& s, const console::Console& c)
     db::Query& q = subana(s);
     // The period as the fields read now; the action keeps its own copy.
     q.setBeforeOpen([period = console::period(c, QStringLiteral(" 0:00:00"))](db::Query& self) { SubanaBeforeOpen(self, period); });
-    q.open();
-    q.fetchAll();
-    q.first();
+    q.openAll();
 }
 
 SubanalyticAccount selectedAccount(db::Session& s)

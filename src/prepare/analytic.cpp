@@ -74,18 +74,12 @@ void prepareAnalyticAccounts(db::Session& s, console::Console& c)
 
     db::Query& stara = staraana(s);
     db::Query& nova = novaana(s);
-    stara.open();
-    nova.open();
-    stara.fetchAll();
-    nova.fetchAll();
-    stara.first();
-    nova.first();
+    stara.openAll();
+    nova.openAll();
     c.log(QStringLiteral("PRIPREMA ANALITICKIH KONTA***************************************"));
 
     db::Query& synthetic = sin2(s);
-    synthetic.open();
-    synthetic.fetchAll();
-    synthetic.first();
+    synthetic.openAll();
     db::Query& created = ana3(s);
     created.open();
 

@@ -95,12 +95,8 @@ void prepareStandard(db::Session& s, console::Console& c)
 {
     db::Query& stara = staraRoba(s);
     db::Query& nova = novaRoba(s);
-    stara.open();
-    stara.fetchAll();
-    nova.open();
-    nova.fetchAll();
-    stara.first();
-    nova.first();
+    stara.openAll();
+    nova.openAll();
     c.log(QStringLiteral("PRIPREMA ROBE") + Stars);
 
     Maps& m = maps(s);
@@ -135,9 +131,7 @@ void prepareStandard(db::Session& s, console::Console& c)
             // The good's own base: its movements carry the key pair of its code row.
             saldo.setParam(QStringLiteral("robbaza"), stara.field(QStringLiteral("SIF_BAZA")).value());
             saldo.setParam(QStringLiteral("robid"), sourceId);
-            saldo.open();
-            saldo.fetchAll();
-            saldo.first();
+            saldo.openAll();
             code.close();
             code.open();
             good.close();
@@ -179,12 +173,8 @@ void prepareCustomer(db::Session& s, console::Console& c)
     stock.setParam(QStringLiteral("magsifra"), db::fitsChars(warehouse, CustomerWarehouseCodeLength) ? db::Value(warehouse) : db::Value());
     stock.setParam(QStringLiteral("d1"), period.first);
     stock.setParam(QStringLiteral("d2"), period.last);
-    stock.open();
-    stock.fetchAll();
-    stock.first();
-    nova.open();
-    nova.fetchAll();
-    nova.first();
+    stock.openAll();
+    nova.openAll();
     c.log(QStringLiteral("PRIPREMA ROBE - LIRSA ") + Stars);
 
     Maps& m = maps(s);

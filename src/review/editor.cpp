@@ -133,9 +133,7 @@ void editOpeningOrder(db::Session& s, console::Console& c)
     saldo.close();
     saldo.setParam(QStringLiteral("baza"), integerOf(c, QStringLiteral("Edit5")));
     saldo.setParam(QStringLiteral("id"), integerOf(c, QStringLiteral("Edit6")));
-    saldo.open();
-    saldo.fetchAll();
-    saldo.first();
+    saldo.openAll();
     const double difference =
         saldo.isEmpty() ? 0.0 : saldo.field(QStringLiteral("DUGUJE")).asFloat() - saldo.field(QStringLiteral("POTRAZUJE")).asFloat();
     c.setText(Form2Saldo, sevenDecimals(difference));
@@ -143,9 +141,7 @@ void editOpeningOrder(db::Session& s, console::Console& c)
     // What the window shows each time it opens: the current list of the source.
     db::Query& list = dupladok(s);
     list.close();
-    list.open();
-    list.fetchAll();
-    list.first();
+    list.openAll();
 
     if (c.showModal(QStringLiteral("Form2")) == console::ModalResult::Ok)
         s.tr1.commitRetaining();
@@ -167,9 +163,7 @@ void splitDocuments(db::Session& s, console::Console& c)
         journal.close();
         journal.setParam(QStringLiteral("nal_baza"), list.field(QStringLiteral("NAL_BAZA")).value());
         journal.setParam(QStringLiteral("nal_id"), list.field(QStringLiteral("NAL_ID")).value());
-        journal.open();
-        journal.fetchAll();
-        journal.first();
+        journal.openAll();
         if (!doc.isOpen())
             doc.open();
         if (!link.isOpen())
@@ -248,9 +242,7 @@ void fixOrderBalance(db::Session& s, console::Console& c)
     rows.setParam(QStringLiteral("id"), integerOf(c, QStringLiteral("Edit6")));
     rows.setParam(QStringLiteral("p"), saldo > 0 ? 1 : 0);
     rows.setParam(QStringLiteral("d"), saldo > 0 ? 0 : 1);
-    rows.open();
-    rows.fetchAll();
-    rows.first();
+    rows.openAll();
     if (rows.isEmpty())
         return;
 

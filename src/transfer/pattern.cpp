@@ -176,9 +176,7 @@ void fill(BoundColumn& c, db::Query& source)
 
 void openAll(db::Query& source)
 {
-    source.open();
-    source.fetchAll();
-    source.first();
+    source.openAll();
 }
 
 void copyRows(db::Query& source, const std::vector<Target>& targets, const std::function<bool(db::Query&)>& take)

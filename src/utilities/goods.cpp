@@ -102,9 +102,7 @@ void updateGoodsTypes(db::Session& s, console::Console& c)
 void createSpecialGoodsCodes(db::Session& s, console::Console& c)
 {
     Query& source = specroba(s);
-    source.open();
-    source.fetchAll();
-    source.first();
+    source.openAll();
 
     db::Field base = source.field(QStringLiteral("SIF_BAZA"));
     db::Field code = source.field(QStringLiteral("SIF_SIFRA"));

@@ -82,9 +82,7 @@ void transferOffers(db::Session& s, console::Console& c)
     Query& documents = ponude2(s);
     Query& offers = ponude21(s);
     for (Query* q : {&source, &documents, &offers}) {
-        q->open();
-        q->fetchAll();
-        q->first();
+        q->openAll();
     }
 
     const Pairs documentFields = sameNames(source, documents, DocumentColumns);

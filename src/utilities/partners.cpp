@@ -55,9 +55,7 @@ void updatePartnerCities(db::Session& s, console::Console& c)
 {
     Query& source = prepare::kom(s);
     Query& destination = prepare::koms(s);
-    source.open();
-    source.fetchAll();
-    source.first();
+    source.openAll();
     destination.open();
     // The whole key pair: partners of several database numbers share ids.
     s.work2.setText(QStringLiteral("update komitenti set kom_grad=:grad where kom_baza=:baza and kom_id=:id"));
@@ -83,9 +81,7 @@ void copyWorkOrderItemTypes(db::Session& s, console::Console& c)
 {
     Query& source = tipoviStavkiRN(s);
     Query& destination = tipoviStavkiRN2(s);
-    source.open();
-    source.fetchAll();
-    source.first();
+    source.openAll();
     destination.close();
     destination.open();
 
@@ -107,9 +103,7 @@ void copyRecordBookEntries(db::Session& s, console::Console&)
 {
     Query& source = tk(s);
     Query& destination = kepu(s);
-    source.open();
-    source.fetchAll();
-    source.first();
+    source.openAll();
     destination.close();
     destination.open();
 
