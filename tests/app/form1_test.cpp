@@ -4,6 +4,7 @@
 #include "db/settings.h"
 #include "db/generator.h"
 #include "support/testdb.h"
+#include "support/windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -46,14 +47,9 @@ namespace {
 struct ModalCatcher {
     QStringList titles, texts, filters;
     std::function<void(QFileDialog*)> fill; // what the operator types into a file dialog
-    QTimer timer;
+    testwin::ModalWatch watch;
     explicit ModalCatcher(bool accept = true)
-    {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this, accept] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w)
-                return;
+        : watch(20, [this, accept](QWidget* w) {
             titles << w->windowTitle();
             auto* box = qobject_cast<QMessageBox*>(w);
             texts << (box ? box->text() : QString());
@@ -66,23 +62,14 @@ struct ModalCatcher {
             }
             if (auto* d = qobject_cast<QDialog*>(w))
                 accept ? d->accept() : d->reject();
-        });
-        timer.start();
+        })
+    {
     }
     int seen() const { return int(titles.size()); }
 };
 
-db::ConnectionSettings settings(const QString& source, const QString& destination)
-{
-    db::ConnectionSettings s;
-    s.sourceName = source;
-    s.destinationName = destination;
-    s.user = QStringLiteral("SYSDBA");
-    s.password = testdb::serverPassword();
-    return s;
-}
-
-const QString Nowhere = QStringLiteral("127.0.0.1/1:/nowhere/year.gdb"); // nothing listens on port 1
+using testwin::Nowhere;
+using testwin::settings;
 
 
 QStringList logLines(const app::Form1& f)

@@ -4,6 +4,7 @@
 #include "app/guidedopening.h"
 #include "app/tieoutwindow.h"
 #include "support/testdb.h"
+#include "support/windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,14 +27,9 @@ namespace {
 // each error box's text.
 struct ModalCatcher {
     QStringList errors;
-    QTimer timer;
+    testwin::ModalWatch watch;
     ModalCatcher()
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w)
-                return;
+        : watch(10, [this](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (box && box->icon() == QMessageBox::Critical)
                 errors << box->text();
@@ -41,20 +37,12 @@ struct ModalCatcher {
                 ok->click(); // a question is answered OK
             else if (auto* d = qobject_cast<QDialog*>(w))
                 d->accept();
-        });
-        timer.start();
+        })
+    {
     }
 };
 
-db::ConnectionSettings settings(const QString& source, const QString& destination)
-{
-    db::ConnectionSettings s;
-    s.sourceName = source;
-    s.destinationName = destination;
-    s.user = QStringLiteral("SYSDBA");
-    s.password = testdb::serverPassword();
-    return s;
-}
+using testwin::settings;
 
 // What another connection sees committed.
 int count(const QString& database, const char* table)

@@ -4,6 +4,7 @@
 #include "app/form1.h"
 #include "cleanup/form4.h"
 #include "support/testdb.h"
+#include "support/windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -26,12 +27,7 @@ using testdb::TempDb;
 namespace {
 db::ConnectionSettings settings(const QString& destination)
 {
-    db::ConnectionSettings s;
-    s.sourceName = QStringLiteral("127.0.0.1/1:/nowhere/year.gdb"); // nothing listens on port 1
-    s.destinationName = destination;
-    s.user = QStringLiteral("SYSDBA");
-    s.password = testdb::serverPassword();
-    return s;
+    return testwin::settings(testwin::Nowhere, destination);
 }
 
 // Closes every message box that opens while it lives and remembers its text;
@@ -39,12 +35,10 @@ db::ConnectionSettings settings(const QString& destination)
 struct BoxCatcher {
     QStringList texts;
     std::function<void()> whileOpen;
-    QTimer timer;
+    testwin::ModalWatch watch;
     BoxCatcher()
-    {
-        timer.setInterval(20);
-        QObject::connect(&timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        : watch(20, [this](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
             if (!box)
                 return;
             texts << box->text();
@@ -55,8 +49,8 @@ struct BoxCatcher {
                 ok->click();
             else
                 box->accept();
-        });
-        timer.start();
+        })
+    {
     }
 };
 
@@ -86,7 +80,7 @@ class Form4Test : public QObject {
 private slots:
     void isMadeFromItsFormWithTheDefaults()
     {
-        app::Form1 f(settings(QStringLiteral("127.0.0.1/1:/nowhere/year.gdb")));
+        app::Form1 f(settings(testwin::Nowhere));
         QWidget* w = f.window(QStringLiteral("Form4"));
         QVERIFY(qobject_cast<cleanup::Form4*>(w));
         QVERIFY(w->isHidden());
@@ -210,7 +204,7 @@ private slots:
 
     void screenshot()
     {
-        app::Form1 f(settings(QStringLiteral("127.0.0.1/1:/nowhere/year.gdb")));
+        app::Form1 f(settings(testwin::Nowhere));
         QWidget* w = f.window(QStringLiteral("Form4"));
         f.windowLog(QStringLiteral("Form4"), QStringLiteral("nije obrisana uplata id> 4005"));
         w->show();

@@ -5,6 +5,7 @@
 #include "opening/nalform.h"
 #include "opening/opening.h"
 #include "support/testdb.h"
+#include "support/windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -18,34 +19,20 @@ using testdb::Session;
 using testdb::TempDb;
 
 namespace {
-db::ConnectionSettings settings(const QString& source, const QString& destination)
-{
-    db::ConnectionSettings s;
-    s.sourceName = source;
-    s.destinationName = destination;
-    s.user = QStringLiteral("SYSDBA");
-    s.password = testdb::serverPassword();
-    return s;
-}
-
-const QString Nowhere = QStringLiteral("127.0.0.1/1:/nowhere/year.gdb"); // nothing listens on port 1
+using testwin::Nowhere;
+using testwin::settings;
 
 // Does `act` with the next modal window that opens while it lives.
 struct WhenShown {
-    QTimer timer;
     QString shown;
+    testwin::ModalWatch watch;
     explicit WhenShown(std::function<void(QWidget*)> act)
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this, act] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w)
-                return;
-            timer.stop();
+        : watch(10, [this, act](QWidget* w) {
+            watch.stop();
             shown = w->objectName();
             act(w);
-        });
-        timer.start();
+        })
+    {
     }
 };
 

@@ -4,6 +4,7 @@
 #include "review/editor.h"
 #include "review/form2.h"
 #include "support/testdb.h"
+#include "support/windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -16,15 +17,7 @@
 #include <functional>
 
 namespace {
-db::ConnectionSettings settings(const QString& source, const QString& destination)
-{
-    db::ConnectionSettings s;
-    s.sourceName = source;
-    s.destinationName = destination;
-    s.user = QStringLiteral("SYSDBA");
-    s.password = testdb::serverPassword();
-    return s;
-}
+using testwin::settings;
 
 void run(db::Session& s, bool destination, const QString& sql)
 {
@@ -34,7 +27,7 @@ void run(db::Session& s, bool destination, const QString& sql)
     (destination ? s.tr2 : s.tr1).commitRetaining();
 }
 
-const QString Nowhere = QStringLiteral("127.0.0.1/1:/nowhere/year.gdb");
+using testwin::Nowhere;
 
 QAbstractButton* button(QWidget* w, const char* name) { return w->findChild<QAbstractButton*>(QString::fromLatin1(name)); }
 } // namespace
@@ -97,11 +90,8 @@ private slots:
         QString shownSaldo;
         QStringList grid;
         bool done = false;
-        QTimer timer;
-        timer.setInterval(10);
-        connect(&timer, &QTimer::timeout, [&] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || done)
+        testwin::ModalWatch watch(10, [&](QWidget* w) {
+            if (done)
                 return;
             done = true;
             shownSaldo = w->findChild<QLineEdit*>(QStringLiteral("Edit1"))->text();
@@ -114,7 +104,6 @@ private slots:
             grid << QString::number(m->rowCount());
             button(w, "Button1")->click();
         });
-        timer.start();
         review::editOpeningOrder(s, f);
         QVERIFY(done);
         QCOMPARE(shownSaldo, QStringLiteral("0.0030000"));

@@ -6,6 +6,7 @@
 #include "prepare/accountlist.h"
 #include "review/ps_iosfixform.h"
 #include "support/testdb.h"
+#include "support/windows.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -20,30 +21,18 @@
 using testdb::TempDb;
 
 namespace {
-db::ConnectionSettings settings(const QString& source, const QString& destination)
-{
-    db::ConnectionSettings s;
-    s.sourceName = source;
-    s.destinationName = destination;
-    s.user = QStringLiteral("SYSDBA");
-    s.password = testdb::serverPassword();
-    return s;
-}
-
-const QString Nowhere = QStringLiteral("127.0.0.1/1:/nowhere/year.gdb"); // nothing listens on port 1
+using testwin::Nowhere;
+using testwin::settings;
 
 // Handles every modal window that opens while it lives: message boxes are
 // recorded by their text and closed; other windows by their name, then `act`.
 struct OnModal {
-    QTimer timer;
     QStringList seen;
     QWidget* last = nullptr;
+    testwin::ModalWatch watch;
     explicit OnModal(std::function<void(QWidget*)> act)
-    {
-        timer.setInterval(10);
-        QObject::connect(&timer, &QTimer::timeout, [this, act] {
-            QWidget* w = QApplication::activeModalWidget();
-            if (!w || w == last)
+        : watch(10, [this, act](QWidget* w) {
+            if (w == last)
                 return;
             last = w;
             if (auto* box = qobject_cast<QMessageBox*>(w)) {
@@ -53,8 +42,8 @@ struct OnModal {
             }
             seen << w->objectName();
             act(w);
-        });
-        timer.start();
+        })
+    {
     }
 };
 
