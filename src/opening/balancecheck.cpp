@@ -9,14 +9,14 @@
 namespace opening {
 
 using db::FieldType;
-using prepare::lines;
+using db::sqlLines;
 
 VerifiedAccount& verifiedAccount(db::Session& s) { return s.state<VerifiedAccount>(); }
 
 db::Query& sifreD1(db::Session& s)
 {
     return s.definition(QStringLiteral("SifreD1"), db::Side::Source, [](db::Query& q) {
-        q.setSelectSql(lines({QStringLiteral("select DISTINCT sif_sifra, sif_naziv, sif_baza, sif_id, kom_adresa, kom_pib, kom_grad, "
+        q.setSelectSql(sqlLines({QStringLiteral("select DISTINCT sif_sifra, sif_naziv, sif_baza, sif_id, kom_adresa, kom_pib, kom_grad, "
                                              "sif_sifra||' '||sif_naziv DISP"),
                               QStringLiteral("from sifre"),
                               QStringLiteral("inner join dnevnik on (dne_sifra_baza=sif_baza and dne_sifra_id=sif_id)"),
@@ -43,12 +43,12 @@ const QString SaldoPSPartner[] = {
     QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza and sif_sifra=:sifra)"),
     QStringLiteral("where dne_analitika_baza=0 and dne_analitika_id=:ana_id")};
 const QString EveryOpeningOrder =
-    lines({SaldoPSLines[0], SaldoPSLines[1], SaldoPSLines[2],
+    sqlLines({SaldoPSLines[0], SaldoPSLines[1], SaldoPSLines[2],
            QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and dnn_nalog_baza=nal_baza and nal_tip_naloga=0)"), SaldoPSPartner[0],
            SaldoPSPartner[1]});
 // A year copied from last year still holds last year's opening order.
 const QString OneOpeningOrder =
-    lines({SaldoPSLines[0], SaldoPSLines[1], SaldoPSLines[2],
+    sqlLines({SaldoPSLines[0], SaldoPSLines[1], SaldoPSLines[2],
            QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and dnn_nalog_baza=nal_baza and nal_tip_naloga=0"),
            QStringLiteral("  and nal_baza=:nal_baza and nal_id=:nal_id)"), SaldoPSPartner[0], SaldoPSPartner[1]});
 } // namespace

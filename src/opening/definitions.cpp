@@ -8,7 +8,7 @@ namespace opening {
 
 using db::FieldType;
 using db::Side;
-using prepare::lines;
+using db::sqlLines;
 
 db::Query& psdok(db::Session& s)
 {
@@ -22,7 +22,7 @@ db::Query& nal2(db::Session& s)
 {
     return s.definition(QStringLiteral("nal2"), Side::Destination, [](db::Query& q) {
         q.setSelectSql(QStringLiteral("select * from NALOZI"));
-        q.setInsertSql(lines({QStringLiteral("insert into NALOZI"),
+        q.setInsertSql(sqlLines({QStringLiteral("insert into NALOZI"),
                               QStringLiteral("  (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS, "),
                               QStringLiteral("NAL_NZR_BAZA, "),
                               QStringLiteral("   NAL_NZR_ID)"),
@@ -54,7 +54,7 @@ db::Query& dne2(db::Session& s)
 {
     return s.definition(QStringLiteral("dne2"), Side::Destination, [](db::Query& q) {
         q.setSelectSql(QStringLiteral("select * from DNEVNIK"));
-        q.setInsertSql(lines({QStringLiteral("insert into DNEVNIK"),
+        q.setInsertSql(sqlLines({QStringLiteral("insert into DNEVNIK"),
                               QStringLiteral("  (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "),
                               QStringLiteral("   DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OPIS, DNE_OBRADJENO, "),
                               QStringLiteral("   DNE_RAJ_BAZA, DNE_RAJ_ID)"),

@@ -112,12 +112,12 @@ void addTo(db::Session& s, console::Console& c, db::Query& rows, const Side& sid
 } // namespace
 
 // Joined on whole key pairs: the numbers alone repeat across databases.
-const QString EveryOpeningOrder = prepare::lines(
+const QString EveryOpeningOrder = db::sqlLines(
     {QStringLiteral("select * from dnevnik"), QStringLiteral("inner join dokumentinanalogu on (dnn_id=dne_dnn_id and dnn_baza=dne_dnn_baza)"),
      QStringLiteral("inner join nalozi on (dnn_nalog_id=nal_id and dnn_nalog_baza=nal_baza and nal_tip_naloga=0)")});
 // A year copied from last year still holds last year's opening order; the
 // repair belongs on the one the hand-over fields name.
-const QString OneOpeningOrder = prepare::lines(
+const QString OneOpeningOrder = db::sqlLines(
     {QStringLiteral("select * from dnevnik"), QStringLiteral("inner join dokumentinanalogu on (dnn_id=dne_dnn_id and dnn_baza=dne_dnn_baza)"),
      QStringLiteral("inner join nalozi on (dnn_nalog_id=nal_id and dnn_nalog_baza=nal_baza and nal_tip_naloga=0"),
      QStringLiteral("  and nal_baza=:nal_baza and nal_id=:nal_id)")});

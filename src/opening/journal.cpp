@@ -15,7 +15,7 @@ namespace opening {
 
 using db::FieldType;
 using db::Side;
-using prepare::lines;
+using db::sqlLines;
 
 namespace {
 
@@ -35,7 +35,7 @@ QString orderJoin(bool perBankAccount)
 
 void declareAnakom(db::Query& q, bool perBankAccount)
 {
-    q.setSelectSql(lines({QStringLiteral("select sum(abs(DNE_DUGUJE)*sign(DNE_DUGUJE)) DUGUJE, sum(abs(DNE_POTRAZUJE)*sign(DNE_POTRAZUJE)) "
+    q.setSelectSql(sqlLines({QStringLiteral("select sum(abs(DNE_DUGUJE)*sign(DNE_DUGUJE)) DUGUJE, sum(abs(DNE_POTRAZUJE)*sign(DNE_POTRAZUJE)) "
                                          "POTRAZUJE, DNE_SIFRA_BAZA,DNE_SIFRA_ID,ANA_BAZA, ANA_ID, ANA_OPIS, SIN_KONTO||ANA_KONTO KONTO"),
                           QStringLiteral("from DNEVNIK"),
                           QStringLiteral("inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and ANA_SUBANALITIKA=1)"),
@@ -65,7 +65,7 @@ void declareAnanosub(db::Query& q, bool byWorkUnit, bool perBankAccount)
     QString join = orderJoin(perBankAccount);
     if (byWorkUnit) // this select never had the bank-account condition
         join = QStringLiteral("inner join nalozi on (dnn_nalog_baza=nal_baza and dnn_nalog_id=nal_id and nal_datum >= :prvi and nal_datum <= :drugi)");
-    q.setSelectSql(lines({QStringLiteral("select sum(abs(DNE_DUGUJE)*sign(DNE_DUGUJE)) DUGUJE, sum(abs(DNE_POTRAZUJE)*sign(DNE_POTRAZUJE)) "
+    q.setSelectSql(sqlLines({QStringLiteral("select sum(abs(DNE_DUGUJE)*sign(DNE_DUGUJE)) DUGUJE, sum(abs(DNE_POTRAZUJE)*sign(DNE_POTRAZUJE)) "
                                          "POTRAZUJE, ANA_BAZA, ANA_ID, ANA_OPIS, ANA_KONTO")
                               + workUnit,
                           QStringLiteral("from DNEVNIK"),
@@ -91,7 +91,7 @@ void declareAnanosub(db::Query& q, bool byWorkUnit, bool perBankAccount)
 // which the operator is told of.
 void declareAnanosubKom(db::Query& q, bool perBankAccount)
 {
-    q.setSelectSql(lines({QStringLiteral("select KONTO, count(*) KOMITENATA from ("),
+    q.setSelectSql(sqlLines({QStringLiteral("select KONTO, count(*) KOMITENATA from ("),
                           QStringLiteral("select distinct ANA_BAZA, ANA_ID, SIN_KONTO||ANA_KONTO KONTO, DNE_SIFRA_BAZA, DNE_SIFRA_ID"),
                           QStringLiteral("from DNEVNIK"),
                           QStringLiteral("inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and ANA_SUBANALITIKA is null)"),

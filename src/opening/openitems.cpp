@@ -18,7 +18,7 @@ namespace opening {
 
 using db::FieldType;
 using db::Side;
-using prepare::lines;
+using db::sqlLines;
 
 namespace {
 
@@ -39,7 +39,7 @@ QString orderJoin(bool perBankAccount)
 db::Query& ios(db::Session& s, bool perBankAccount)
 {
     return s.definition(perBankAccount ? QStringLiteral("IOS_nzr") : QStringLiteral("IOS"), Side::Source, [perBankAccount](db::Query& q) {
-        q.setSelectSql(lines(
+        q.setSelectSql(sqlLines(
             {QStringLiteral("select dok_datum, dok_tip_id, dok_broj, dok_valuta, dok_opis, dok_status, dok_preostalo, sin_konto||ana_konto konto, "
                             "dne_sifra_id, dne_opis, sif_sifra, dne_sifra_baza, dne_baza, dne_id, dok_baza, dok_id, dne_duguje, dne_potrazuje"),
              QStringLiteral("from dnevnik"),
@@ -80,7 +80,7 @@ db::Query& ios(db::Session& s, bool perBankAccount)
 db::Query& iosShares(db::Session& s)
 {
     return s.definition(QStringLiteral("IOSudeli"), Side::Source, [](db::Query& q) {
-        q.setSelectSql(lines(
+        q.setSelectSql(sqlLines(
             {QStringLiteral("select dok_baza, dok_id, dok_preostalo, dne_baza, dne_id, dne_sifra_baza, dne_sifra_id, dne_duguje, dne_potrazuje"),
              QStringLiteral("from dnevnik"),
              QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"),
@@ -115,7 +115,7 @@ db::Query& iosShares(db::Session& s)
 db::Query& iosWithoutBankAccount(db::Session& s)
 {
     return s.definition(QStringLiteral("IOSbezracuna"), Side::Source, [](db::Query& q) {
-        q.setSelectSql(lines(
+        q.setSelectSql(sqlLines(
             {QStringLiteral("select count(*) NALOGA from (select distinct nal_baza, nal_id"),
              QStringLiteral("from dnevnik"),
              QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"),
@@ -136,7 +136,7 @@ db::Query& iosWithoutBankAccount(db::Session& s)
 db::Query& iosCards(db::Session& s, bool perBankAccount)
 {
     return s.definition(perBankAccount ? QStringLiteral("IOSkartice_nzr") : QStringLiteral("IOSkartice"), Side::Source, [perBankAccount](db::Query& q) {
-        q.setSelectSql(lines(
+        q.setSelectSql(sqlLines(
             {QStringLiteral("select sin_konto||ana_konto konto, sif_sifra, dne_sifra_baza, dne_sifra_id"),
              QStringLiteral("from dnevnik"),
              QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"),
@@ -162,7 +162,7 @@ db::Query& iosCards(db::Session& s, bool perBankAccount)
 db::Query& konta(db::Session& s)
 {
     return s.definition(QStringLiteral("Konta"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(lines({QStringLiteral("select sin_konto||ana_konto konto, ana_id, ana_baza"), QStringLiteral("from analitika"),
+        q.setSelectSql(sqlLines({QStringLiteral("select sin_konto||ana_konto konto, ana_id, ana_baza"), QStringLiteral("from analitika"),
                               QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)")}));
         q.addFields({{QStringLiteral("KONTO"), FieldType::String, 12, false},
                      {QStringLiteral("ANA_ID"), FieldType::Integer, 0, false},

@@ -24,7 +24,7 @@ using db::FieldType;
 using db::Query;
 using db::Side;
 using db::Value;
-using prepare::lines;
+using db::sqlLines;
 
 const QString Bar = QStringLiteral("ProgressBar1");
 const QString Counter = QStringLiteral("Label11");
@@ -60,7 +60,7 @@ void addStockColumns(Query& q)
 Query& zal(db::Session& s)
 {
     return s.definition(QStringLiteral("zal"), Side::Source, [](Query& q) {
-        q.setSelectSql(lines({QStringLiteral("select *"), QStringLiteral("from ZALIHE"),
+        q.setSelectSql(sqlLines({QStringLiteral("select *"), QStringLiteral("from ZALIHE"),
                               QStringLiteral("inner join sifre on (sif_id=zal_mag_id and sif_baza=zal_mag_baza)"),
                               QStringLiteral("inner join magacini on (sif_id=mag_id and sif_baza=mag_baza)")}));
         addStockColumns(q);
@@ -70,7 +70,7 @@ Query& zal(db::Session& s)
 Query& zalMag(db::Session& s)
 {
     return s.definition(QStringLiteral("ZalMag"), Side::Source, [](Query& q) {
-        q.setSelectSql(lines(
+        q.setSelectSql(sqlLines(
             {QStringLiteral("select *"), QStringLiteral("from ZALIHE"),
              QStringLiteral("inner join sifre m on (m.sif_id=zal_mag_id and m.sif_baza=zal_mag_baza and m.sif_sifra=:msifra)"),
              QStringLiteral("inner join magacini on (sif_id=mag_id and sif_baza=mag_baza)"),
@@ -138,7 +138,7 @@ Query& pzlSaldoCheck(db::Session& s)
     return s.definition(QStringLiteral("PZlSaldoCheck"), Side::Source, [](Query& q) {
         // Each sum counts as 0 without rows to add: a good only received in
         // the period (its issues null) still has the value of its receipts.
-        q.setSelectSql(lines({QStringLiteral("select coalesce(sum(abs(pzl_ulaz*pzl_cena)*sign(pzl_ulaz*pzl_cena)), 0)- "
+        q.setSelectSql(sqlLines({QStringLiteral("select coalesce(sum(abs(pzl_ulaz*pzl_cena)*sign(pzl_ulaz*pzl_cena)), 0)- "
                                              "coalesce(sum(abs(pzl_izlaz*pzl_cena)*sign(pzl_izlaz*pzl_cena)), 0) SALDO from"),
                               QStringLiteral("promenezaliha"),
                               QStringLiteral("inner join dokumenti on (pzl_dok_id=dok_id and pzl_dok_baza=dok_baza and "
@@ -161,7 +161,7 @@ Query& zal2(db::Session& s)
 {
     return s.definition(QStringLiteral("zal2"), Side::Destination, [](Query& q) {
         q.setSelectSql(QStringLiteral("select * from ZALIHE"));
-        q.setInsertSql(lines({QStringLiteral("insert into ZALIHE"),
+        q.setInsertSql(sqlLines({QStringLiteral("insert into ZALIHE"),
                               QStringLiteral("  (ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID, "),
                               QStringLiteral("   ZAL_KOLICINA, ZAL_COUNTER, ZAL_CENA, ZAL_LAST_DOK_BAZA, ZAL_LAST_DOK_ID, "),
                               QStringLiteral("   ZAL_ANA_BAZA, ZAL_ANA_ID, ZAL_NAB_CENA)"),
@@ -191,7 +191,7 @@ Query& pzl2(db::Session& s)
 {
     return s.definition(QStringLiteral("pzl2"), Side::Destination, [](Query& q) {
         q.setSelectSql(QStringLiteral("select * from PROMENEZALIHA"));
-        q.setInsertSql(lines({QStringLiteral("insert into PROMENEZALIHA"),
+        q.setInsertSql(sqlLines({QStringLiteral("insert into PROMENEZALIHA"),
                               QStringLiteral("  (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, "),
                               QStringLiteral("   PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_ULAZ, PZL_IZLAZ, PZL_CENA, PZL_NAB_CENA)"),
                               QStringLiteral("values"),
@@ -238,7 +238,7 @@ Query& mag2(db::Session& s)
 Query& zalNadjene2(db::Session& s)
 {
     return s.definition(QStringLiteral("ZalNadjene2"), Side::Destination, [](Query& q) {
-        q.setSelectSql(lines({QStringLiteral("select ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID from ZALIHE"),
+        q.setSelectSql(sqlLines({QStringLiteral("select ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID from ZALIHE"),
                               QStringLiteral("inner join DOKUMENTI on (DOK_ID=ZAL_LAST_DOK_ID and DOK_BAZA=ZAL_LAST_DOK_BAZA)"),
                               QStringLiteral("where DOK_DATUM < :dodana"), QStringLiteral("order by ZAL_BAZA, ZAL_ID")}));
         q.addFields({{QStringLiteral("ZAL_BAZA"), FieldType::Integer, 0, true},
@@ -251,7 +251,7 @@ Query& zalNadjene2(db::Session& s)
 }
 
 // A found stock row takes the values the opening would have appended; its key stays.
-const QString ReplaceStockRow = lines(
+const QString ReplaceStockRow = sqlLines(
     {QStringLiteral("update ZALIHE set ZAL_KOLICINA=:kolicina, ZAL_COUNTER=:counter, ZAL_CENA=:cena, ZAL_LAST_DOK_BAZA=null, "
                     "ZAL_LAST_DOK_ID=null,"),
      QStringLiteral("  ZAL_ANA_BAZA=:anabaza, ZAL_ANA_ID=:anaid, ZAL_NAB_CENA=null where ZAL_BAZA=:baza and ZAL_ID=:id")});

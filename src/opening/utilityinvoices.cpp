@@ -10,7 +10,7 @@ namespace opening {
 
 using db::FieldType;
 using db::Side;
-using prepare::lines;
+using db::sqlLines;
 
 namespace {
 
@@ -57,7 +57,7 @@ const QStringList& alwaysCopied()
 db::Query& komusPSdoks(db::Session& s)
 {
     return s.definition(QStringLiteral("KomusPSdoks"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(lines(
+        q.setSelectSql(sqlLines(
             {QStringLiteral("select d1.dok_datum, d1.dok_broj, d1.dok_id, dne_sifra_id"), QStringLiteral("from dokumentinanalogu"),
              QStringLiteral("inner join dokumenti d1 on (dnn_nalog_baza=:nalbaza and dnn_nalog_id=:nalid and "
                             "dnn_dokument_baza=d1.dok_baza and dnn_dokument_id=d1.dok_id)"),
@@ -76,7 +76,7 @@ db::Query& komusPSdoks(db::Session& s)
 db::Query& fakzaPSGen(db::Session& s)
 {
     return s.definition(QStringLiteral("FakzaPSGen"), Side::Source, [](db::Query& q) {
-        q.setSelectSql(lines({QStringLiteral("select * from fakture, dokumenti where"),
+        q.setSelectSql(sqlLines({QStringLiteral("select * from fakture, dokumenti where"),
                               QStringLiteral("fak_id=dok_id and dok_baza=fak_baza and dok_broj=:br and dok_datum=:dat and "
                                              "fak_kom_id=:komid and fak_kom_baza=0")}));
     });
@@ -90,7 +90,7 @@ db::Query& fakGEN(db::Session& s)
         QStringList params;
         for (const QString& col : cols)
             params << QLatin1Char(':') + col;
-        q.setInsertSql(lines({QStringLiteral("insert into fakture"), QStringLiteral("  (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'),
+        q.setInsertSql(sqlLines({QStringLiteral("insert into fakture"), QStringLiteral("  (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'),
                               QStringLiteral("values"), QStringLiteral("  (") + params.join(QStringLiteral(", ")) + QLatin1Char(')')}));
         // The columns the table requires; the rest take their types from the select.
         q.addFields({{QStringLiteral("FAK_BAZA"), FieldType::Integer, 0, true},

@@ -175,7 +175,7 @@ db::Query& lirsaRoba(db::Session& s)
 
 void declareDocumentRows(db::Query& q, int opisChars)
 {
-    q.setInsertSql(lines({QStringLiteral("insert into DOKUMENTI"),
+    q.setInsertSql(sqlLines({QStringLiteral("insert into DOKUMENTI"),
                           QStringLiteral("  (DOK_BAZA, DOK_ID, DOK_DOKUMENT_BAZA, DOK_DOKUMENT_ID, DOK_TIP_BAZA, "),
                           QStringLiteral("   DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_OPIS, DOK_ZAKLJUCEN, DOK_STATUS, "),
                           QStringLiteral("   DOK_VALUTA, DOK_PREOSTALO)"),
@@ -202,7 +202,7 @@ void declareDocumentRows(db::Query& q, int opisChars)
 
 void declareLinkRows(db::Query& q)
 {
-    q.setInsertSql(lines({QStringLiteral("insert into DOKUMENTINANALOGU"),
+    q.setInsertSql(sqlLines({QStringLiteral("insert into DOKUMENTINANALOGU"),
                           QStringLiteral("  (DNN_BAZA, DNN_ID, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, DNN_DOKUMENT_ID)"),
                           QStringLiteral("values"),
                           QStringLiteral("  (:DNN_BAZA, :DNN_ID, :DNN_NALOG_BAZA, :DNN_NALOG_ID, :DNN_DOKUMENT_BAZA, "),

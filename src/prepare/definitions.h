@@ -8,10 +8,6 @@
 
 namespace prepare {
 
-// The lines of a query text, one per line as the definitions hold them
-// (db::sqlLines under the name the opening definitions call).
-inline QString lines(const QStringList& l) { return db::sqlLines(l); }
-
 // Destination code rows (SIFRE): every transfer of a coded entity writes its
 // code row here. SIF_ID draws from IDGEN on append.
 void declareSif(db::Query& sif);

@@ -11,7 +11,7 @@ namespace review {
 
 using db::FieldType;
 using db::Side;
-using prepare::lines;
+using db::sqlLines;
 
 namespace {
 
@@ -19,7 +19,7 @@ db::Query& nalog(db::Session& s)
 {
     return s.definition(QStringLiteral("Form2.nalog"), Side::Source, [](db::Query& q) {
         // Whole key pairs: rows of several database numbers share ids.
-        q.setSelectSql(lines({QStringLiteral("SELECT * FROM DNEVNIK"),
+        q.setSelectSql(sqlLines({QStringLiteral("SELECT * FROM DNEVNIK"),
                               QStringLiteral("INNER JOIN DOKUMENTINANALOGU ON (DNE_DNN_BAZA=DNN_BAZA AND DNE_DNN_ID=DNN_ID)"),
                               QStringLiteral("INNER JOIN NALOZI ON (NAL_BAZA=DNN_NALOG_BAZA AND NAL_ID=DNN_NALOG_ID AND NAL_BAZA=:nal_baza AND NAL_ID=:nal_id)"),
                               QStringLiteral("inner join dokumenti on (dnn_dokument_baza=dok_baza and dnn_dokument_id=dok_id)"),
@@ -48,7 +48,7 @@ db::Query& dnn2(db::Session& s)
 db::Query& saldoNalogaPS(db::Session& s)
 {
     return s.definition(QStringLiteral("SaldoNalogaPS"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(lines({QStringLiteral("select nal_baza, nal_id, sum(dne_duguje) duguje, sum(dne_potrazuje) potrazuje from dnevnik"),
+        q.setSelectSql(sqlLines({QStringLiteral("select nal_baza, nal_id, sum(dne_duguje) duguje, sum(dne_potrazuje) potrazuje from dnevnik"),
                               QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
                               QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza)"),
                               QStringLiteral("where nal_id=:id and nal_baza=:baza"), QStringLiteral("group by nal_baza, nal_id")}));
@@ -62,7 +62,7 @@ db::Query& saldoNalogaPS(db::Session& s)
 db::Query& dnevnik(db::Session& s)
 {
     return s.definition(QStringLiteral("Form2.Dnevnik"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(lines({QStringLiteral("select dne_baza, dne_id, dne_duguje, dne_potrazuje from dnevnik"),
+        q.setSelectSql(sqlLines({QStringLiteral("select dne_baza, dne_id, dne_duguje, dne_potrazuje from dnevnik"),
                               QStringLiteral("inner join dokumentinanalogu on (dnn_id=dne_dnn_id and dnn_baza=dne_dnn_baza)"),
                               QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza)"),
                               QStringLiteral("where nal_baza=:baza and nal_id=:id"),
@@ -79,7 +79,7 @@ std::int32_t integerOf(const console::Console& c, const QString& control) { retu
 db::Query& dupladok(db::Session& s)
 {
     return s.definition(QStringLiteral("dupladok"), Side::Source, [](db::Query& q) {
-        q.setSelectSql(lines({QStringLiteral("select NAL_BAZA, NAL_ID, NAL_BROJ, cast(NAL_DATUM as date) NAL_DATUM, NAL_OPIS,"),
+        q.setSelectSql(sqlLines({QStringLiteral("select NAL_BAZA, NAL_ID, NAL_BROJ, cast(NAL_DATUM as date) NAL_DATUM, NAL_OPIS,"),
                               QStringLiteral("SUM(Dok_ID) SALDO_DUGUJE, NAL_TIP_NALOGA,dnn_dokument_id, dok_broj"), QStringLiteral("from NALOZI"),
                               QStringLiteral("join DokumentiNaNalogu on (DNN_NALOG_BAZA=NAL_BAZA and DNN_NALOG_ID=NAL_ID)"),
                               QStringLiteral("join dokumenti on (DNN_DOKUMENT_BAZA=DOK_BAZA and DNN_DOKUMENT_ID=DOK_ID)"),
