@@ -55,6 +55,17 @@ const WindowInfo SecondaryWindows[] = {
     {"PS_IOSfixForm", "Provera stanja analitickih kartica po IOS-u", 923, 578},
     {"Form4", "Brisanje prethodne godine", 700, 500},
 };
+
+// The widget of type T named `name` under `parent`: the window's own form
+// makes it, so a missing one is a fault of the form, named.
+template <class T> T* child(const QObject& parent, const QString& name)
+{
+    auto* w = parent.findChild<T*>(name);
+    if (!w)
+        throw db::DbError(QStringLiteral("%1 has no %2 named %3")
+                              .arg(parent.objectName(), QString::fromLatin1(T::staticMetaObject.className()), name));
+    return w;
+}
 } // namespace
 
 void setUpApplication() { QApplication::setApplicationName(Title); }
@@ -118,7 +129,7 @@ Form1::Form1(const db::ConnectionSettings& settings, QWidget* parent)
     for (const auto& c : console::controls()) {
         if (c.kind != console::ControlKind::Marker)
             continue;
-        auto* marker = findChild<QLabel*>(c.name);
+        auto* marker = child<QLabel>(*this, c.name);
         marker->setPalette(white);
         marker->setPixmap(doneMarkerPixmap());
         marker->hide();
@@ -158,14 +169,14 @@ Form1::Form1(const db::ConnectionSettings& settings, QWidget* parent)
     // Every masked edit takes the mask of the one list psbatch checks values against.
     for (const auto& c : console::controls())
         if (c.kind == console::ControlKind::MaskEdit)
-            static_cast<QLineEdit*>(control(c.name))->setInputMask(c.mask.input);
+            controlAs<QLineEdit>(c.name)->setInputMask(c.mask.input);
     setUpLogPane();
     // Both connections try their default database once; the rows show how it went.
     attachAtStart(*session_, *this, settings);
 
     // What the window does once it is made.
     for (int i = 3; i <= 8; ++i)
-        findChild<QLineEdit*>(QStringLiteral("Edit%1").arg(i))->clear();
+        child<QLineEdit>(*this, QStringLiteral("Edit%1").arg(i))->clear();
     move(screen()->availableGeometry().center() - rect().center());
 }
 
@@ -355,6 +366,14 @@ QWidget* Form1::control(const QString& name) const
     return w;
 }
 
+template <class T> T* Form1::controlAs(const QString& name) const
+{
+    auto* w = qobject_cast<T*>(control(name));
+    if (!w)
+        throw db::DbError(QStringLiteral("Control %1 is not a %2").arg(name, QString::fromLatin1(T::staticMetaObject.className())));
+    return w;
+}
+
 void Form1::log(const QString& line) { ui_->Memo1->appendPlainText(line); }
 
 void Form1::clearLog() { ui_->Memo1->clear(); }
@@ -372,18 +391,18 @@ console::ModalResult Form1::confirm(const QString& text)
 
 void Form1::showDone(const QString& marker) { control(marker)->show(); }
 
-void Form1::progressReset(const QString& bar) { static_cast<QProgressBar*>(control(bar))->setValue(0); }
+void Form1::progressReset(const QString& bar) { controlAs<QProgressBar>(bar)->setValue(0); }
 
 void Form1::progressMaximum(const QString& bar, int maximum)
 {
-    static_cast<QProgressBar*>(control(bar))->setMaximum(std::max(maximum, 0));
+    controlAs<QProgressBar>(bar)->setMaximum(std::max(maximum, 0));
 }
 
 void Form1::progressStep(const QString& bar, const QString& counter, int row, int count)
 {
     if (!counter.isEmpty())
-        static_cast<QLabel*>(control(counter))->setText(QStringLiteral("%1/%2").arg(row).arg(count));
-    auto* b = static_cast<QProgressBar*>(control(bar));
+        controlAs<QLabel>(counter)->setText(QStringLiteral("%1/%2").arg(row).arg(count));
+    auto* b = controlAs<QProgressBar>(bar);
     b->setValue(std::min(b->value() + 1, b->maximum()));
     processEvents();
 }
@@ -395,7 +414,7 @@ QString Form1::text(const QString& name) const
         if (info->kind == console::ControlKind::Marker)
             return w->isHidden() ? QStringLiteral("0") : QStringLiteral("1");
         if (info->kind == console::ControlKind::Grid) {
-            const db::Query* q = static_cast<ZeltaDBGrid*>(w)->query();
+            const db::Query* q = controlAs<ZeltaDBGrid>(name)->query();
             return QString::number(q && q->isOpen() ? q->recNo() : 0);
         }
     }

@@ -71,6 +71,8 @@ protected:
 
 private:
     QWidget* control(const QString& name) const;
+    // The control `name` as the type it is used as; another type fails naming both.
+    template <class T> T* controlAs(const QString& name) const;
     void createSecondaryWindows();
     std::function<void(const QString&)> windowRunner();
     void wireCommands();
