@@ -41,21 +41,6 @@ const QString Title = QStringLiteral("PS");
 // shrink under a few lines.
 constexpr int MinimumHeight = 540;
 
-struct WindowInfo {
-    const char* name;
-    const char* caption;
-    int w, h;
-};
-// Created hidden at start, in this order, after the main window.
-const WindowInfo SecondaryWindows[] = {
-    {"nalform", "Nalog pocetnog stanja", 320, 200},
-    {"dokform", "DOKUMENT POCETNOG STANJA", 320, 200},
-    {"debugform", "debug form", 459, 319},
-    {"Form2", "Form2", 711, 352},
-    {"PS_IOSfixForm", "Provera stanja analitickih kartica po IOS-u", 923, 578},
-    {"Form4", "Brisanje prethodne godine", 700, 500},
-};
-
 // The widget of type T named `name` under `parent`: the window's own form
 // makes it, so a missing one is a fault of the form, named.
 template <class T> T* child(const QObject& parent, const QString& name)
@@ -213,52 +198,31 @@ std::function<void(const QString&)> Form1::windowRunner()
 
 void Form1::createSecondaryWindows()
 {
-    for (const auto& w : SecondaryWindows) {
-        const QString name = QString::fromLatin1(w.name);
-        QWidget* window;
-        if (name == QLatin1String("debugform")) {
-            window = new review::DebugForm(this);
-            debugWindow_ = window;
-        } else if (name == QLatin1String("nalform") || name == QLatin1String("dokform")) {
-            // Captioned and sized by their own forms; kept for the whole run.
-            QDialog* dialog = name == QLatin1String("nalform") ? static_cast<QDialog*>(new opening::NalForm(this))
-                                                               : new opening::DokForm(this);
-            dialog->hide();
-            windows_.insert(name, dialog);
-            continue;
-        } else if (name == QLatin1String("Form4")) {
-            // Shown modally from SpeedButton2Click, whose run guards the main
-            // window's buttons: the window's own commands are guarded here, one
-            // at a time and never nested in each other.
-            auto* form4 = new cleanup::Form4(*session_, windowRunner(), this);
-            form4->hide();
-            windows_.insert(name, form4); // sized and captioned by its own form
-            continue;
-        } else if (name == QLatin1String("Form2")) {
-            // Shown modally from Button24Click ("UREDI NALOG"); its two commands
-            // are guarded like the deletion window's.
-            auto* form2 = new review::Form2(*session_, windowRunner(), this);
-            form2->hide();
-            windows_.insert(name, form2); // sized and captioned by its own form
-            continue;
-        } else if (name == QLatin1String("PS_IOSfixForm")) {
-            // Shown modally from Button28Click ("Proveri Saldo"); its "check"
-            // is guarded like the deletion window's commands.
-            auto* check = new review::PS_IOSfixForm(windowRunner(), this);
-            check->hide();
-            windows_.insert(name, check); // sized and captioned by its own form
-            continue;
-        } else {
-            auto* dialog = new QDialog(this);
-            dialog->setModal(true);
-            window = dialog;
-        }
-        window->setObjectName(name);
-        window->setWindowTitle(QString::fromUtf8(w.caption));
-        window->resize(w.w, w.h);
-        window->hide();
-        windows_.insert(name, window);
-    }
+    // Created hidden at start, in this order, after the main window; each
+    // but the debug window captioned and sized by its own form.
+    auto keep = [this](const char* name, QWidget* w) {
+        w->hide();
+        windows_.insert(QString::fromLatin1(name), w);
+    };
+    // Kept for the whole run.
+    keep("nalform", new opening::NalForm(this));
+    keep("dokform", new opening::DokForm(this));
+    auto* debug = new review::DebugForm(this);
+    debugWindow_ = debug;
+    debug->setObjectName(QStringLiteral("debugform"));
+    debug->setWindowTitle(QStringLiteral("debug form"));
+    debug->resize(459, 319);
+    keep("debugform", debug);
+    // Shown modally from Button24Click ("UREDI NALOG"); its two commands are
+    // guarded like the deletion window's.
+    keep("Form2", new review::Form2(*session_, windowRunner(), this));
+    // Shown modally from Button28Click ("Proveri Saldo"); its "check" is
+    // guarded like the deletion window's commands.
+    keep("PS_IOSfixForm", new review::PS_IOSfixForm(windowRunner(), this));
+    // Shown modally from SpeedButton2Click, whose run guards the main window's
+    // buttons: the window's own commands are guarded here, one at a time and
+    // never nested in each other.
+    keep("Form4", new cleanup::Form4(*session_, windowRunner(), this));
 }
 
 void Form1::wireCommands()
