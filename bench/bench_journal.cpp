@@ -157,7 +157,7 @@ struct Stmt {
             if (std::string(v.aliasname, std::size_t(v.aliasname_length)) == name)
                 return v;
         }
-        throw db::DbError(QStringLiteral("no column %1").arg(QString::fromLatin1(name)));
+        throw db::AppError(QStringLiteral("no column %1").arg(QString::fromLatin1(name)));
     }
 };
 
@@ -307,7 +307,7 @@ double bare(const QString& sourcePath, const QString& destinationPath, const Map
         auto draw = [&] {
             gen.run(&dtr);
             if (!gen.fetch())
-                throw db::DbError(QStringLiteral("no generator value"));
+                throw db::AppError(QStringLiteral("no generator value"));
             const ISC_INT64 v = integer(gen.out.da()->sqlvar[0]);
             gen.close();
             return v;

@@ -65,7 +65,7 @@
 namespace {
 
 using bench::check;
-using db::DbError;
+using db::AppError;
 
 QString fromStd(const std::string& s) { return QString::fromStdString(s); }
 
@@ -93,7 +93,7 @@ const app::Command& command(const QString& handler)
 {
     const app::Command* c = app::findCommand(handler);
     if (!c)
-        throw DbError(QStringLiteral("no command %1").arg(handler));
+        throw AppError(QStringLiteral("no command %1").arg(handler));
     return *c;
 }
 
@@ -221,12 +221,12 @@ Counters counters(isc_db_handle* db)
     while (p < end && *p != isc_info_end) {
         const char item = *p++;
         if (item == isc_info_truncated)
-            throw DbError(QStringLiteral("the record counters do not fit"));
+            throw AppError(QStringLiteral("the record counters do not fit"));
         const int len = int(isc_vax_integer(p, 2));
         p += 2;
         const int kind = std::find(items, items + CounterKinds, item) - items;
         if (kind >= CounterKinds)
-            throw DbError(QStringLiteral("unexpected database information item %1").arg(int(item)));
+            throw AppError(QStringLiteral("unexpected database information item %1").arg(int(item)));
         // Each table: its id in two bytes, the count in four.
         for (int i = 0; i + 6 <= len; i += 6)
             c[int(isc_vax_integer(p + i, 2))][std::size_t(kind)] += isc_vax_integer(p + i + 2, 4);
@@ -364,7 +364,7 @@ public:
             if (h.ind >= 0) {
                 const short type = short(v.sqltype & ~1);
                 if (type == SQL_BLOB || type == SQL_ARRAY)
-                    throw DbError(QStringLiteral("a blob parameter cannot be replayed"));
+                    throw AppError(QStringLiteral("a blob parameter cannot be replayed"));
                 if (type == SQL_VARYING) {
                     unsigned short len;
                     std::memcpy(&len, v.sqldata, 2);
@@ -533,7 +533,7 @@ double statusMiB(const char* key)
 std::string layerRows(db::Session& s)
 {
     if (!s.tr2.isActive())
-        throw DbError(QStringLiteral("the destination's transaction is not active between commands"));
+        throw AppError(QStringLiteral("the destination's transaction is not active between commands"));
     return tableCounts(s.db2.handle(), s.tr2.handle());
 }
 
@@ -554,7 +554,7 @@ Recording record(const bench::DemoYear::Copy& c, const std::vector<QString>& ste
         const Counters before1 = counters(s.db1.handle()), before2 = counters(s.db2.handle());
         const std::size_t e0 = r.events.size();
         if (!app::runCommand(command(h), s, out))
-            throw DbError(QStringLiteral("%1 failed: %2").arg(h, out.lastError));
+            throw AppError(QStringLiteral("%1 failed: %2").arg(h, out.lastError));
         int prepares = 0, executes = 0, fetches = 0;
         for (std::size_t e = e0; e < r.events.size(); ++e) {
             prepares += r.events[e].kind == Event::Prepare;
@@ -624,7 +624,7 @@ private:
 
     [[noreturn]] void unfaithful(const Stmt& s, const char* what)
     {
-        throw DbError(QStringLiteral("the replay is not faithful: %1 of\n%2").arg(QString::fromLatin1(what), fromStd(s.key.substr(1))));
+        throw AppError(QStringLiteral("the replay is not faithful: %1 of\n%2").arg(QString::fromLatin1(what), fromStd(s.key.substr(1))));
     }
 
     void run(std::size_t from, std::size_t to)
@@ -801,7 +801,7 @@ std::vector<int> verify(const Recording& r, const bench::DemoYear::Copy& c, cons
             std::fprintf(stderr, "the replay of %s is not faithful\n  layer writes %s\n  bare  writes %s\n  layer rows %s\n  bare  rows %s\n",
                          steps[std::size_t(k)].toUtf8().constData(), r.written[std::size_t(k)].c_str(), w.c_str(),
                          r.rowsAfter[std::size_t(k)].c_str(), rows.c_str());
-            throw DbError(QStringLiteral("unfaithful replay"));
+            throw AppError(QStringLiteral("unfaithful replay"));
         }
     }
     return prepares;
@@ -849,7 +849,7 @@ const char* sideName(int which) { return which == Server ? "server" : bench::sid
         const bool ok = app::runCommand(cmd, s, out);
         t.push_back(bench::secondsSince(t0));
         if (!ok)
-            throw DbError(QStringLiteral("%1 failed: %2").arg(h, out.lastError));
+            throw AppError(QStringLiteral("%1 failed: %2").arg(h, out.lastError));
     }
     rows = layerRows(s);
     // BENCH_DEFINITIONS=1: what the definitions still hold after the opening, the largest first.
@@ -983,7 +983,7 @@ YearResult runYear(const QString& dirName, const std::vector<QString>& steps, in
             if (rows != r.rowsAfter.back()) {
                 std::fprintf(stderr, "%s left other rows than the recording run:\n  %s\n  %s\n", sideName(which),
                              rows.c_str(), r.rowsAfter.back().c_str());
-                throw DbError(QStringLiteral("the runs differ"));
+                throw AppError(QStringLiteral("the runs differ"));
             }
         }
     }

@@ -65,7 +65,7 @@ struct Da {
             if (std::string(v.aliasname, std::size_t(v.aliasname_length)) == name)
                 return v;
         }
-        throw db::DbError(QStringLiteral("no column %1").arg(QString::fromLatin1(name)));
+        throw db::AppError(QStringLiteral("no column %1").arg(QString::fromLatin1(name)));
     }
 };
 
@@ -237,7 +237,7 @@ double bare(const QString& sourcePath, const QString& destinationPath)
         auto draw = [&] {
             gen.open(&dtr);
             if (!gen.fetch())
-                throw db::DbError(QStringLiteral("no generator value"));
+                throw db::AppError(QStringLiteral("no generator value"));
             gen.close();
         };
 

@@ -32,7 +32,7 @@ inline double secondsSince(Clock::time_point t0) { return std::chrono::duration<
 inline void check(const ISC_STATUS* st)
 {
     if (st[0] == 1 && st[1])
-        throw db::DbError(db::statusText(st));
+        throw db::DbError(st, db::statusText(st));
 }
 
 // A copy the benchmark may write to, over whatever stood at `to`. The error
@@ -41,7 +41,7 @@ inline void copyFile(const QString& from, const QString& to, const QString& fail
 {
     QFile::remove(to);
     if (!QFile::copy(from, to))
-        throw db::DbError(failure.isEmpty() ? QStringLiteral("cannot copy %1").arg(from) : failure);
+        throw db::AppError(failure.isEmpty() ? QStringLiteral("cannot copy %1").arg(from) : failure);
     QFile::setPermissions(to, QFile::ReadOwner | QFile::WriteOwner);
 }
 
@@ -153,7 +153,7 @@ inline void attachBoth(db::Session& s, const db::ConnectionSettings& settings)
 {
     s.attachDefaults(settings);
     if (!s.db1.isAttached() || !s.db2.isAttached())
-        throw db::DbError(QStringLiteral("cannot attach the demo databases"));
+        throw db::AppError(QStringLiteral("cannot attach the demo databases"));
 }
 
 // Where the layer's console output goes while it is timed.

@@ -78,7 +78,7 @@ void setForcedWrites(const QString& path, bool on)
     isc_db_handle h = 0;
     isc_attach_database(st, short(name.size()), name.constData(), &h, short(dpb.size()), dpb.data());
     if (st[0] == 1 && st[1])
-        throw db::DbError(db::statusText(st) + QStringLiteral("\nDatabase: ") + path);
+        throw db::DbError(st, db::statusText(st) + QStringLiteral("\nDatabase: ") + path);
     detach(h);
 }
 

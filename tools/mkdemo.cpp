@@ -212,7 +212,7 @@ int main(int argc, char** argv)
         std::printf("%s\n", qPrintable(line(names[1], destinationCounts)));
         std::printf("%s\n", qPrintable(line(names[2], copiedCounts)));
         std::printf("%s\n", qPrintable(line(names[3], stockCounts)));
-    } catch (const db::DbError& e) {
+    } catch (const db::Error& e) {
         removeParts();
         std::fprintf(stderr, "mkdemo: database error: %s\n", e.what());
         return 1;

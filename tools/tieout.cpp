@@ -202,7 +202,7 @@ int run(const Options& o, db::DateTime first, db::DateTime last)
         }
     } catch (const std::exception& e) {
         out().flush();
-        const auto* d = dynamic_cast<const db::DbError*>(&e);
+        const auto* d = dynamic_cast<const db::Error*>(&e);
         err() << "tieout: " << (d ? d->message() : QString::fromUtf8(e.what())) << "\n";
         err().flush();
         release(src, tr1);

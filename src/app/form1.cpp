@@ -47,7 +47,7 @@ template <class T> T* child(const QObject& parent, const QString& name)
 {
     auto* w = parent.findChild<T*>(name);
     if (!w)
-        throw db::DbError(QStringLiteral("%1 has no %2 named %3")
+        throw db::AppError(QStringLiteral("%1 has no %2 named %3")
                               .arg(parent.objectName(), QString::fromLatin1(T::staticMetaObject.className()), name));
     return w;
 }
@@ -326,7 +326,7 @@ QWidget* Form1::control(const QString& name) const
         w = owner->findChild<QWidget*>(name.mid(dot + 1));
     }
     if (!w)
-        throw db::DbError(QStringLiteral("Unknown control %1").arg(name));
+        throw db::AppError(QStringLiteral("Unknown control %1").arg(name));
     return w;
 }
 
@@ -334,7 +334,7 @@ template <class T> T* Form1::controlAs(const QString& name) const
 {
     auto* w = qobject_cast<T*>(control(name));
     if (!w)
-        throw db::DbError(QStringLiteral("Control %1 is not a %2").arg(name, QString::fromLatin1(T::staticMetaObject.className())));
+        throw db::AppError(QStringLiteral("Control %1 is not a %2").arg(name, QString::fromLatin1(T::staticMetaObject.className())));
     return w;
 }
 
@@ -388,7 +388,7 @@ QString Form1::text(const QString& name) const
         return b->isChecked() ? QStringLiteral("1") : QStringLiteral("0");
     if (auto* l = qobject_cast<QLabel*>(w))
         return l->text();
-    throw db::DbError(QStringLiteral("Control %1 has no text").arg(name));
+    throw db::AppError(QStringLiteral("Control %1 has no text").arg(name));
 }
 
 void Form1::setText(const QString& name, const QString& value)
@@ -401,14 +401,14 @@ void Form1::setText(const QString& name, const QString& value)
     else if (auto* l = qobject_cast<QLabel*>(w))
         l->setText(value);
     else
-        throw db::DbError(QStringLiteral("Control %1 takes no text").arg(name));
+        throw db::AppError(QStringLiteral("Control %1 takes no text").arg(name));
 }
 
 console::ModalResult Form1::showModal(const QString& name)
 {
     auto* dialog = qobject_cast<QDialog*>(window(name));
     if (!dialog)
-        throw db::DbError(QStringLiteral("Unknown window %1").arg(name));
+        throw db::AppError(QStringLiteral("Unknown window %1").arg(name));
     return dialog->exec() == QDialog::Accepted ? console::ModalResult::Ok : console::ModalResult::Cancel;
 }
 
@@ -432,7 +432,7 @@ void Form1::windowLog(const QString& name, const QString& line)
     QWidget* w = window(name);
     auto* memo = w ? w->findChild<QPlainTextEdit*>(QStringLiteral("Memo1")) : nullptr;
     if (!memo)
-        throw db::DbError(QStringLiteral("Window %1 has no memo").arg(name));
+        throw db::AppError(QStringLiteral("Window %1 has no memo").arg(name));
     memo->appendPlainText(line);
 }
 

@@ -302,7 +302,7 @@ int main(int argc, char** argv)
         if (given && !session.connection(side).isAttached()) {
             try {
                 session.attach(side, *given);
-            } catch (const db::DbError& e) {
+            } catch (const db::Error& e) {
                 out.error(e.message());
                 return fail();
             }

@@ -82,7 +82,7 @@ void RunRecord::write() const
     QDir().mkpath(folder());
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly | QIODevice::Text) || f.write(text().toUtf8()) < 0 || !f.commit())
-        throw db::DbError(QStringLiteral("The run record %1 cannot be written: %2").arg(path_, f.errorString()));
+        throw db::AppError(QStringLiteral("The run record %1 cannot be written: %2").arg(path_, f.errorString()));
 }
 
 void ForwardingConsole::log(const QString& line)

@@ -41,7 +41,7 @@ void connectRow(const Row& row, db::Session& s, console::Console& c)
         // Detaching commits this connection's pending work first.
         try {
             conn.detach();
-        } catch (const db::DbError& e) {
+        } catch (const db::Error& e) {
             // The pending work could not be committed and is gone: say so, not
             // only in a tooltip. The old attachment is gone as well (detach
             // leaves nothing behind), so the row connects all the same: after a
@@ -49,7 +49,7 @@ void connectRow(const Row& row, db::Session& s, console::Console& c)
             c.error(e.message());
         }
         s.attach(row.side, databaseName(c.text(row.server), c.text(row.path)));
-    } catch (const db::DbError& e) {
+    } catch (const db::Error& e) {
         c.connectionMark(row.mark, false, e.message());
         c.log(row.failed);
         c.log(oneLine(e.message())); // the server's reason; it never holds the password
@@ -85,7 +85,7 @@ void attachAtStart(db::Session& s, console::Console& c, const db::ConnectionSett
     for (const auto& [row, name] : rows) {
         try {
             s.attach(row.side, name);
-        } catch (const db::DbError& e) {
+        } catch (const db::Error& e) {
             c.connectionMark(row.mark, false, e.message());
             // The attach's message names the database ("Database: ...").
             c.log(QStringLiteral("%1 (%2)").arg(row.failed, oneLine(e.message())));
@@ -131,18 +131,18 @@ void endSession(db::Session& s)
     // A deletion run that could not switch the triggers back on: now or never.
     try {
         cleanup::restoreInsertTriggers(s, nullptr);
-    } catch (const db::DbError& e) {
+    } catch (const db::Error& e) {
         failures = e.message();
     }
     for (db::Connection* conn : {&s.db2, &s.db1}) {
         try {
             conn->detach();
-        } catch (const db::DbError& e) {
+        } catch (const db::Error& e) {
             failures += (failures.isEmpty() ? QString() : QStringLiteral("\n")) + e.message();
         }
     }
     if (!failures.isEmpty())
-        throw db::DbError(failures);
+        throw db::AppError(failures);
 }
 
 } // namespace app

@@ -146,7 +146,7 @@ bool confirmed(db::Session& s, console::Console& c, std::int64_t keptOrder, cons
     q.close();
     const QString database = s.db2.databaseName();
     if (keptOrder != -1 && kept == 0)
-        throw db::DbError(QStringLiteral("PS nalog ID %1 ne postoji u bazi %2: brisanje nije pokrenuto.").arg(keptOrder).arg(database));
+        throw db::AppError(QStringLiteral("PS nalog ID %1 ne postoji u bazi %2: brisanje nije pokrenuto.").arg(keptOrder).arg(database));
     const QString keeps = keptOrder == -1 ? QStringLiteral("PS nalog ID -1: nijedan nalog se ne cuva.")
                                           : QStringLiteral("PS nalog ID %1 se cuva.").arg(keptOrder);
     const QString text = QStringLiteral("Brisanje prethodne godine u bazi %1, sve pre %2.\n%3\n"
@@ -217,7 +217,7 @@ void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::
         if (d.guarded) {
             try {
                 walkWithProgress(c, documents, each);
-            } catch (const db::DbError& e) {
+            } catch (const db::Error& e) {
                 if (e.connectionLost())
                     throw;
                 c.message(QStringLiteral("nisu sve upf obrisane"));
@@ -243,7 +243,7 @@ void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::
             const std::int64_t id = q.field(field).asInteger();
             try {
                 execute(st, sql, param, id, q.field(baseField).asInteger());
-            } catch (const db::DbError& e) {
+            } catch (const db::Error& e) {
                 if (e.connectionLost())
                     throw;
                 c.windowLog(Name, QString::fromUtf8(g.failure) + QString::number(id));
@@ -266,7 +266,7 @@ void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::
         try {
             execute(st, DeleteDocument, Par, id, documentBase(q));
             c.windowLog(Name, QString::number(id));
-        } catch (const db::DbError& e) {
+        } catch (const db::Error& e) {
             if (e.connectionLost())
                 throw;
             c.windowLog(Name, QStringLiteral("except> ") + QString::number(id));
@@ -284,7 +284,7 @@ void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::
         st.setParam(Par, cutOff);
         st.execute();
         execute(st, QStringLiteral("delete from otpremnice"));
-    } catch (const db::DbError& e) {
+    } catch (const db::Error& e) {
         if (e.connectionLost())
             throw;
     }
@@ -322,7 +322,7 @@ void deletePreviousYear(db::Session& s, console::Console& c)
         if (switching) {
             try {
                 switchTriggersOn(s, &c);
-            } catch (const db::DbError&) {
+            } catch (const db::Error&) {
             }
         }
         throw;

@@ -78,7 +78,7 @@ std::int64_t identifier(console::Console& c, const QString& control)
     const QString text = c.text(control);
     const std::int64_t v = format::parseInteger(text);
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        throw db::DbError(QStringLiteral("'%1' is not a valid identifier").arg(text));
+        throw db::AppError(QStringLiteral("'%1' is not a valid identifier").arg(text));
     return v;
 }
 } // namespace
@@ -99,7 +99,7 @@ void deleteDocumentsOnly(db::Session& s, console::Console& c)
                                    "avansipofakturi where apf_fak_id=d.dok_id and apf_fak_baza=d.dok_baza)"),
                     QStringLiteral("par"), id, row.field(QStringLiteral("DOK_BAZA")).asInteger());
             c.windowLog(Name, QString::number(id));
-        } catch (const db::DbError& e) {
+        } catch (const db::Error& e) {
             // A refused document gets its line; a lost connection ends the command.
             if (e.connectionLost())
                 throw;

@@ -45,7 +45,7 @@ bool switchTriggers(db::Session& s, bool off)
 {
     try {
         alterInsertTriggers(window::trigInact(s), off);
-    } catch (const db::DbError&) {
+    } catch (const db::Error&) {
         // A trigger this database lacks, or no connection: the caller skips its commit.
         return false;
     }
@@ -86,7 +86,7 @@ bool switchAllOn(db::Session& s, const QSet<QString>& present)
         }
         own.commit();
         return true;
-    } catch (const db::DbError& e) {
+    } catch (const db::Error& e) {
         if (own.isActive())
             own.rollback();
         if (e.connectionLost())
@@ -136,7 +136,7 @@ bool switchTriggersOn(db::Session& s, console::Console* c)
                 window::execute(st, QStringLiteral("alter trigger ") + name + QStringLiteral(" active"));
             }
             own.commit();
-        } catch (const db::DbError& e) {
+        } catch (const db::Error& e) {
             if (own.isActive())
                 own.rollback();
             if (e.connectionLost())

@@ -55,7 +55,7 @@ void BatchConsole::message(const QString& text) { line(QStringLiteral("[PS] ") +
 void BatchConsole::processEvents()
 {
     if (interrupted_)
-        throw db::DbError(QStringLiteral("the command was stopped"));
+        throw db::AppError(QStringLiteral("the command was stopped"));
 }
 
 ModalResult BatchConsole::confirm(const QString& text)
@@ -113,7 +113,7 @@ QString BatchConsole::text(const QString& control) const
 {
     const auto it = values_.constFind(control);
     if (it == values_.cend())
-        throw db::DbError(QStringLiteral("Unknown control %1").arg(control));
+        throw db::AppError(QStringLiteral("Unknown control %1").arg(control));
     return *it;
 }
 
@@ -121,7 +121,7 @@ void BatchConsole::setText(const QString& control, const QString& value)
 {
     const ControlInfo* info = findControl(control);
     if (!info && !values_.contains(control))
-        throw db::DbError(QStringLiteral("Unknown control %1").arg(control));
+        throw db::AppError(QStringLiteral("Unknown control %1").arg(control));
     if (info && info->kind == ControlKind::Radio && value == QLatin1String("1")) {
         for (const auto& c : controls())
             if (c.kind == ControlKind::Radio && c.group == info->group)

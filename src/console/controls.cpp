@@ -139,7 +139,7 @@ Period period(const Console& c, const QString& firstTime, const QString& lastTim
     const Period p{format::parseDateTime(from + firstTime), format::parseDateTime(to + lastTime)};
     // Reversed, every select of the period is empty and the opening would be written empty.
     if (p.last.date() < p.first.date())
-        throw db::DbError(QStringLiteral("the period is reversed: MaskEdit1 (%1) is after MaskEdit2 (%2)").arg(from, to));
+        throw db::AppError(QStringLiteral("the period is reversed: MaskEdit1 (%1) is after MaskEdit2 (%2)").arg(from, to));
     return p;
 }
 

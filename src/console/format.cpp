@@ -90,7 +90,7 @@ db::DateTime parseDate(const QString& text)
     static const QRegularExpression day(QStringLiteral(R"(^\s*\d{1,2}\.\d{1,2}\.\d{4}\s*$)"));
     const db::DateTime dt = db::parseDateTime(text); // what is no date at all fails here
     if (!day.match(text).hasMatch())
-        throw db::DbError(QStringLiteral("'%1' is not a valid date: a day alone is taken, without a time of day").arg(text));
+        throw db::AppError(QStringLiteral("'%1' is not a valid date: a day alone is taken, without a time of day").arg(text));
     return dt;
 }
 
@@ -100,7 +100,7 @@ std::int32_t parseInt32(const QString& text)
 {
     const std::int64_t v = parseInteger(text);
     if (v < std::numeric_limits<std::int32_t>::min() || v > std::numeric_limits<std::int32_t>::max())
-        throw db::DbError(QStringLiteral("'%1' is not a valid integer value").arg(text));
+        throw db::AppError(QStringLiteral("'%1' is not a valid integer value").arg(text));
     return std::int32_t(v);
 }
 

@@ -3,6 +3,7 @@
 #include "prepared.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace db {
 
@@ -32,7 +33,7 @@ Connection::~Connection()
 void Connection::setDatabaseName(const QString& databaseName)
 {
     if (isAttached())
-        throw DbError(QStringLiteral("%1: cannot change the database name while connected").arg(operatorName_));
+        throw AppError(QStringLiteral("%1: cannot change the database name while connected").arg(operatorName_));
     databaseName_ = databaseName;
 }
 
@@ -56,7 +57,7 @@ void Connection::attachWith(const Charset& set)
 {
     const QByteArray dbName = databaseName_.toUtf8();
     if (dbName.isEmpty())
-        throw DbError(QStringLiteral("%1: no database name given").arg(operatorName_));
+        throw AppError(QStringLiteral("%1: no database name given").arg(operatorName_));
     std::string dpb;
     dpb.push_back(char(isc_dpb_version1));
     addDpbText(dpb, isc_dpb_user_name, params_.user.toUtf8());
@@ -70,11 +71,11 @@ void Connection::attachWith(const Charset& set)
     ISC_STATUS_ARRAY st;
     isc_db_handle h = 0;
     if (dbName.size() > 32767)
-        throw DbError(QStringLiteral("%1: database name too long").arg(operatorName_));
+        throw AppError(QStringLiteral("%1: database name too long").arg(operatorName_));
     isc_attach_database(st, short(dbName.size()), dbName.constData(), &h, short(dpb.size()), dpb.data());
     if (st[0] == 1 && st[1]) {
         // The server's reason, with the database name the operator gave (never the password).
-        throw DbError(operatorName_ + QStringLiteral(": ") + statusText(st) + QStringLiteral("\nDatabase: ") + databaseName_, {}, isc_sqlcode(st));
+        throw DbError(st, operatorName_ + QStringLiteral(": ") + statusText(st) + QStringLiteral("\nDatabase: ") + databaseName_);
     }
     handle_ = h;
     charset_ = &set;
@@ -129,7 +130,7 @@ void Connection::attach()
         if (noneText_ && !configuredCharset_.isEmpty()) {
             const Charset* set = Charset::find(configuredCharset_);
             if (!set)
-                throw DbError(QStringLiteral("%1: the character set %2 is not one this program reads (%3)")
+                throw AppError(QStringLiteral("%1: the character set %2 is not one this program reads (%3)")
                                   .arg(label(), configuredCharset_, Charset::names().join(QStringLiteral(", "))));
             if (!set->isUtf8()) {
                 // The server passes NONE bytes through unchanged; speaking their
@@ -165,6 +166,7 @@ void Connection::detach()
     for (ConnectionUser* u : std::vector<ConnectionUser*>(users_))
         u->connectionClosing();
     QString commitFailure;
+    std::optional<DbError> firstFailure; // its codes go with the report
     for (Transaction* t : transactions_) {
         if (!t->isActive())
             continue;
@@ -172,9 +174,11 @@ void Connection::detach()
             t->commit();
         } catch (const DbError& e) {
             commitFailure += e.message();
+            if (!firstFailure)
+                firstFailure = e;
             try {
                 t->rollback();
-            } catch (const DbError&) {
+            } catch (const Error&) {
             }
         }
     }
@@ -183,8 +187,9 @@ void Connection::detach()
     handle_ = 0; // a failed detach leaves nothing usable behind either
     for (Transaction* t : transactions_)
         *t->handle() = 0;
-    if (!commitFailure.isEmpty())
-        throw DbError(QStringLiteral("%1: committing the pending work failed, it was rolled back:\n%2").arg(operatorName_, commitFailure));
+    if (firstFailure)
+        throw DbError(*firstFailure,
+                      QStringLiteral("%1: committing the pending work failed, it was rolled back:\n%2").arg(operatorName_, commitFailure), {});
 }
 
 void Connection::cancelOperation() noexcept
@@ -223,7 +228,7 @@ void Transaction::start()
     if (isActive())
         return;
     if (!db_.isAttached())
-        throw DbError(QStringLiteral("%1 is not connected.").arg(db_.operatorName()));
+        throw AppError(QStringLiteral("%1 is not connected.").arg(db_.operatorName()));
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed, isc_tpb_rec_version,
                                isc_tpb_nowait};
     ISC_STATUS_ARRAY st;
@@ -246,8 +251,8 @@ void Transaction::requireActive(const QString& sql) const
         return;
     // Without an attachment there is no transaction either: say which database is missing.
     if (!db_.isAttached())
-        throw DbError(QStringLiteral("%1 is not connected.").arg(db_.operatorName()), sql);
-    throw DbError(QStringLiteral("%1: the transaction is not active").arg(db_.operatorName()), sql);
+        throw AppError(QStringLiteral("%1 is not connected.").arg(db_.operatorName()), sql);
+    throw AppError(QStringLiteral("%1: the transaction is not active").arg(db_.operatorName()), sql);
 }
 
 void Transaction::commitRetaining()

@@ -14,8 +14,21 @@ std::string whatText(const QString& message, const QString& sql)
 }
 } // namespace
 
-DbError::DbError(const QString& message, const QString& sql, long sqlCode)
-    : std::runtime_error(whatText(message, sql)), message_(message), sql_(sql), sqlCode_(sqlCode)
+Error::Error(const QString& message, const QString& sql) : std::runtime_error(whatText(message, sql)), message_(message), sql_(sql) {}
+
+DbError::DbError(const ISC_STATUS* status, const QString& message, const QString& sql)
+    : Error(message, sql), sqlCode_(isc_sqlcode(status)), gdsCode_(status[1])
+{
+    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
+        const ISC_STATUS kind = *p++;
+        if (kind == isc_arg_gds)
+            codes_.push_back(*p);
+        p += kind == isc_arg_cstring ? 2 : 1;
+    }
+}
+
+DbError::DbError(const DbError& cause, const QString& message, const QString& sql)
+    : Error(message, sql), sqlCode_(cause.sqlCode_), gdsCode_(cause.gdsCode_), codes_(cause.codes_)
 {
 }
 
@@ -35,6 +48,8 @@ bool DbError::connectionLost() const
 
 bool DbError::hasCode(ISC_STATUS code) const { return std::find(codes_.begin(), codes_.end(), code) != codes_.end(); }
 
+AppError::AppError(const QString& message, const QString& sql) : Error(message, sql) {}
+
 QString statusText(const ISC_STATUS* status)
 {
     QStringList lines;
@@ -49,15 +64,7 @@ void check(const ISC_STATUS* status, const QString& sql)
 {
     if (status[0] != 1 || status[1] == 0)
         return;
-    DbError error(statusText(status), sql, isc_sqlcode(status));
-    error.gdsCode_ = status[1];
-    for (const ISC_STATUS* p = status; *p != isc_arg_end;) {
-        const ISC_STATUS kind = *p++;
-        if (kind == isc_arg_gds)
-            error.codes_.push_back(*p);
-        p += kind == isc_arg_cstring ? 2 : 1;
-    }
-    throw error;
+    throw DbError(status, statusText(status), sql);
 }
 
 } // namespace db

@@ -85,7 +85,7 @@ void Prepared::prepare(const QString& text)
     tr_.ensureActive();
     // A NONE database whose set nobody named: no statement reads or writes its texts.
     if (!db_.refusal().isEmpty())
-        throw DbError(db_.refusal());
+        throw AppError(db_.refusal());
     named_ = parseNamedSql(text);
     positions_.clear();
     for (int i = 0; i < int(named_.params.size()); ++i)
@@ -95,7 +95,7 @@ void Prepared::prepare(const QString& text)
     QString missing;
     const auto encoded = db_.charset().encode(named_.sql, &missing);
     if (!encoded)
-        throw DbError(QStringLiteral("The SQL text has a character the character set %1 has no place for: \"%2\"")
+        throw AppError(QStringLiteral("The SQL text has a character the character set %1 has no place for: \"%2\"")
                           .arg(db_.charset().name(), missing), text);
     const QByteArray& sql = *encoded;
     ISC_STATUS_ARRAY st;
@@ -145,7 +145,7 @@ void Prepared::bind(const QString& name, const Value& v)
 {
     const auto it = positions_.constFind(name.toUpper());
     if (it == positions_.cend())
-        throw DbError(QStringLiteral("Parameter '%1' not found").arg(name), text_);
+        throw AppError(QStringLiteral("Parameter '%1' not found").arg(name), text_);
     for (int pos : *it)
         in_.write(pos, v, blobs());
 }
@@ -159,7 +159,7 @@ void Prepared::bindNulls()
 void Prepared::execute()
 {
     if (!handle_)
-        throw DbError(QStringLiteral("Statement is not prepared"));
+        throw AppError(QStringLiteral("Statement is not prepared"));
     closeCursor();
     tr_.requireActive(text_);
     ISC_STATUS_ARRAY st;

@@ -59,7 +59,7 @@ bool locateKey(const Value& v, FieldType fieldType, Value::Kind given, QByteArra
             key.append('F');
             key.append(reinterpret_cast<const char*>(&d), sizeof d);
         }
-    } catch (const DbError&) {
+    } catch (const AppError&) {
         return false;
     }
     return true;
@@ -163,7 +163,7 @@ void Query::setGenerator(const QString& field, const QString& generator, int inc
 void Query::addField(const FieldDef& f)
 {
     if (isOpen())
-        throw DbError(QStringLiteral("%1: fields can only be declared while closed").arg(name_));
+        throw AppError(QStringLiteral("%1: fields can only be declared while closed").arg(name_));
     FieldInfo info;
     info.def = f;
     info.declared = true;
@@ -215,7 +215,7 @@ int Query::requireField(const QString& name) const
 {
     const int i = fieldIndex(name);
     if (i < 0)
-        throw DbError(QStringLiteral("%1: Field '%2' not found").arg(name_, name));
+        throw AppError(QStringLiteral("%1: Field '%2' not found").arg(name_, name));
     return i;
 }
 
@@ -224,7 +224,7 @@ Field Query::field(const QString& name) { return Field(*this, requireField(name)
 void Query::checkOpen() const
 {
     if (state_ == State::Closed)
-        throw DbError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name_));
+        throw AppError(QStringLiteral("%1: Cannot perform this operation on a closed dataset").arg(name_));
 }
 
 void Query::mapColumns()
@@ -269,7 +269,7 @@ void Query::mapColumns()
     }
     for (const auto& f : fields_)
         if (f.declared && !f.def.calculated && f.column < 0)
-            throw DbError(QStringLiteral("%1: Field '%2' not found").arg(name_, f.def.name), selectSql_);
+            throw AppError(QStringLiteral("%1: Field '%2' not found").arg(name_, f.def.name), selectSql_);
 }
 
 void Query::open()
@@ -279,7 +279,7 @@ void Query::open()
     if (beforeOpen_)
         beforeOpen_(*this);
     if (selectSql_.isEmpty())
-        throw DbError(QStringLiteral("%1: no select text").arg(name_));
+        throw AppError(QStringLiteral("%1: no select text").arg(name_));
     const bool fresh = !select_.isPrepared() || select_.text() != selectSql_;
     select_.prepare(selectSql_);
     if (fresh)
@@ -418,10 +418,10 @@ bool Query::locate(const QString& fieldNames, const std::vector<Value>& values)
 {
     checkOpen();
     if (state_ == State::Appending)
-        throw DbError(QStringLiteral("%1: cannot locate while a row is being appended").arg(name_));
+        throw AppError(QStringLiteral("%1: cannot locate while a row is being appended").arg(name_));
     const QStringList names = fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
     if (names.isEmpty() || names.size() != qsizetype(values.size()))
-        throw DbError(QStringLiteral("%1: locate needs one value per field (%2)").arg(name_, fieldNames));
+        throw AppError(QStringLiteral("%1: locate needs one value per field (%2)").arg(name_, fieldNames));
 
     if (names.size() == 1) {
         const int f = requireField(names[0].trimmed());
@@ -484,7 +484,7 @@ void Query::append()
 {
     checkOpen();
     if (state_ == State::Appending)
-        throw DbError(QStringLiteral("%1: a row is already being appended; post it first").arg(name_));
+        throw AppError(QStringLiteral("%1: a row is already being appended; post it first").arg(name_));
     newRow_.assign(fields_.size(), Value());
     state_ = State::Appending;
     if (!generatorField_.isEmpty()) {
@@ -496,7 +496,7 @@ void Query::append()
                 generator_.prepare(generatorSql_);
                 generator_.execute();
                 if (!generator_.fetch())
-                    throw DbError(QStringLiteral("%1: the generator returned no value").arg(name_), generatorSql_);
+                    throw AppError(QStringLiteral("%1: the generator returned no value").arg(name_), generatorSql_);
                 newRow_[f] = coerce(fields_[f], generator_.out().read(0, generator_.blobs()));
                 generator_.closeCursor();
             } catch (...) {
@@ -511,12 +511,12 @@ void Query::append()
 void Query::post()
 {
     if (state_ != State::Appending)
-        throw DbError(QStringLiteral("Not in edit mode"));
+        throw AppError(QStringLiteral("Not in edit mode"));
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i].def.required && !fields_[i].def.calculated && newRow_[i].isNull())
-            throw DbError(QStringLiteral("Field '%1' must have a value").arg(fields_[i].def.name));
+            throw AppError(QStringLiteral("Field '%1' must have a value").arg(fields_[i].def.name));
     if (insertSql_.isEmpty())
-        throw DbError(QStringLiteral("%1: no insert text, rows cannot be added").arg(name_));
+        throw AppError(QStringLiteral("%1: no insert text, rows cannot be added").arg(name_));
     insert_.prepare(insertSql_);
     if (insertGeneration_ != insert_.generation()) {
         // Each place takes the field of its name; OLD_ names and unknown ones take null.
@@ -531,7 +531,7 @@ void Query::post()
         try {
             insert_.bindPlace(place, insertFields_[place] >= 0 ? newRow_[insertFields_[place]] : Null);
         } catch (const UnencodableText& e) {
-            throw DbError(cannotHold(insertFields_[place], e.text, e.charset, e.missing), insertSql_);
+            throw AppError(cannotHold(insertFields_[place], e.text, e.charset, e.missing), insertSql_);
         }
     }
     try {
@@ -539,7 +539,7 @@ void Query::post()
     } catch (const DbError& e) {
         if (!e.hasCode(isc_transliteration_failed))
             throw;
-        throw DbError(untransliterable() + QLatin1Char('\n') + e.message(), e.sql(), e.sqlCode());
+        throw DbError(e, untransliterable() + QLatin1Char('\n') + e.message(), e.sql());
     }
     const bool replace = keepOnlyLastPosted_ && lastRowPosted_ && !rows_.empty();
     if (replace) {
@@ -655,7 +655,7 @@ void Query::writeField(int index, const Value& v)
         return;
     }
     if (state_ != State::Appending || calcRow_)
-        throw DbError(QStringLiteral("Not in edit mode"));
+        throw AppError(QStringLiteral("Not in edit mode"));
     newRow_[index] = coerce(f, v);
 }
 

@@ -77,14 +77,14 @@ void Session::attach(Side side, const QString& name)
             file = databaseFile(db1);
             if (file != databaseFile(db2))
                 file.clear();
-        } catch (const DbError&) {
+        } catch (const Error&) {
             // The other side's server went away (its handle outlives it): no
             // second database to compare with, and a reconnect must not fail.
             file.clear();
         }
         if (!file.isEmpty()) {
             c.detach();
-            throw DbError(QStringLiteral("The source database %1 and the destination database %2 are the same database (%3): "
+            throw AppError(QStringLiteral("The source database %1 and the destination database %2 are the same database (%3): "
                                          "the opening would be written into last year. Name last year as the source and the "
                                          "new year as the destination.")
                               .arg(db1.databaseName(), db2.databaseName(), file));
@@ -99,7 +99,7 @@ void Session::attachDefaults(const ConnectionSettings& settings)
     for (const auto& [side, name] : both) {
         try {
             attach(side, name);
-        } catch (const DbError&) {
+        } catch (const Error&) {
             // Start-up attach is silent: the operator connects by hand.
         }
     }

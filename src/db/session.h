@@ -56,7 +56,7 @@ public:
         return *static_cast<T*>(p.get());
     }
 
-    // Attaches one side under `name` and starts its transaction; throws DbError,
+    // Attaches one side under `name` and starts its transaction; throws an Error,
     // also when the other side is attached to the same database (it stays
     // attached, this side does not).
     void attach(Side side, const QString& name);

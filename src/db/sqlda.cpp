@@ -177,7 +177,7 @@ QString SqlDa::decodeText(int i, const char* data, qsizetype size, const BlobCon
         if (!ctx.connection->configuredCharset().isEmpty())
             message += QStringLiteral(" (is %1 the set this database's texts were written in?)").arg(set.name());
     }
-    throw DbError(message);
+    throw AppError(message);
 }
 
 QByteArray SqlDa::encodeText(const QString& text, const BlobContext& ctx) const
@@ -290,7 +290,7 @@ Value SqlDa::read(int i, const BlobContext& ctx) const
         return Value(decodeText(i, data.constData(), data.size(), ctx));
     }
     default:
-        throw DbError(QStringLiteral("Column %1 has a type this program cannot read (%2)").arg(name(i)).arg(s.type));
+        throw AppError(QStringLiteral("Column %1 has a type this program cannot read (%2)").arg(name(i)).arg(s.type));
     }
 }
 
@@ -309,14 +309,14 @@ void SqlDa::write(int i, const Value& val, const BlobContext& ctx)
     case SQL_SHORT: {
         const std::int64_t x = scaled(val, s.scale);
         if (x < -32768 || x > 32767)
-            throw DbError(QStringLiteral("Value %1 is out of range for a 16-bit integer").arg(val.toString()));
+            throw AppError(QStringLiteral("Value %1 is out of range for a 16-bit integer").arg(val.toString()));
         store<short>(s.buf, short(x));
         break;
     }
     case SQL_LONG: {
         const std::int64_t x = scaled(val, s.scale);
         if (x < INT32_MIN || x > INT32_MAX)
-            throw DbError(QStringLiteral("Value %1 is out of range for a 32-bit integer").arg(val.toString()));
+            throw AppError(QStringLiteral("Value %1 is out of range for a 32-bit integer").arg(val.toString()));
         store<ISC_LONG>(s.buf, ISC_LONG(x));
         break;
     }
@@ -337,7 +337,7 @@ void SqlDa::write(int i, const Value& val, const BlobContext& ctx)
         // Texts go as VARCHAR of their own length; the server checks it against the column.
         const QByteArray bytes = encodeText(val.toString(), ctx);
         if (bytes.size() > 32765)
-            throw DbError(QStringLiteral("Text of %1 bytes is too long for a parameter").arg(bytes.size()));
+            throw AppError(QStringLiteral("Text of %1 bytes is too long for a parameter").arg(bytes.size()));
         s.buf.resize(std::size_t(bytes.size()) + 2);
         const auto len = (unsigned short)bytes.size();
         std::memcpy(s.buf.data(), &len, 2);

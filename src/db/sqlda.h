@@ -25,10 +25,10 @@ struct BlobContext {
 
 // A text that a parameter cannot carry: the connection's set has no place
 // for one of its characters. The caller that knows the row says which.
-class UnencodableText : public DbError {
+class UnencodableText : public AppError {
 public:
     UnencodableText(const QString& message, QString text, QString missing, QString charset)
-        : DbError(message), text(std::move(text)), missing(std::move(missing)), charset(std::move(charset))
+        : AppError(message), text(std::move(text)), missing(std::move(missing)), charset(std::move(charset))
     {
     }
     QString text, missing, charset;

@@ -31,14 +31,15 @@ void Statement::execute()
             prepared_.bind(p, params_.value(p));
         prepared_.execute();
     } catch (const UnencodableText& e) {
-        throw DbError(QStringLiteral("%1: %2\nParameters: %3").arg(prepared_.connectionLabel(), e.message(), paramsText()), text_);
+        throw AppError(QStringLiteral("%1: %2\nParameters: %3").arg(prepared_.connectionLabel(), e.message(), paramsText()), text_);
     } catch (const DbError& e) {
         if (!e.hasCode(isc_transliteration_failed))
             throw;
         // The server names no parameter: the values say which row it was.
-        throw DbError(QStringLiteral("%1: a text has a character the column's character set has no place for\n%2\nParameters: %3")
+        throw DbError(e,
+                      QStringLiteral("%1: a text has a character the column's character set has no place for\n%2\nParameters: %3")
                           .arg(prepared_.connectionLabel(), e.message(), paramsText()),
-                      text_, e.sqlCode());
+                      text_);
     }
     prepared_.closeCursor();
 }

@@ -12,7 +12,7 @@ const std::int64_t ZeroJulianDay = QDate(1899, 12, 30).toJulianDay();
 
 [[noreturn]] void conversionError(const QString& text, const char* what)
 {
-    throw DbError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
+    throw AppError(QStringLiteral("'%1' is not a valid %2").arg(text, QLatin1String(what)));
 }
 } // namespace
 

@@ -39,7 +39,7 @@ private:
 };
 
 // Day.month.year separated by ".", optionally a blank and H:mm:ss; the form
-// every date field of the window uses. Throws DbError naming the text when it
+// every date field of the window uses. Throws AppError naming the text when it
 // is not a valid date and time.
 DateTime parseDateTime(const QString& text);
 // dd.mm.yyyy, followed by " H:mm:ss" when the time of day is not 0.

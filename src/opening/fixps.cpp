@@ -138,7 +138,7 @@ Residue residue(double x)
     const long double cents = std::nearbyint(static_cast<long double>(x) * 100.0L);
     // Beyond 64-bit cents there is no whole number of cents to round to.
     if (!(std::fabs(cents) < 9.2e18L))
-        throw db::DbError(QStringLiteral("%1 cannot be rounded to cents").arg(format::general(x)));
+        throw db::AppError(QStringLiteral("%1 cannot be rounded to cents").arg(format::general(x)));
     const auto whole = static_cast<std::int64_t>(cents);
     Residue v;
     v.rounded = double(static_cast<long double>(whole) / 100.0L);

@@ -265,7 +265,7 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
     try {
         linkBase = integerField(c, QStringLiteral("Edit7"));
         linkId = integerField(c, QStringLiteral("Edit8"));
-    } catch (const db::DbError&) {
+    } catch (const db::AppError&) {
         c.message(QStringLiteral("Mora postojati dokument na nalogu."));
         return;
     }

@@ -815,7 +815,7 @@ void createStockOpening(db::Session& s, console::Console& c)
     try {
         documentBase = integerField(c, QStringLiteral("Edit3"));
         documentId = integerField(c, QStringLiteral("Edit4"));
-    } catch (const db::DbError&) {
+    } catch (const db::AppError&) {
         c.message(QStringLiteral("morate imati dokument pocetnog stanja."));
         return;
     }

@@ -111,7 +111,7 @@ double parseDecimal(const QString& text)
     bool ok = false;
     const double v = l.toDouble(text.trimmed(), &ok);
     if (!ok || !std::isfinite(v))
-        throw db::DbError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
+        throw db::AppError(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     return v;
 }
 
@@ -123,7 +123,7 @@ std::int64_t thousandths(double s)
     t = std::nearbyint(std::nearbyint(t * 1e6L) / 1e6L);
     // More thousandths than this are no rounding residue; the count would not fit either.
     if (!(t <= std::numeric_limits<std::int32_t>::max()))
-        throw db::DbError(QStringLiteral("%1 is out of range").arg(double(s)));
+        throw db::AppError(QStringLiteral("%1 is out of range").arg(double(s)));
     return std::int64_t(t);
 }
 

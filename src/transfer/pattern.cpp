@@ -127,12 +127,12 @@ void keyPairTaken(const db::DbError& e, db::Query& destination, const QString& l
         if (there.isEmpty())
             throw e;
         taken = there.cell(0, 0).toString();
-    } catch (const db::DbError&) {
+    } catch (const db::Error&) {
         throw e; // the server's own message is all there is to say
     }
     const QString line =
         QStringLiteral("%1 %2 (%3/%4): the destination gives this key pair to '%5'").arg(list, code, base.toString(), id.toString(), taken);
-    throw db::DbError(line + QLatin1Char('\n') + e.message(), e.sql(), e.sqlCode());
+    throw db::DbError(e, line + QLatin1Char('\n') + e.message(), e.sql());
 }
 
 namespace {

@@ -120,7 +120,7 @@ void createSpecialGoodsCodes(db::Session& s, console::Console& c)
         if (db::charLength(code.asString() + SpecialSuffix) > CodeLength)
             tooLong << code.asString();
     if (!tooLong.isEmpty())
-        throw db::DbError(QStringLiteral("SpecRoba: sifra + %1 je duza od %2 znakova: %3")
+        throw db::AppError(QStringLiteral("SpecRoba: sifra + %1 je duza od %2 znakova: %3")
                               .arg(SpecialSuffix)
                               .arg(CodeLength)
                               .arg(tooLong.join(QStringLiteral(", "))));

@@ -255,7 +255,7 @@ TEST(DeletionRun, CancelledOrNamingAnOrderTheDatabaseLacksItChangesNothing)
         QString error;
         try {
             cleanup::deletePreviousYear(d.s(), d.out);
-        } catch (const db::DbError& e) {
+        } catch (const db::AppError& e) {
             error = e.message();
         }
         if (*c.error) {
@@ -369,7 +369,7 @@ TEST(DeletionRun, AFailureStopsTheRunKeepingWhatWasCommittedAndTheTriggersComeBa
         try {
             cleanup::deletePreviousYear(d.s(), d.out);
             ADD_FAILURE() << "the run went through";
-        } catch (const db::DbError& e) {
+        } catch (const db::Error& e) {
             EXPECT_NE(std::string(e.what()).find(c.errorNames), std::string::npos) << e.what();
         }
 
@@ -503,7 +503,7 @@ TEST(DeletionRun, OnADetachedDestinationTheFirstStatementStopsIt)
     try {
         cleanup::deletePreviousYear(d.s(), d.out);
         ADD_FAILURE() << "the run went through";
-    } catch (const db::DbError& e) {
+    } catch (const db::AppError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Destination DB is not connected."));
     }
     EXPECT_TRUE(d.out.phases.isEmpty());

@@ -203,12 +203,12 @@ TEST(CleanUp, AnImpossibleCutOffEndsTheCommandsBeforeTheyRead)
     Destination d;
     d.exec({document(900, Old, 15), invoice(900)});
     d.out.setText(QStringLiteral("Form4.MaskEdit1"), QStringLiteral("31.02.2022"));
-    EXPECT_THROW(cleanup::deleteDocumentsOnly(d.s(), d.out), db::DbError);
+    EXPECT_THROW(cleanup::deleteDocumentsOnly(d.s(), d.out), db::AppError);
     EXPECT_EQ(d.out.phases, QStringList{QStringLiteral("Dokumenti...")}); // after its phase text and bar step
     EXPECT_EQ(d.out.steps.value(QStringLiteral("Form4.prog")), 1);
-    EXPECT_THROW(cleanup::showInvoicesWithoutLines(d.s(), d.out), db::DbError);
+    EXPECT_THROW(cleanup::showInvoicesWithoutLines(d.s(), d.out), db::AppError);
     EXPECT_FALSE(cleanup::invoicesToDelete(d.s()).isOpen());
-    EXPECT_THROW(cleanup::showUsedAdvances(d.s(), d.out), db::DbError);
+    EXPECT_THROW(cleanup::showUsedAdvances(d.s(), d.out), db::AppError);
     EXPECT_EQ(d.pending(count("DOKUMENTI", "DOK_ID", 900)), 1);
 }
 
@@ -234,7 +234,7 @@ TEST(CleanUp, IdentInsRegistersTheRangeOrNothing)
         d.out.setText(QStringLiteral("Form4.Edit2"), QString::fromLatin1(c.first));
         d.out.setText(QStringLiteral("Form4.Edit3"), QString::fromLatin1(c.last));
         if (c.fails)
-            EXPECT_THROW(cleanup::insertIdentifiers(d.s(), d.out), db::DbError);
+            EXPECT_THROW(cleanup::insertIdentifiers(d.s(), d.out), db::AppError);
         else
             cleanup::insertIdentifiers(d.s(), d.out);
         db::Query q(QStringLiteral("ide"), d.s().db2, d.s().tr2);

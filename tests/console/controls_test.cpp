@@ -1,5 +1,7 @@
-// The masks of the masked edits as psbatch checks values against them.
+// The masks of the masked edits as psbatch checks values against them, and the period read from two of them.
 #include "console/controls.h"
+#include "db/error.h"
+#include "support/recordingconsole.h"
 
 #include <gtest/gtest.h>
 
@@ -68,5 +70,31 @@ TEST(Masks, ADateEditRefusesADayThatDoesNotExistNamingItself)
             EXPECT_TRUE(why.contains(QString::fromUtf8(c.why))) << c.text << ": " << why.toStdString();
         else
             EXPECT_TRUE(why.isEmpty()) << c.text << ": " << why.toStdString();
+    }
+}
+
+// A period the operator typed wrong is the operator's error, not the server's:
+// it is an AppError with the text the error box shows.
+TEST(Period, ATextThatIsNoDayOrAReversedPeriodIsTheOperatorsError)
+{
+    struct Case {
+        const char* first;
+        const char* last;
+        const char* error;
+    } const cases[] = {
+        {"31.13.2021", "31.12.2021", "'31.13.2021 00:00:00' is not a valid date and time"},
+        {"31.12.2021", "01.01.2021", "the period is reversed: MaskEdit1 (31.12.2021) is after MaskEdit2 (01.01.2021)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.first);
+        testdb::RecordingConsole console;
+        console.setText(QStringLiteral("MaskEdit1"), QLatin1String(c.first));
+        console.setText(QStringLiteral("MaskEdit2"), QLatin1String(c.last));
+        try {
+            console::period(console);
+            ADD_FAILURE() << "no error";
+        } catch (const db::AppError& e) {
+            EXPECT_EQ(e.message(), QLatin1String(c.error));
+        }
     }
 }

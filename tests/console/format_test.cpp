@@ -63,6 +63,6 @@ TEST(Format, DatesAndIntegersFromText)
 {
     EXPECT_EQ(format::date(format::parseDateTime(QStringLiteral("5.1.2021 23:59:59"))), QStringLiteral("05.01.2021"));
     EXPECT_EQ(format::parseInteger(QStringLiteral("42")), 42);
-    EXPECT_THROW(format::parseInteger(QString()), db::DbError);
-    EXPECT_THROW(format::parseInteger(QStringLiteral("4 2")), db::DbError);
+    EXPECT_THROW(format::parseInteger(QString()), db::AppError);
+    EXPECT_THROW(format::parseInteger(QStringLiteral("4 2")), db::AppError);
 }

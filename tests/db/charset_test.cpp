@@ -58,7 +58,7 @@ QString errorOf(const std::function<void()>& f)
 {
     try {
         f();
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         return QString::fromUtf8(e.what());
     }
     ADD_FAILURE() << "no error";

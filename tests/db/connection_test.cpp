@@ -14,7 +14,7 @@ QString failureOf(const QString& databaseName, const ConnectionParams& p)
     c.setDatabaseName(databaseName);
     try {
         c.attach();
-    } catch (const DbError& e) {
+    } catch (const Error& e) {
         EXPECT_FALSE(c.isAttached());
         return e.message();
     }
@@ -92,7 +92,7 @@ TEST(Connection, DatabaseNameChangesOnlyWhileDetached)
 {
     TempDb file;
     Session s(file.path());
-    EXPECT_THROW(s.db.setDatabaseName(QStringLiteral("/tmp/other.fdb")), DbError);
+    EXPECT_THROW(s.db.setDatabaseName(QStringLiteral("/tmp/other.fdb")), AppError);
     s.db.detach();
     EXPECT_NO_THROW(s.db.setDatabaseName(QStringLiteral("/tmp/other.fdb")));
 }

@@ -70,7 +70,7 @@ TEST_F(SifreTest, EmptyTextIsWrittenAsNullAndRequiredFieldsAreChecked)
     try {
         sif.post();
         FAIL() << "posted without a required field";
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Field 'SIF_SIFRA' must have a value"));
     }
     EXPECT_EQ(sif.state(), Query::State::Appending);
@@ -97,11 +97,11 @@ TEST_F(SifreTest, WritingOutsideAnAppendIsRefused)
     try {
         sif.field(QStringLiteral("SIF_SIFRA")).setAsString(QStringLiteral("Z"));
         FAIL();
-    } catch (const DbError& e) {
+    } catch (const AppError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("Not in edit mode"));
     }
-    EXPECT_THROW(sif.post(), DbError);
-    EXPECT_THROW(sif.field(QStringLiteral("NO_SUCH")), DbError);
+    EXPECT_THROW(sif.post(), AppError);
+    EXPECT_THROW(sif.field(QStringLiteral("NO_SUCH")), AppError);
 }
 
 TEST_F(SifreTest, LocateComparesExactlyAndKeepsTheRowWhenNotFound)

@@ -54,3 +54,35 @@ TEST(Server, WrongPasswordIsRefusedWithoutShowingIt)
         EXPECT_TRUE(e.message().contains(file.serverName()));
     }
 }
+
+// What the server or the client library refused an attach with: its codes go
+// with the message, so that a caller can tell an outage from a refusal.
+TEST(Server, AttachFailuresCarryTheirCodes)
+{
+    TempDb file;
+    struct Case {
+        const char* what;
+        QString name;
+        QString password;
+        ISC_STATUS gds;
+        bool lost;
+    } const cases[] = {
+        {"a wrong password", file.serverName(), QStringLiteral("not-the-password-42"), isc_login, false},
+        {"no such file", QStringLiteral("127.0.0.1:/nonexistent/dir/year.fdb"), testdb::params().password, isc_io_error, false},
+        {"nothing listening", QStringLiteral("127.0.0.1/1:/tmp/year.fdb"), testdb::params().password, isc_network_error, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Connection conn(QStringLiteral("db1"), {QStringLiteral("SYSDBA"), c.password});
+        conn.setDatabaseName(c.name);
+        try {
+            conn.attach();
+            ADD_FAILURE() << "attached";
+        } catch (const DbError& e) {
+            EXPECT_EQ(e.gdsCode(), c.gds) << e.message().toStdString();
+            EXPECT_TRUE(e.hasCode(c.gds));
+            EXPECT_EQ(e.sqlCode(), -902); // every attach failure
+            EXPECT_EQ(e.connectionLost(), c.lost);
+        }
+    }
+}

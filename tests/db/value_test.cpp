@@ -34,7 +34,7 @@ TEST(DateTimeConversion, RejectsAnythingElseNamingTheText)
         try {
             db::parseDateTime(QString::fromUtf8(text));
             ADD_FAILURE() << "accepted";
-        } catch (const db::DbError& e) {
+        } catch (const db::AppError& e) {
             EXPECT_EQ(e.message(), QStringLiteral("'%1' is not a valid date and time").arg(QString::fromUtf8(text)));
         }
     }
@@ -65,10 +65,10 @@ TEST(ValueConversion, TextToNumberFailsWithTheText)
 {
     EXPECT_EQ(Value("42").toInt(), 42);
     EXPECT_EQ(Value(" 7 ").toInt(), 7);
-    EXPECT_THROW(Value("4x2").toInt(), db::DbError);
+    EXPECT_THROW(Value("4x2").toInt(), db::AppError);
     try {
         Value("abc").toInt();
-    } catch (const db::DbError& e) {
+    } catch (const db::AppError& e) {
         EXPECT_EQ(e.message(), QStringLiteral("'abc' is not a valid integer value"));
     }
     // Floats to integers round half to even, as every amount does.

@@ -160,7 +160,7 @@ TEST_F(BalanceCheck, OnACopiedYearTheOpeningOrderOfTheHandOverFieldsIsTheOneComp
     // A key pair that is no number stops the command before the window opens.
     c.modals.clear();
     c.setText(QStringLiteral("Edit6"), QStringLiteral("x"));
-    EXPECT_THROW(opening::checkBalance(s, c), db::DbError);
+    EXPECT_THROW(opening::checkBalance(s, c), db::AppError);
     EXPECT_TRUE(c.modals.isEmpty());
 }
 
@@ -249,7 +249,7 @@ TEST_F(BalanceCheck, APeriodThatIsNoDateStopsTheCheckWithTheLinesSoFar)
     opening::verifiedAccount(s).destinationId = 111;
     c.setText(QStringLiteral("MaskEdit2"), QStringLiteral("31.13.2021"));
 
-    EXPECT_THROW(opening::compareOpenItems(s, c), db::DbError);
+    EXPECT_THROW(opening::compareOpenItems(s, c), db::AppError);
     EXPECT_TRUE(memo().isEmpty());
 }
 

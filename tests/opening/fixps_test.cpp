@@ -127,7 +127,7 @@ TEST(ResidueOfAnAmount, RoundsTheStoredDoubleToTheCentWithHalvesToEven)
         EXPECT_EQ(v.rest > 0, c.positive);
         EXPECT_EQ(v.rest, c.x - c.rounded);
     }
-    EXPECT_THROW(opening::residue(1e300), db::DbError);
+    EXPECT_THROW(opening::residue(1e300), db::AppError);
 }
 
 struct FixPs : ::testing::Test, Opening {};
@@ -263,7 +263,7 @@ TEST_F(FixPs, ALimitThatIsNotANumberStopsTheCommandBeforeAnythingChanges)
         f.opening({{10.004, None}, {3, None}});
         f.limits(c.rd, c.rp, c.ad, c.ap);
 
-        EXPECT_THROW(opening::fixOpeningOrder(f.s, f.out), db::DbError);
+        EXPECT_THROW(opening::fixOpeningOrder(f.s, f.out), db::AppError);
 
         expectAmounts(f.amounts(), {{10.004, None}, {3, None}});
         EXPECT_TRUE(f.out.lines.isEmpty());
@@ -309,7 +309,7 @@ TEST(FixPsOnACopiedYear, OnlyTheOpeningOrderOfTheHandOverFieldsIsRepairedWhenThe
         f.limits("5", "", "", "");
         f.out.setText(QStringLiteral("Edit5"), QLatin1String(base));
         f.out.setText(QStringLiteral("Edit6"), QLatin1String(id));
-        EXPECT_THROW(opening::fixOpeningOrder(f.s, f.out), db::DbError);
+        EXPECT_THROW(opening::fixOpeningOrder(f.s, f.out), db::AppError);
         expectAmounts(f.amounts(), {{10.004, None}});
     }
 }

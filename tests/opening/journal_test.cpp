@@ -233,7 +233,7 @@ TEST_F(Subanalytic, AnUnusableHandOverFieldOrOpeningDateStopsTheRunBeforeAnythin
         SCOPED_TRACE(k.control);
         const QString kept = c.text(QLatin1String(k.control));
         c.setText(QLatin1String(k.control), QLatin1String(k.text));
-        EXPECT_THROW(opening::openSubanalyticJournal(s, c), db::DbError);
+        EXPECT_THROW(opening::openSubanalyticJournal(s, c), db::AppError);
         c.setText(QLatin1String(k.control), kept);
         EXPECT_EQ(newRows("DOKUMENTI", "DOK_ID") + newRows("DOKUMENTINANALOGU", "DNN_ID") + newRows("DNEVNIK", "DNE_ID"), 0);
         EXPECT_EQ(c.text(QStringLiteral("Edit9")), QStringLiteral("Edit9"));

@@ -218,7 +218,7 @@ TEST_F(OpenItems, AnUnusableOpeningOrderStopsTheRunBeforeTheFirstItem)
     for (const char* text : {"", "x", "20 1"}) {
         SCOPED_TRACE(text);
         c.setText(QStringLiteral("Edit6"), QLatin1String(text));
-        EXPECT_THROW(opening::transferOpenItems(s, c), db::DbError);
+        EXPECT_THROW(opening::transferOpenItems(s, c), db::AppError);
         EXPECT_EQ(documents(), 0);
         EXPECT_TRUE(c.lines.isEmpty());
     }

@@ -157,7 +157,7 @@ TEST_F(UtilityInvoices, EndsWithoutCommittingWhenTheAccountOrTheOrderIsMissing)
         c.debugLines.clear();
         pendingRow();
         if (k.throws)
-            EXPECT_THROW(opening::openUtilityInvoices(s, c), db::DbError);
+            EXPECT_THROW(opening::openUtilityInvoices(s, c), db::AppError);
         else
             EXPECT_NO_THROW(opening::openUtilityInvoices(s, c));
         EXPECT_EQ(c.messages, k.messages);

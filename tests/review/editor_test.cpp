@@ -174,13 +174,13 @@ TEST_F(Editor, FixRefusesADifferenceThatIsNotANumber)
     for (const char* text : {"", "abc", "0,003", "0.003x", "inf", "nan", "1e300"}) {
         SCOPED_TRACE(text);
         c.setText(review::Form2Saldo, QLatin1String(text));
-        EXPECT_THROW(review::fixOrderBalance(s, c), db::DbError);
+        EXPECT_THROW(review::fixOrderBalance(s, c), db::AppError);
         EXPECT_EQ(amounts(), before);
     }
     // The order fields are read only when there is something to fix.
     c.setText(QStringLiteral("Edit6"), QStringLiteral("x"));
     c.setText(review::Form2Saldo, QStringLiteral("0.001"));
-    EXPECT_THROW(review::fixOrderBalance(s, c), db::DbError);
+    EXPECT_THROW(review::fixOrderBalance(s, c), db::AppError);
     c.setText(review::Form2Saldo, QStringLiteral("0.0000000"));
     EXPECT_NO_THROW(review::fixOrderBalance(s, c));
 }

@@ -157,7 +157,7 @@ TEST(SpecialGoodsCodes, ACodeWithoutRoomForTheSuffixStopsTheRunBeforeAnythingIsW
         try {
             utilities::createSpecialGoodsCodes(*t.session, t.out);
             ADD_FAILURE() << "no error";
-        } catch (const db::DbError& e) {
+        } catch (const db::AppError& e) {
             EXPECT_TRUE(e.message().contains(QString::fromUtf8(code))) << e.message().toStdString();
         }
         EXPECT_TRUE(t.out.lines.isEmpty());
@@ -282,7 +282,7 @@ TEST(WorkOrderItemTypes, ABlankNameStopsAtThatRowWithoutTheMarker)
 {
     TwoDatabases t;
     t.source(QStringLiteral("insert into TIPOVISTAVKI_RN (TSR_BAZA, TSR_ID, TSR_NAZIV) values (4, 10, '   ')"));
-    EXPECT_THROW(utilities::copyWorkOrderItemTypes(*t.session, t.out), db::DbError);
+    EXPECT_THROW(utilities::copyWorkOrderItemTypes(*t.session, t.out), db::AppError);
     EXPECT_EQ(t.out.text(QStringLiteral("Panel22")), QStringLiteral("0"));
 }
 
