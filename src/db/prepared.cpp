@@ -1,6 +1,8 @@
 #include "prepared.h"
 #include "error.h"
 
+#include <QStringList>
+
 namespace db {
 
 NamedSql parseNamedSql(const QString& text)
@@ -148,6 +150,25 @@ void Prepared::bind(const QString& name, const Value& v)
         throw AppError(QStringLiteral("Parameter '%1' not found").arg(name), text_);
     for (int pos : *it)
         in_.write(pos, v, blobs());
+}
+
+void Prepared::bindAll(const QHash<QString, Value>& values, const QString& owner)
+{
+    QStringList unknown;
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        if (!positions_.contains(it.key()))
+            unknown << it.key();
+    if (!unknown.isEmpty()) {
+        unknown.sort();
+        throw AppError(QStringLiteral("%1: the parameter %2 was set, but the text has no :%2").arg(owner, unknown.first()), text_);
+    }
+    for (const QString& p : named_.params)
+        if (!values.contains(p))
+            throw AppError(QStringLiteral("%1: the parameter :%2 of the text was never set (set it to null where null is meant)").arg(owner, p),
+                           text_);
+    for (auto it = positions_.cbegin(); it != positions_.cend(); ++it)
+        for (int pos : *it)
+            in_.write(pos, values.value(it.key()), blobs());
 }
 
 void Prepared::bindNulls()

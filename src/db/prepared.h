@@ -38,6 +38,12 @@ public:
     bool hasParam(const QString& upperName) const { return positions_.contains(upperName); }
     // Binds the value to every place of the name; throws if the text has no such parameter.
     void bind(const QString& name, const Value& v);
+    // Binds every parameter of the text from `values` (upper-cased names).
+    // A value under a name the text lacks, and a parameter of the text that
+    // has no value, are errors naming `owner` and the text: a misspelt name
+    // would otherwise run the statement with null in its place. A parameter
+    // meant to be null is set to null.
+    void bindAll(const QHash<QString, Value>& values, const QString& owner);
     void bindNulls();
     // Binds the value to the i-th parameter place of the text (0-based).
     void bindPlace(int place, const Value& v) { in_.write(place, v, blobs()); }

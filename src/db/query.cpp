@@ -144,8 +144,11 @@ void Query::connectionClosing() noexcept { close(); }
 
 void Query::setSelectSql(const QString& sql)
 {
-    if (sql != selectSql_)
+    // Parameters set for another text are not this one's.
+    if (sql != selectSql_) {
         close();
+        params_.clear();
+    }
     selectSql_ = sql;
 }
 
@@ -284,8 +287,7 @@ void Query::open()
     select_.prepare(selectSql_);
     if (fresh)
         mapColumns();
-    for (const QString& p : select_.paramNames())
-        select_.bind(p, params_.value(p));
+    select_.bindAll(params_, name_);
     select_.execute();
     state_ = State::Browsing;
     exhausted_ = false;
@@ -519,11 +521,17 @@ void Query::post()
         throw AppError(QStringLiteral("%1: no insert text, rows cannot be added").arg(name_));
     insert_.prepare(insertSql_);
     if (insertGeneration_ != insert_.generation()) {
-        // Each place takes the field of its name; OLD_ names and unknown ones take null.
+        // Each place takes the field of its name; an OLD_ name, the value
+        // before a change, is null for a new row. A name that is no field is
+        // a misspelling: it would insert null without a word.
         static const QString Old = QStringLiteral("OLD_");
         insertFields_.clear();
-        for (const QString& p : insert_.paramNames())
-            insertFields_.push_back(p.startsWith(Old) ? -1 : fieldIndex(p));
+        for (const QString& p : insert_.paramNames()) {
+            const int f = p.startsWith(Old) ? -1 : fieldIndex(p);
+            if (f < 0 && !p.startsWith(Old))
+                throw AppError(QStringLiteral("%1: the insert text's parameter :%2 is no field of the definition").arg(name_, p), insertSql_);
+            insertFields_.push_back(f);
+        }
         insertGeneration_ = insert_.generation();
     }
     static const Value Null;

@@ -92,7 +92,9 @@ public:
     int subscribe(Observer o);
     void unsubscribe(int id);
 
-    // Parameters of the select, kept until set again.
+    // Parameters of the select, kept until set again or until the select
+    // text changes. Open fails on a name the text lacks and on a parameter of
+    // the text never set; one meant to be null is set to null.
     void setParam(const QString& name, const Value& v);
 
     void open();

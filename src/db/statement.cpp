@@ -27,8 +27,7 @@ void Statement::execute()
     tr_.requireActive(text_);
     prepared_.prepare(text_);
     try {
-        for (const QString& p : prepared_.paramNames())
-            prepared_.bind(p, params_.value(p));
+        prepared_.bindAll(params_, name_);
         prepared_.execute();
     } catch (const UnencodableText& e) {
         throw AppError(QStringLiteral("%1: %2\nParameters: %3").arg(prepared_.connectionLabel(), e.message(), paramsText()), text_);

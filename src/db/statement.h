@@ -14,13 +14,15 @@ public:
 
     const QString& name() const { return name_; }
     void close();
-    // Clears the text, then adds one line.
+    // Clears the text and the parameters, then adds one line.
     void setText(const QString& sql);
     void addLine(const QString& line);
     const QString& text() const { return text_; }
     void setParam(const QString& name, const Value& v) { params_.insert(name.toUpper(), v); }
     // Prepares the text if it changed since the last run, binds the parameters
-    // set so far (null for the others) and runs it in the statement's transaction.
+    // set since setText and runs it in the statement's transaction. A name
+    // the text lacks, or a parameter of the text never set, fails naming it;
+    // one meant to be null is set to null.
     void execute();
 
 private:

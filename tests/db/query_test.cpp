@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace db;
 using testdb::Session;
 using testdb::TempDb;
@@ -413,6 +415,120 @@ TEST(Statement, RunsOnceWithParametersAndReportsTheStatement)
     } catch (const DbError& e) {
         EXPECT_TRUE(e.message().contains(QStringLiteral("NOSUCHTABLE"))) << e.message().toStdString();
         EXPECT_EQ(e.sql(), QStringLiteral("update NOSUCHTABLE set X = 1"));
+    }
+}
+
+// A misspelt or forgotten parameter would run the text with null in its
+// place: a delete that deletes nothing, a select that finds nothing.
+TEST(Parameters, EveryNameSetMustBeInTheTextAndEveryParameterOfTheTextSet)
+{
+    const QString where = QStringLiteral("where SIF_ID = :id or SIF_AKTIVNA = :aktivna");
+    const QString select = QStringLiteral("select SIF_ID from SIFRE ") + where + QStringLiteral(" order by SIF_ID");
+    const QString update = QStringLiteral("update SIFRE set SIF_NAZIV = 'done' ") + where;
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, Value>> params;
+        bool setForAnEarlierText; // then the text is replaced before the run
+        const char* error;        // empty: the run goes through
+        const char* rows;         // the rows selected or updated
+    };
+    const Case cases[] = {
+        {"a misspelt name", {{"id", Value(2)}, {"aktivan", Value(1)}}, false, "the parameter AKTIVAN was set, but the text has no :AKTIVAN", ""},
+        {"a parameter never set", {{"id", Value(2)}}, false, "the parameter :AKTIVNA of the text was never set", ""},
+        {"values set for the text before", {{"id", Value(2)}, {"aktivna", Value(1)}}, true, "the parameter :ID of the text was never set", ""},
+        {"null set on purpose", {{"id", Value(2)}, {"aktivna", Value()}}, false, "", "2"},
+        {"every parameter set", {{"ID", Value(3)}, {"Aktivna", Value(1)}}, false, "", "1,3"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDb file;
+        Session s(file.path());
+        for (const char* row : {"1, 'A', 'x', 1", "2, 'B', 'y', null", "3, 'C', 'z', null"})
+            s.exec(QStringLiteral("insert into SIFRE (SIF_ID, SIF_SIFRA, SIF_NAZIV, SIF_AKTIVNA, SIF_BAZA) values (%1, 1)").arg(QLatin1String(row)));
+
+        Query q(QStringLiteral("kom2"), s.db, s.tr);
+        Statement work2(QStringLiteral("work2"), s.db, s.tr);
+        q.setSelectSql(c.setForAnEarlierText ? QStringLiteral("select SIF_ID from SIFRE where SIF_ID in (:id, :aktivna)") : select);
+        work2.setText(c.setForAnEarlierText ? QStringLiteral("delete from SIFRE where SIF_ID in (:id, :aktivna)") : update);
+        for (const auto& [name, value] : c.params) {
+            q.setParam(QLatin1String(name), value);
+            work2.setParam(QLatin1String(name), value);
+        }
+        if (c.setForAnEarlierText) {
+            q.setSelectSql(select);
+            work2.setText(update);
+        }
+
+        const std::pair<QString, std::function<QString()>> runs[] = {
+            {QStringLiteral("kom2"), [&] {
+                 q.open();
+                 QStringList ids;
+                 for (; !q.atEnd(); q.next())
+                     ids << q.field(QStringLiteral("SIF_ID")).asString();
+                 return ids.join(QLatin1Char(','));
+             }},
+            {QStringLiteral("work2"), [&] {
+                 work2.execute();
+                 return s.scalar(QStringLiteral("select list(SIF_ID, ',') from (select SIF_ID from SIFRE where SIF_NAZIV = 'done' order by SIF_ID)"))
+                     .toString();
+             }},
+        };
+        for (const auto& [owner, run] : runs) {
+            SCOPED_TRACE(owner.toStdString());
+            if (!*c.error) {
+                EXPECT_EQ(run(), QLatin1String(c.rows));
+                continue;
+            }
+            try {
+                run();
+                ADD_FAILURE() << "ran";
+            } catch (const AppError& e) {
+                EXPECT_EQ(e.message(), owner + QStringLiteral(": ") + QLatin1String(c.error) +
+                                           (QByteArray(c.error).contains("never set") ? QStringLiteral(" (set it to null where null is meant)") : QString()));
+                EXPECT_EQ(e.sql(), owner == QLatin1String("kom2") ? select : update);
+            }
+        }
+        EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from SIFRE where SIF_NAZIV = 'done'")).toInt(),
+                  *c.error ? 0 : int(QByteArray(c.rows).split(',').size()));
+    }
+}
+
+// OLD_ names stand for the value before a change: null for a new row. Any
+// other name that is no field would insert null without a word.
+TEST_F(SifreTest, InsertTextParametersAreFieldsOrOldValues)
+{
+    const QString columns = QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV, SIF_AKTIVNA) values (:SIF_BAZA, :SIF_ID, :SIF_SIFRA, ");
+    struct Case {
+        const char* values;
+        const char* error;
+    } const cases[] = {
+        {":SIF_NAZIV, :OLD_SIF_AKTIVNA)", ""},
+        {":SIF_NAZIV, :SIF_AKTIVAN)", "sif: the insert text's parameter :SIF_AKTIVAN is no field of the definition"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.values);
+        const QString insert = columns + QLatin1String(c.values);
+        sif.setInsertSql(insert);
+        sif.open();
+        sif.append();
+        sif.field(QStringLiteral("SIF_BAZA")).setAsInteger(1);
+        sif.field(QStringLiteral("SIF_SIFRA")).setAsString(QStringLiteral("A"));
+        sif.field(QStringLiteral("SIF_NAZIV")).setAsString(QStringLiteral("n"));
+        sif.field(QStringLiteral("SIF_AKTIVNA")).setAsInteger(1);
+        if (!*c.error) {
+            sif.post();
+            EXPECT_EQ(s.scalar(QStringLiteral("select coalesce(SIF_AKTIVNA, -1) from SIFRE")).toInt(), -1);
+            continue;
+        }
+        try {
+            sif.post();
+            ADD_FAILURE() << "posted";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), QLatin1String(c.error));
+            EXPECT_EQ(e.sql(), insert);
+        }
+        EXPECT_EQ(sif.state(), Query::State::Appending);
+        EXPECT_EQ(s.scalar(QStringLiteral("select count(*) from SIFRE")).toInt(), 1); // the row of the first case only
     }
 }
 
