@@ -1,12 +1,15 @@
 #include "generator.h"
+#include "fields.h"
 
 namespace db {
 
+using namespace fields;
+using namespace Qt::StringLiterals;
+
 void declareMaxId(Query& maxID)
 {
-    maxID.setSelectSql(QStringLiteral("select * from identifikatori order by IDE_ID descending"));
-    maxID.addFields({{QStringLiteral("IDE_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("IDE_ID"), FieldType::Integer, 0, true}});
+    maxID.setSelectSql(u"select * from identifikatori order by IDE_ID descending"_s);
+    maxID.addFields({integer(u"IDE_BAZA"_s, Required), integer(u"IDE_ID"_s, Required)});
 }
 
 void commitAndResyncGenerator(Transaction& tr2, Query& maxID, Statement& work2)

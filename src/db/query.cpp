@@ -181,7 +181,7 @@ void Query::addField(const FieldDef& f)
         byName_.insert(fields_[i].def.name.toUpper(), i);
 }
 
-void Query::addFields(std::initializer_list<FieldDef> fs)
+void Query::addFields(const Columns& fs)
 {
     for (const auto& f : fs)
         addField(f);

@@ -25,6 +25,8 @@ struct FieldDef {
     bool required = false;  // must not be null when a row is posted
     bool calculated = false;
 };
+// Fields in the order a definition declares them (fields.h makes them by name).
+using Columns = std::vector<FieldDef>;
 
 class Query;
 
@@ -75,7 +77,7 @@ public:
     void setInsertSql(const QString& sql) { insertSql_ = sql; }
     void setGenerator(const QString& field, const QString& generator, int increment = 1);
     void addField(const FieldDef& f);
-    void addFields(std::initializer_list<FieldDef> fs);
+    void addFields(const Columns& fs);
     // Run for every row as it is read into the definition; may write the calculated fields.
     void setCalcFields(std::function<void(Query&)> f) { calcFields_ = std::move(f); }
     // Run at the start of every open, after the close.
