@@ -53,6 +53,25 @@ inline Columns optional(Columns cs)
     return cs;
 }
 
+// The columns with the named ones optional.
+inline Columns optional(Columns cs, std::initializer_list<QStringView> names)
+{
+    for (FieldDef& f : cs)
+        for (QStringView n : names)
+            if (f.name == n)
+                f.required = false;
+    return cs;
+}
+
+// The columns with the named string keeping at most `chars` characters.
+inline Columns withLength(Columns cs, QStringView name, int chars)
+{
+    for (FieldDef& f : cs)
+        if (f.name == name)
+            f.size = chars;
+    return cs;
+}
+
 // The columns but the named ones, in their order.
 inline Columns without(Columns cs, std::initializer_list<QStringView> names)
 {

@@ -1,32 +1,32 @@
 #include "accountlist.h"
 #include "console/format.h"
 #include "definitions.h"
+#include "tables.h"
 
 namespace prepare {
 
-using db::FieldType;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 db::Query& subana(db::Session& s)
 {
-    return s.definition(QStringLiteral("Subana"), db::Side::Source, [](db::Query& q) {
+    return s.definition(u"Subana"_s, db::Side::Source, [](db::Query& q) {
         q.setSelectSql(sqlLines(
-            {QStringLiteral("select distinct sin_konto||ana_konto||' '||ana_opis konto, ana_id, sin_konto, ana_konto, ana_baza"),
-             QStringLiteral("from dnevnik"),
-             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"),
-             QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"),
-             QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
-             QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :od and :do)"),
-             QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
-             QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"),
-             QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
-             QStringLiteral("where ana_subanalitika=1"),
-             QStringLiteral("order by sin_konto, ana_konto, sif_sifra")}));
-        q.addFields({{QStringLiteral("KONTO"), FieldType::String, 77, true},
-                     {QStringLiteral("ANA_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("SIN_KONTO"), FieldType::String, 4, false},
-                     {QStringLiteral("ANA_KONTO"), FieldType::String, 8, false},
-                     {QStringLiteral("ANA_BAZA"), FieldType::Integer, 0, false}});
+            {u"select distinct sin_konto||ana_konto||' '||ana_opis konto, ana_id, sin_konto, ana_konto, ana_baza"_s,
+             u"from dnevnik"_s,
+             u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"_s,
+             u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
+             u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
+             u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :od and :do)"_s,
+             u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
+             u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
+             u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
+             u"where ana_subanalitika=1"_s,
+             u"order by sin_konto, ana_konto, sif_sifra"_s}));
+        q.addField(string(u"KONTO"_s, 77, Required));
+        q.addFields(columns({u"ANA_ID"}));
+        q.addFields(optional(columns({u"SIN_KONTO", u"ANA_KONTO", u"ANA_BAZA"})));
     });
 }
 
@@ -72,26 +72,24 @@ void KomsaldoCalcFields(db::Query& komsaldo)
 
 db::Query& komsaldo(db::Session& s, bool perBankAccount)
 {
-    return s.definition(perBankAccount ? QStringLiteral("Komsaldo_nzr") : QStringLiteral("Komsaldo"), db::Side::Source, [perBankAccount](db::Query& q) {
+    return s.definition(perBankAccount ? u"Komsaldo_nzr"_s : u"Komsaldo"_s, db::Side::Source, [perBankAccount](db::Query& q) {
         q.setSelectSql(sqlLines(
-            {QStringLiteral("select sum(dne_duguje) SUM_DUGUJE, sum(dne_potrazuje) SUM_POTRAZUJE"),
-             QStringLiteral("from dnevnik"),
-             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"),
-             QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"),
-             QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
-             perBankAccount ? QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2 "
-                                             "and nal_nzr_baza=:nzrbaza and nal_nzr_id=:nzrid)")
-                            : QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"),
-             QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
-             QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"),
-             QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
+            {u"select sum(dne_duguje) SUM_DUGUJE, sum(dne_potrazuje) SUM_POTRAZUJE"_s,
+             u"from dnevnik"_s,
+             u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"_s,
+             u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
+             u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
+             perBankAccount ? u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2 "
+                               "and nal_nzr_baza=:nzrbaza and nal_nzr_id=:nzrid)"_s
+                            : u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"_s,
+             u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
+             u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
+             u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
              // The partner by its key pair: codes that differ only by trailing
              // blanks compare equal in SQL. Only processed rows, as the openings carry.
-             QStringLiteral("where sin_konto||ana_konto=:konto and dne_sifra_baza=:sifbaza and dne_sifra_id=:sifid and dne_obradjeno=1"),
+             u"where sin_konto||ana_konto=:konto and dne_sifra_baza=:sifbaza and dne_sifra_id=:sifid and dne_obradjeno=1"_s,
              QString()}));
-        q.addFields({{QStringLiteral("SUM_DUGUJE"), FieldType::Float, 0, false},
-                     {QStringLiteral("SUM_POTRAZUJE"), FieldType::Float, 0, false},
-                     {QStringLiteral("SALDO"), FieldType::Float, 0, false, true}});
+        q.addFields({floating(u"SUM_DUGUJE"_s), floating(u"SUM_POTRAZUJE"_s), calculated(floating(u"SALDO"_s))});
         q.setCalcFields(KomsaldoCalcFields);
     });
 }

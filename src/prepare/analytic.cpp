@@ -1,65 +1,56 @@
 #include "accountlist.h"
 #include "definitions.h"
+#include "tables.h"
 #include "maps.h"
 #include "preparation.h"
 
 namespace prepare {
 
 namespace {
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 // With its database number: accounts of several numbers share ids.
-const QString AccountSelect = QStringLiteral("select SIN_KONTO||ANA_KONTO KONTO, ANA_ID, ANA_BAZA");
-const QString AccountFrom = sqlLines({QStringLiteral("from ANALITIKA"),
-                                      QStringLiteral("inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID)"),
-                                      QStringLiteral("order by SIN_KONTO, ANA_KONTO")});
+const QString AccountSelect = u"select SIN_KONTO||ANA_KONTO KONTO, ANA_ID, ANA_BAZA"_s;
+const QString AccountFrom = sqlLines({u"from ANALITIKA"_s,
+                                      u"inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID)"_s,
+                                      u"order by SIN_KONTO, ANA_KONTO"_s});
 
 db::Query& staraana(db::Session& s)
 {
-    return s.definition(QStringLiteral("staraana"), Side::Source, [](db::Query& q) {
-        q.setSelectSql(AccountSelect + QStringLiteral(", SIN_KONTO, ANA_KONTO, ANA_TIP_ANALITIKE, ANA_OPIS, ANA_SUBANALITIKA\n") + AccountFrom);
-        q.addFields({{QStringLiteral("KONTO"), FieldType::String, 12, false},
-                     {QStringLiteral("ANA_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ANA_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("SIN_KONTO"), FieldType::String, 4, true},
-                     {QStringLiteral("ANA_KONTO"), FieldType::String, 8, true},
-                     {QStringLiteral("ANA_TIP_ANALITIKE"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ANA_OPIS"), FieldType::String, 64, false},
-                     {QStringLiteral("ANA_SUBANALITIKA"), FieldType::SmallInt, 0, false}});
+    return s.definition(u"staraana"_s, Side::Source, [](db::Query& q) {
+        q.setSelectSql(AccountSelect + u", SIN_KONTO, ANA_KONTO, ANA_TIP_ANALITIKE, ANA_OPIS, ANA_SUBANALITIKA\n"_s + AccountFrom);
+        q.addField(string(u"KONTO"_s, 12));
+        q.addFields(columns({u"ANA_ID", u"ANA_BAZA", u"SIN_KONTO", u"ANA_KONTO"}));
+        q.addFields(optional(columns({u"ANA_TIP_ANALITIKE", u"ANA_OPIS", u"ANA_SUBANALITIKA"})));
     });
 }
 
 db::Query& novaana(db::Session& s)
 {
-    return s.definition(QStringLiteral("novaana"), Side::Destination, [](db::Query& q) {
+    return s.definition(u"novaana"_s, Side::Destination, [](db::Query& q) {
         q.setSelectSql(AccountSelect + QLatin1Char('\n') + AccountFrom);
-        q.addFields({{QStringLiteral("KONTO"), FieldType::String, 12, false},
-                     {QStringLiteral("ANA_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ANA_BAZA"), FieldType::Integer, 0, true}});
+        q.addField(string(u"KONTO"_s, 12));
+        q.addFields(columns({u"ANA_ID", u"ANA_BAZA"}));
     });
 }
 
 db::Query& ana3(db::Session& s)
 {
-    return s.definition(QStringLiteral("ana3"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(QStringLiteral("select * from ANALITIKA"));
-        q.setInsertSql(sqlLines({QStringLiteral("insert into ANALITIKA"),
-                                 QStringLiteral("(ANA_BAZA, ANA_ID, ANA_SINTETIKA_BAZA, ANA_SINTETIKA_ID, ANA_TIP_ANALITIKE,"),
-                                 QStringLiteral("ANA_KONTO, ANA_OPIS, ANA_SUBANALITIKA)"),
-                                 QStringLiteral("values"),
-                                 QStringLiteral("(:ANA_BAZA, :ANA_ID, :ANA_SINTETIKA_BAZA, :ANA_SINTETIKA_ID, :ANA_TIP_ANALITIKE,"),
-                                 QStringLiteral(":ANA_KONTO, :ANA_OPIS, :ANA_SUBANALITIKA)")}));
-        q.setGenerator(QStringLiteral("ANA_ID"), QStringLiteral("IDGEN"));
-        q.addFields({{QStringLiteral("ANA_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ANA_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ANA_SINTETIKA_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ANA_SINTETIKA_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ANA_TIP_ANALITIKE"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ANA_KONTO"), FieldType::String, 8, false},
-                     {QStringLiteral("ANA_OPIS"), FieldType::String, 64, false},
-                     {QStringLiteral("ANA_SUBANALITIKA"), FieldType::SmallInt, 0, false}});
+    return s.definition(u"ana3"_s, Side::Destination, [](db::Query& q) {
+        q.setSelectSql(u"select * from ANALITIKA"_s);
+        q.setInsertSql(sqlLines({u"insert into ANALITIKA"_s,
+                                 u"(ANA_BAZA, ANA_ID, ANA_SINTETIKA_BAZA, ANA_SINTETIKA_ID, ANA_TIP_ANALITIKE,"_s,
+                                 u"ANA_KONTO, ANA_OPIS, ANA_SUBANALITIKA)"_s,
+                                 u"values"_s,
+                                 u"(:ANA_BAZA, :ANA_ID, :ANA_SINTETIKA_BAZA, :ANA_SINTETIKA_ID, :ANA_TIP_ANALITIKE,"_s,
+                                 u":ANA_KONTO, :ANA_OPIS, :ANA_SUBANALITIKA)"_s}));
+        q.setGenerator(u"ANA_ID"_s, u"IDGEN"_s);
+        // As the preparation has always declared them: a row without one of
+        // these is refused by the database rather than by the post.
+        q.addFields(optional(tables::analitika(), {u"ANA_TIP_ANALITIKE", u"ANA_KONTO", u"ANA_OPIS"}));
     });
 }
 } // namespace

@@ -3,6 +3,7 @@
 #include "db/value.h"
 #include "definitions.h"
 #include "maps.h"
+#include "tables.h"
 #include "preparation.h"
 
 #include <QHash>
@@ -11,57 +12,52 @@
 namespace prepare {
 
 namespace {
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
-const QString Stars = QStringLiteral("**********************************************");
-const QString EndLine = Stars + QStringLiteral("END.");
+const QString Stars = u"**********************************************"_s;
+const QString EndLine = Stars + u"END."_s;
 // PZL_MAGACIN.MAGACIN of the customer's stock database.
 constexpr int CustomerWarehouseCodeLength = 16;
 
 db::Query& staraRoba(db::Session& s)
 {
-    return s.definition(QStringLiteral("StaraRoba"), Side::Source, [](db::Query& q) {
-        q.setSelectSql(sqlLines({QStringLiteral("select * from sifre, roba"),
-                                 QStringLiteral("where rob_id=sif_id and rob_baza=sif_baza"),
-                                 QStringLiteral("order by Sif_sifra")}));
-        q.addFields({{QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("SIF_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, true}});
+    return s.definition(u"StaraRoba"_s, Side::Source, [](db::Query& q) {
+        q.setSelectSql(sqlLines({u"select * from sifre, roba"_s,
+                                 u"where rob_id=sif_id and rob_baza=sif_baza"_s,
+                                 u"order by Sif_sifra"_s}));
+        q.addFields(columns({u"SIF_BAZA", u"SIF_ID", u"SIF_SIFRA"}));
     });
 }
 
 void saldorobeCalcFields(db::Query& q)
 {
-    q.field(QStringLiteral("SALDO")).setAsFloat(q.field(QStringLiteral("ULAZ")).asFloat() - q.field(QStringLiteral("IZLAZ")).asFloat());
+    q.field(u"SALDO"_s).setAsFloat(q.field(u"ULAZ"_s).asFloat() - q.field(u"IZLAZ"_s).asFloat());
 }
 
 db::Query& saldorobe(db::Session& s)
 {
-    return s.definition(QStringLiteral("saldorobe"), Side::Source, [](db::Query& q) {
+    return s.definition(u"saldorobe"_s, Side::Source, [](db::Query& q) {
         q.setSelectSql(sqlLines(
-            {QStringLiteral("select sum(PZL_ULAZ) ULAZ, sum(PZL_IZLAZ) IZLAZ, PZL_MAG_ID, m.SIF_SIFRA, r.SIF_SIFRA, r.SIF_NAZIV, "
+            {u"select sum(PZL_ULAZ) ULAZ, sum(PZL_IZLAZ) IZLAZ, PZL_MAG_ID, m.SIF_SIFRA, r.SIF_SIFRA, r.SIF_NAZIV, "
                             "r.SIF_BAZA, ROB_AMBALAZA, ROB_BARKOD, ROB_CARINA, ROB_IMA_PP, ROB_JM, ROB_KRATKI_NAZIV, "
                             "ROB_MINIMALNE_ZALIHE, ROB_MPC, ROB_PAKOVANJE, ROB_RESENJE, ROB_TAK_BAZA, ROB_TAK_ID, ROB_TAR_BAZA, "
-                            "ROB_TAR_ID"),
-             QStringLiteral("from  promenezaliha"),
-             QStringLiteral("inner join dokumenti on (pzl_dok_id=dok_id and pzl_dok_baza=dok_baza and dok_datum between :d1 and :d2)"),
-             QStringLiteral("inner join sifre m on (PZL_MAG_ID=m.SIF_ID and PZL_MAG_BAZA=m.SIF_BAZA)"),
-             QStringLiteral("inner join sifre r on (r.sif_id=pzl_roba_id and r.sif_baza=pzl_roba_baza)"),
-             QStringLiteral("inner join roba on (rob_baza=r.sif_baza and rob_id=r.sif_id)"),
-             QStringLiteral("where pzl_roba_id=:robid and pzl_roba_baza=:robbaza"),
-             QStringLiteral("group by pzl_mag_id, m.sif_sifra, r.SIF_SIFRA, r.SIF_NAZIV, r.SIF_BAZA, ROB_AMBALAZA, ROB_BARKOD, "
+                            "ROB_TAR_ID"_s,
+             u"from  promenezaliha"_s,
+             u"inner join dokumenti on (pzl_dok_id=dok_id and pzl_dok_baza=dok_baza and dok_datum between :d1 and :d2)"_s,
+             u"inner join sifre m on (PZL_MAG_ID=m.SIF_ID and PZL_MAG_BAZA=m.SIF_BAZA)"_s,
+             u"inner join sifre r on (r.sif_id=pzl_roba_id and r.sif_baza=pzl_roba_baza)"_s,
+             u"inner join roba on (rob_baza=r.sif_baza and rob_id=r.sif_id)"_s,
+             u"where pzl_roba_id=:robid and pzl_roba_baza=:robbaza"_s,
+             u"group by pzl_mag_id, m.sif_sifra, r.SIF_SIFRA, r.SIF_NAZIV, r.SIF_BAZA, ROB_AMBALAZA, ROB_BARKOD, "
                             "ROB_CARINA, ROB_IMA_PP, ROB_JM, ROB_KRATKI_NAZIV, ROB_MINIMALNE_ZALIHE, ROB_MPC, ROB_PAKOVANJE, "
-                            "ROB_RESENJE, ROB_TAK_BAZA, ROB_TAK_ID, ROB_TAR_BAZA, ROB_TAR_ID")}));
-        q.addFields({{QStringLiteral("ULAZ"), FieldType::Float, 0, false},
-                     {QStringLiteral("IZLAZ"), FieldType::Float, 0, false},
-                     {QStringLiteral("PZL_MAG_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, false},  // the warehouse's code
-                     {QStringLiteral("SIF_SIFRA1"), FieldType::String, 16, false}, // the good's code
-                     {QStringLiteral("SIF_NAZIV"), FieldType::String, 64, false},
-                     {QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("SALDO"), FieldType::Float, 0, false, true}});
+                            "ROB_RESENJE, ROB_TAK_BAZA, ROB_TAK_ID, ROB_TAR_BAZA, ROB_TAR_ID"_s}));
+        q.addFields({floating(u"ULAZ"_s), floating(u"IZLAZ"_s)});
+        // The warehouse's code, then the good's: the second join of SIFRE.
+        q.addFields(optional(columns({u"PZL_MAG_ID", u"SIF_SIFRA", u"SIF_SIFRA1", u"SIF_NAZIV", u"SIF_BAZA"})));
+        q.addField(calculated(floating(u"SALDO"_s)));
         q.setCalcFields(saldorobeCalcFields);
     });
 }

@@ -2,6 +2,7 @@
 #include "maps.h"
 #include "partnermatch.h"
 #include "preparation.h"
+#include "tables.h"
 
 #include "db/text.h"
 
@@ -9,17 +10,17 @@ namespace prepare {
 
 namespace {
 using db::sqlLines;
+using namespace Qt::StringLiterals;
 
 void declarePartners(db::Query& q)
 {
-    q.setSelectSql(sqlLines({QStringLiteral("select * from KOMITENTI"),
-                             QStringLiteral("inner join SIFRE on (SIF_BAZA=KOM_BAZA and SIF_ID=KOM_ID)")}));
-    q.addFields({{QStringLiteral("SIF_ID"), db::FieldType::Integer, 0, true},
-                 {QStringLiteral("SIF_SIFRA"), db::FieldType::String, 16, true}});
+    q.setSelectSql(sqlLines({u"select * from KOMITENTI"_s,
+                             u"inner join SIFRE on (SIF_BAZA=KOM_BAZA and SIF_ID=KOM_ID)"_s}));
+    q.addFields(columns({u"SIF_ID", u"SIF_SIFRA"}));
 }
 
-db::Query& starakom(db::Session& s) { return s.definition(QStringLiteral("starakom"), db::Side::Source, declarePartners); }
-db::Query& novakom(db::Session& s) { return s.definition(QStringLiteral("novakom"), db::Side::Destination, declarePartners); }
+db::Query& starakom(db::Session& s) { return s.definition(u"starakom"_s, db::Side::Source, declarePartners); }
+db::Query& novakom(db::Session& s) { return s.definition(u"novakom"_s, db::Side::Destination, declarePartners); }
 
 // Every row of a partner query, from the first.
 std::vector<PartnerMatcher::Partner> partnersOf(db::Query& q)
