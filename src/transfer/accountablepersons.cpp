@@ -1,13 +1,15 @@
 #include "accountablepersons.h"
+#include "db/fields.h"
 #include "db/text.h"
 #include "pattern.h"
 #include "prepare/definitions.h"
 
 namespace transfer {
 
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
 void declareRp(db::Query& q)
@@ -17,13 +19,13 @@ void declareRp(db::Query& q)
 
 void declareRp2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from RACUNOPOLAGACI"));
+    q.setSelectSql(u"select * from RACUNOPOLAGACI"_s);
     q.setInsertSql(sqlLines({"insert into RACUNOPOLAGACI", "  (RAP_BAZA, RAP_ID, RAP_PREZIME, RAP_IME)", "values",
                              "  (:RAP_BAZA, :RAP_ID, :RAP_PREZIME, :RAP_IME)"}));
-    q.addFields({{QStringLiteral("RAP_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("RAP_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("RAP_PREZIME"), FieldType::String, 32, true},
-                 {QStringLiteral("RAP_IME"), FieldType::String, 16, true}});
+    q.addFields({integer(u"RAP_BAZA"_s, Required),
+                 integer(u"RAP_ID"_s, Required),
+                 string(u"RAP_PREZIME"_s, 32, Required),
+                 string(u"RAP_IME"_s, 16, Required)});
 }
 } // namespace
 

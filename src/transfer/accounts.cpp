@@ -2,67 +2,62 @@
 #include "db/text.h"
 #include "pattern.h"
 #include "prepare/definitions.h"
+#include "prepare/tables.h"
 
 namespace transfer {
 
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
-void declareSin(db::Query& q) { q.setSelectSql(QStringLiteral("select * from SINTETIKA order by SIN_KONTO")); }
+void declareSin(db::Query& q) { q.setSelectSql(u"select * from SINTETIKA order by SIN_KONTO"_s); }
 
-void declareAna(db::Query& q) { q.setSelectSql(QStringLiteral("select * from ANALITIKA order by ANA_KONTO")); }
+void declareAna(db::Query& q) { q.setSelectSql(u"select * from ANALITIKA order by ANA_KONTO"_s); }
 
 void declareAna2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from ANALITIKA"));
+    q.setSelectSql(u"select * from ANALITIKA"_s);
     q.setInsertSql(sqlLines({"insert into ANALITIKA",
                              "  (ANA_BAZA, ANA_ID, ANA_SINTETIKA_BAZA, ANA_SINTETIKA_ID, ANA_TIP_ANALITIKE, ",
                              "   ANA_KONTO, ANA_OPIS, ANA_SUBANALITIKA)",
                              "values",
                              "  (:ANA_BAZA, :ANA_ID, :ANA_SINTETIKA_BAZA, :ANA_SINTETIKA_ID, :ANA_TIP_ANALITIKE, ",
                              "   :ANA_KONTO, :ANA_OPIS, :ANA_SUBANALITIKA)"}));
-    q.addFields({{QStringLiteral("ANA_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("ANA_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("ANA_SINTETIKA_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("ANA_SINTETIKA_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("ANA_TIP_ANALITIKE"), FieldType::Integer, 0, true},
-                 {QStringLiteral("ANA_KONTO"), FieldType::String, 8, true},
-                 {QStringLiteral("ANA_OPIS"), FieldType::String, 64, true},
-                 {QStringLiteral("ANA_SUBANALITIKA"), FieldType::SmallInt, 0, false}});
+    q.addFields(prepare::tables::analitika());
 }
 
-void declareSta(db::Query& q) { q.setSelectSql(QStringLiteral("select * from statuskonta")); }
+void declareSta(db::Query& q) { q.setSelectSql(u"select * from statuskonta"_s); }
 
 void declareSta2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from statuskonta"));
+    q.setSelectSql(u"select * from statuskonta"_s);
     q.setInsertSql(sqlLines({"insert into statuskonta", "  (STA_BAZA, STA_ID, STA_STATUS)", "values", "  (:STA_BAZA, :STA_ID, :STA_STATUS)"}));
-    q.addFields({{QStringLiteral("STA_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("STA_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("STA_STATUS"), FieldType::String, 16, true}});
+    q.addFields({integer(u"STA_BAZA"_s, Required),
+                 integer(u"STA_ID"_s, Required),
+                 string(u"STA_STATUS"_s, 16, Required)});
 }
 
 // System document types are the accounting system's own and already in every new year.
-void declareTdo(db::Query& q) { q.setSelectSql(QStringLiteral("select * from tipovidokumenata where TDO_SISTEMSKI=0")); }
+void declareTdo(db::Query& q) { q.setSelectSql(u"select * from tipovidokumenata where TDO_SISTEMSKI=0"_s); }
 
 void declareTdo2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from tipovidokumenata"));
+    q.setSelectSql(u"select * from tipovidokumenata"_s);
     q.setInsertSql(sqlLines({"insert into tipovidokumenata", "  (TDO_BAZA, TDO_ID, TDO_SISTEMSKI, TDO_NAZIV)", "values",
                              "  (:TDO_BAZA, :TDO_ID, :TDO_SISTEMSKI, :TDO_NAZIV)"}));
-    q.addFields({{QStringLiteral("TDO_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("TDO_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("TDO_SISTEMSKI"), FieldType::SmallInt, 0, true},
-                 {QStringLiteral("TDO_NAZIV"), FieldType::String, 32, true}});
+    q.addFields({integer(u"TDO_BAZA"_s, Required),
+                 integer(u"TDO_ID"_s, Required),
+                 smallInt(u"TDO_SISTEMSKI"_s, Required),
+                 string(u"TDO_NAZIV"_s, 32, Required)});
 }
 
-void declareKdf(db::Query& q) { q.setSelectSql(QStringLiteral("select * from kontodef")); }
+void declareKdf(db::Query& q) { q.setSelectSql(u"select * from kontodef"_s); }
 
 void declareKdf2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from kontodef"));
+    q.setSelectSql(u"select * from kontodef"_s);
     q.setInsertSql(sqlLines({"insert into kontodef",
                              "  (KDF_BAZA, KDF_ID, KDF_ANALITIKA_BAZA, KDF_ANALITIKA_ID, KDF_TIP_PROMENE, ",
                              "   KDF_TIP_BAZA, KDF_TIP_ID, KDF_OPIS, KDF_RAJ_BAZA, KDF_RAJ_ID, KDF_STA_BAZA, ",
@@ -71,19 +66,19 @@ void declareKdf2(db::Query& q)
                              "  (:KDF_BAZA, :KDF_ID, :KDF_ANALITIKA_BAZA, :KDF_ANALITIKA_ID, :KDF_TIP_PROMENE, ",
                              "   :KDF_TIP_BAZA, :KDF_TIP_ID, :KDF_OPIS, :KDF_RAJ_BAZA, :KDF_RAJ_ID, :KDF_STA_BAZA, ",
                              "   :KDF_STA_ID, :KDF_KEY)"}));
-    q.addFields({{QStringLiteral("KDF_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("KDF_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("KDF_ANALITIKA_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("KDF_ANALITIKA_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("KDF_TIP_PROMENE"), FieldType::Integer, 0, true},
-                 {QStringLiteral("KDF_TIP_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("KDF_TIP_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("KDF_OPIS"), FieldType::String, 32, true},
-                 {QStringLiteral("KDF_RAJ_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("KDF_RAJ_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("KDF_STA_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("KDF_STA_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("KDF_KEY"), FieldType::Integer, 0, false}});
+    q.addFields({integer(u"KDF_BAZA"_s, Required),
+                 integer(u"KDF_ID"_s, Required),
+                 integer(u"KDF_ANALITIKA_BAZA"_s, Required),
+                 integer(u"KDF_ANALITIKA_ID"_s, Required),
+                 integer(u"KDF_TIP_PROMENE"_s, Required),
+                 integer(u"KDF_TIP_BAZA"_s, Required),
+                 integer(u"KDF_TIP_ID"_s, Required),
+                 string(u"KDF_OPIS"_s, 32, Required),
+                 integer(u"KDF_RAJ_BAZA"_s),
+                 integer(u"KDF_RAJ_ID"_s),
+                 integer(u"KDF_STA_BAZA"_s),
+                 integer(u"KDF_STA_ID"_s),
+                 integer(u"KDF_KEY"_s)});
 }
 } // namespace
 

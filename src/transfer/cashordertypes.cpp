@@ -1,29 +1,31 @@
 #include "cashordertypes.h"
 #include "db/text.h"
 #include "pattern.h"
+#include "db/fields.h"
 
 namespace transfer {
 
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
-void declareTnb(db::Query& q) { q.setSelectSql(QStringLiteral("select * from tipovinalogablagajne")); }
+void declareTnb(db::Query& q) { q.setSelectSql(u"select * from tipovinalogablagajne"_s); }
 
 void declareTnb2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select *  from TIPOVINALOGABLAGAJNE"));
+    q.setSelectSql(u"select *  from TIPOVINALOGABLAGAJNE"_s);
     q.setInsertSql(sqlLines({"insert into TIPOVINALOGABLAGAJNE", "  (TNB_ID, TNB_ANA_TROSAK_BAZA, TNB_ANA_TROSAK_ID, ",
                              "TNB_ANA_GLAVNI_BAZA, ", "   TNB_ANA_GLAVNI_ID, TNB_NAZIV)", "values",
                              "  (:TNB_ID, :TNB_ANA_TROSAK_BAZA, :TNB_ANA_TROSAK_ID, ", ":TNB_ANA_GLAVNI_BAZA, ",
                              "   :TNB_ANA_GLAVNI_ID, :TNB_NAZIV)"}));
-    q.addFields({{QStringLiteral("TNB_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("TNB_ANA_TROSAK_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("TNB_ANA_TROSAK_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("TNB_ANA_GLAVNI_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("TNB_ANA_GLAVNI_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("TNB_NAZIV"), FieldType::String, 64, true}});
+    q.addFields({integer(u"TNB_ID"_s, Required),
+                 integer(u"TNB_ANA_TROSAK_BAZA"_s),
+                 integer(u"TNB_ANA_TROSAK_ID"_s),
+                 integer(u"TNB_ANA_GLAVNI_BAZA"_s),
+                 integer(u"TNB_ANA_GLAVNI_ID"_s),
+                 string(u"TNB_NAZIV"_s, 64, Required)});
 }
 } // namespace
 

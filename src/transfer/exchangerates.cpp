@@ -2,12 +2,14 @@
 #include "console/format.h"
 #include "db/text.h"
 #include "pattern.h"
+#include "db/fields.h"
 
 namespace transfer {
 
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
 // A currency code has at most three characters.
@@ -26,11 +28,11 @@ void declareVal2(db::Query& q)
     q.setSelectSql(sqlLines({"select * from valute", "where upper(VAL_VALUTA)=:val"}));
     q.setInsertSql(sqlLines({"insert into valute", "  (VAL_BAZA, VAL_ID, VAL_VALUTA, VAL_NAZIV)", "values",
                              "  (:VAL_BAZA, :VAL_ID, :VAL_VALUTA, :VAL_NAZIV)"}));
-    q.setGenerator(QStringLiteral("VAL_ID"), QStringLiteral("IDGEN"));
-    q.addFields({{QStringLiteral("VAL_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("VAL_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("VAL_VALUTA"), FieldType::String, CurrencyCodeLength, true},
-                 {QStringLiteral("VAL_NAZIV"), FieldType::String, 32, true}});
+    q.setGenerator(u"VAL_ID"_s, u"IDGEN"_s);
+    q.addFields({integer(u"VAL_BAZA"_s, Required),
+                 integer(u"VAL_ID"_s, Required),
+                 string(u"VAL_VALUTA"_s, CurrencyCodeLength, Required),
+                 string(u"VAL_NAZIV"_s, 32, Required)});
 }
 
 void declareKls2(db::Query& q)
@@ -49,20 +51,20 @@ void declareKls2(db::Query& q)
                              "   :KLS_VREME, :KLS_KOEFICIJENT_K, :KLS_KOEFICIJENT, ",
                              ":KLS_KOEFICIJENT_P, ",
                              "   :KLS_KOEFICIJENT_CAR, :KLS_KOEFICIJENT_EP, :KLS_KOEFICIJENT_EK)"}));
-    q.setGenerator(QStringLiteral("KLS_ID"), QStringLiteral("IDGEN"));
-    q.addFields({{QStringLiteral("KLS_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("KLS_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("KLS_KLS_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("KLS_KLS_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("KLS_VALUTA_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("KLS_VALUTA_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("KLS_VREME"), FieldType::DateTime, 0, true},
-                 {QStringLiteral("KLS_KOEFICIJENT"), FieldType::Float, 0, true},
-                 {QStringLiteral("KLS_KOEFICIJENT_K"), FieldType::Float, 0, false},
-                 {QStringLiteral("KLS_KOEFICIJENT_P"), FieldType::Float, 0, false},
-                 {QStringLiteral("KLS_KOEFICIJENT_CAR"), FieldType::Float, 0, false},
-                 {QStringLiteral("KLS_KOEFICIJENT_EP"), FieldType::Float, 0, false},
-                 {QStringLiteral("KLS_KOEFICIJENT_EK"), FieldType::Float, 0, false}});
+    q.setGenerator(u"KLS_ID"_s, u"IDGEN"_s);
+    q.addFields({integer(u"KLS_BAZA"_s, Required),
+                 integer(u"KLS_ID"_s, Required),
+                 integer(u"KLS_KLS_BAZA"_s),
+                 integer(u"KLS_KLS_ID"_s),
+                 integer(u"KLS_VALUTA_BAZA"_s, Required),
+                 integer(u"KLS_VALUTA_ID"_s, Required),
+                 dateTime(u"KLS_VREME"_s, Required),
+                 floating(u"KLS_KOEFICIJENT"_s, Required),
+                 floating(u"KLS_KOEFICIJENT_K"_s),
+                 floating(u"KLS_KOEFICIJENT_P"_s),
+                 floating(u"KLS_KOEFICIJENT_CAR"_s),
+                 floating(u"KLS_KOEFICIJENT_EP"_s),
+                 floating(u"KLS_KOEFICIJENT_EK"_s)});
 }
 
 // A column read as a number, so that null becomes 0.

@@ -2,26 +2,24 @@
 #include "db/text.h"
 #include "pattern.h"
 #include "prepare/definitions.h"
+#include "prepare/tables.h"
 
 namespace transfer {
 
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
-void declareVro(db::Query& q) { q.setSelectSql(QStringLiteral("select * from VRSTAROBE")); }
+void declareVro(db::Query& q) { q.setSelectSql(u"select * from VRSTAROBE"_s); }
 
 void declareVro2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from VRSTAROBE"));
+    q.setSelectSql(u"select * from VRSTAROBE"_s);
     q.setInsertSql(sqlLines({"insert into VRSTAROBE", "  (VRO_BAZA, VRO_ID, VRO_OZNAKA, VRO_NAZIV, VRO_VRSTA)", "values",
                              "  (:VRO_BAZA, :VRO_ID, :VRO_OZNAKA, :VRO_NAZIV, :VRO_VRSTA)"}));
-    q.addFields({{QStringLiteral("VRO_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("VRO_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("VRO_OZNAKA"), FieldType::String, 12, true},
-                 {QStringLiteral("VRO_NAZIV"), FieldType::String, 32, false},
-                 {QStringLiteral("VRO_VRSTA"), FieldType::Integer, 0, false}});
+    q.addFields(prepare::tables::vrstarobe());
 }
 
 void declareRob(db::Query& q)

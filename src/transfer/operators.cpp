@@ -1,42 +1,44 @@
 #include "operators.h"
 #include "db/text.h"
 #include "pattern.h"
+#include "db/fields.h"
 
 namespace transfer {
 
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
 void declareOper(db::Query& q) { q.setSelectSql(sqlLines({"select * from operateri", "where ope_id>101;"})); }
 
 void declareOper2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from operateri;"));
+    q.setSelectSql(u"select * from operateri;"_s);
     q.setInsertSql(sqlLines({"insert into operateri", "  (OPE_BAZA, OPE_ID, OPE_PREZIME, OPE_IME, OPE_LOZINKA, OPE_AKTIVNA)", "values",
                              "  (:OPE_BAZA, :OPE_ID, :OPE_PREZIME, :OPE_IME, :OPE_LOZINKA, ", ":OPE_AKTIVNA)"}));
-    q.addFields({{QStringLiteral("OPE_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("OPE_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("OPE_PREZIME"), FieldType::String, 32, true},
-                 {QStringLiteral("OPE_IME"), FieldType::String, 16, true},
-                 {QStringLiteral("OPE_LOZINKA"), FieldType::String, 12, true},
-                 {QStringLiteral("OPE_AKTIVNA"), FieldType::SmallInt, 0, true}});
+    q.addFields({integer(u"OPE_BAZA"_s, Required),
+                 integer(u"OPE_ID"_s, Required),
+                 string(u"OPE_PREZIME"_s, 32, Required),
+                 string(u"OPE_IME"_s, 16, Required),
+                 string(u"OPE_LOZINKA"_s, 12, Required),
+                 smallInt(u"OPE_AKTIVNA"_s, Required)});
 }
 
 void declareDzo(db::Query& q) { q.setSelectSql(sqlLines({"select *  from DOPUSTENJAZAOPERATERA", "where DZO_OPERATER_ID>101;"})); }
 
 void declareDzo2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select *  from DOPUSTENJAZAOPERATERA"));
+    q.setSelectSql(u"select *  from DOPUSTENJAZAOPERATERA"_s);
     q.setInsertSql(sqlLines({"insert into DOPUSTENJAZAOPERATERA",
                              "  (DZO_BAZA, DZO_ID, DZO_OPERATER_BAZA, DZO_OPERATER_ID, DZO_DOPUSTENJE)", "values",
                              "  (:DZO_BAZA, :DZO_ID, :DZO_OPERATER_BAZA, :DZO_OPERATER_ID, :DZO_DOPUSTENJE)"}));
-    q.addFields({{QStringLiteral("DZO_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("DZO_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("DZO_OPERATER_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("DZO_OPERATER_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("DZO_DOPUSTENJE"), FieldType::Integer, 0, true}});
+    q.addFields({integer(u"DZO_BAZA"_s, Required),
+                 integer(u"DZO_ID"_s, Required),
+                 integer(u"DZO_OPERATER_BAZA"_s, Required),
+                 integer(u"DZO_OPERATER_ID"_s, Required),
+                 integer(u"DZO_DOPUSTENJE"_s, Required)});
 }
 } // namespace
 

@@ -2,22 +2,21 @@
 #include "db/text.h"
 #include "pattern.h"
 #include "prepare/definitions.h"
+#include "prepare/tables.h"
 
 namespace transfer {
 
-using db::FieldType;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
 void declareNzr2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from NASIZIRORACUNI"));
+    q.setSelectSql(u"select * from NASIZIRORACUNI"_s);
     q.setInsertSql(sqlLines({"insert into NASIZIRORACUNI", "  (NZR_BAZA, NZR_ID, NZR_RACUN, NZR_DEVIZNI)", "values",
                              "  (:NZR_BAZA, :NZR_ID, :NZR_RACUN, :NZR_DEVIZNI)"}));
-    q.addFields({{QStringLiteral("NZR_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("NZR_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("NZR_RACUN"), FieldType::String, 32, true},
-                 {QStringLiteral("NZR_DEVIZNI"), FieldType::SmallInt, 0, true}});
+    q.addFields(prepare::tables::nasiziroracuni());
 }
 } // namespace
 

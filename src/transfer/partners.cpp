@@ -2,6 +2,7 @@
 #include "db/text.h"
 #include "pattern.h"
 #include "prepare/definitions.h"
+#include "prepare/tables.h"
 
 #include <map>
 #include <optional>
@@ -12,46 +13,36 @@
 
 namespace transfer {
 
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
 void declareKom2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from KOMITENTI"));
+    q.setSelectSql(u"select * from KOMITENTI"_s);
     q.setInsertSql(sqlLines({"insert into KOMITENTI",
                              "  (KOM_BAZA, KOM_ID, KOM_GRAD, KOM_ADRESA, KOM_TELEFONI, KOM_PIB, KOM_PDV, ",
                              "   KOM_STATUS, KOM_NAZIV2, KOM_STAN, KOM_SPRAT, KOM_JMBG)",
                              "values",
                              "  (:KOM_BAZA, :KOM_ID, :KOM_GRAD, :KOM_ADRESA, :KOM_TELEFONI, :KOM_PIB, ",
                              "   :KOM_PDV, :KOM_STATUS, :KOM_NAZIV2, :KOM_STAN, :KOM_SPRAT, :KOM_JMBG)"}));
-    q.addFields({{QStringLiteral("KOM_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("KOM_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("KOM_GRAD"), FieldType::String, 32, false},
-                 {QStringLiteral("KOM_ADRESA"), FieldType::String, 64, false},
-                 {QStringLiteral("KOM_TELEFONI"), FieldType::String, 32, false},
-                 {QStringLiteral("KOM_PIB"), FieldType::String, 12, false},
-                 {QStringLiteral("KOM_PDV"), FieldType::String, 13, false},
-                 {QStringLiteral("KOM_STATUS"), FieldType::String, 1, false},
-                 {QStringLiteral("KOM_NAZIV2"), FieldType::String, 128, false},
-                 {QStringLiteral("KOM_STAN"), FieldType::String, 12, false},
-                 {QStringLiteral("KOM_SPRAT"), FieldType::String, 12, false},
-                 {QStringLiteral("KOM_JMBG"), FieldType::String, 13, false}});
+    q.addFields(prepare::tables::komitenti());
 }
 
-void declareZir(db::Query& q) { q.setSelectSql(QStringLiteral("select * from ZIRORACUNI")); }
+void declareZir(db::Query& q) { q.setSelectSql(u"select * from ZIRORACUNI"_s); }
 
 void declareZir2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from ZIRORACUNI"));
+    q.setSelectSql(u"select * from ZIRORACUNI"_s);
     q.setInsertSql(sqlLines({"insert into ZIRORACUNI", "  (ZIR_BAZA, ZIR_ID, ZIR_KOM_BAZA, ZIR_KOM_ID, ZIR_RACUN)", "values",
                              "  (:ZIR_BAZA, :ZIR_ID, :ZIR_KOM_BAZA, :ZIR_KOM_ID, :ZIR_RACUN)"}));
-    q.addFields({{QStringLiteral("ZIR_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("ZIR_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("ZIR_KOM_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("ZIR_KOM_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("ZIR_RACUN"), FieldType::String, 32, true}});
+    q.addFields({integer(u"ZIR_BAZA"_s, Required),
+                 integer(u"ZIR_ID"_s, Required),
+                 integer(u"ZIR_KOM_BAZA"_s, Required),
+                 integer(u"ZIR_KOM_ID"_s, Required),
+                 string(u"ZIR_RACUN"_s, 32, Required)});
 }
 
 void declareJkom(db::Query& q)
@@ -66,13 +57,13 @@ void declareJkom(db::Query& q)
 
 void declareJkom2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from jedinicekomitenata"));
+    q.setSelectSql(u"select * from jedinicekomitenata"_s);
     q.setInsertSql(sqlLines({"insert into jedinicekomitenata", "  (JEK_BAZA, JEK_ID, JEK_KOM_BAZA, JEK_KOM_ID)", "values",
                              "  (:JEK_BAZA, :JEK_ID, :JEK_KOM_BAZA, :JEK_KOM_ID)"}));
-    q.addFields({{QStringLiteral("JEK_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("JEK_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("JEK_KOM_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("JEK_KOM_ID"), FieldType::Integer, 0, true}});
+    q.addFields({integer(u"JEK_BAZA"_s, Required),
+                 integer(u"JEK_ID"_s, Required),
+                 integer(u"JEK_KOM_BAZA"_s, Required),
+                 integer(u"JEK_KOM_ID"_s, Required)});
 }
 
 // The destination partners by their code row's key pair, for the partners
@@ -81,7 +72,7 @@ void declareKomSifre2(db::Query& q)
 {
     q.setSelectSql(sqlLines({"select SIF_BAZA, SIF_ID, SIF_SIFRA from SIFRE", "inner join KOMITENTI on (KOM_BAZA=SIF_BAZA and KOM_ID=SIF_ID)"}));
 }
-void declareZirRacuni2(db::Query& q) { q.setSelectSql(QStringLiteral("select ZIR_KOM_BAZA, ZIR_KOM_ID, ZIR_RACUN from ZIRORACUNI")); }
+void declareZirRacuni2(db::Query& q) { q.setSelectSql(u"select ZIR_KOM_BAZA, ZIR_KOM_ID, ZIR_RACUN from ZIRORACUNI"_s); }
 
 using Key = std::pair<std::int64_t, std::int64_t>;
 

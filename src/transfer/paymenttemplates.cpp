@@ -1,12 +1,14 @@
 #include "paymenttemplates.h"
 #include "db/text.h"
 #include "pattern.h"
+#include "db/fields.h"
 
 namespace transfer {
 
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
 // The text columns of a template and their lengths.
@@ -24,11 +26,11 @@ constexpr TextColumn TextColumns[] = {
     {"BVI_DATUMVALUTE", 36},
 };
 
-void declareBlankovir(db::Query& q) { q.setSelectSql(QStringLiteral("select * from blankovir")); }
+void declareBlankovir(db::Query& q) { q.setSelectSql(u"select * from blankovir"_s); }
 
 void declareBlankoVir2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from blankovir"));
+    q.setSelectSql(u"select * from blankovir"_s);
     q.setInsertSql(sqlLines({"insert into blankovir",
                              "  (BVI_BAZA, BVI_ID, BVI_NAZIV, BVI_DUZNIK1, BVI_DUZNIK2, BVI_DUZNIK3, ",
                              "   BVI_SVRHA1, BVI_SVRHA2, BVI_SVRHA3, BVI_PRIMALAC1, BVI_PRIMALAC2, BVI_PRIMALAC3, ",
@@ -41,10 +43,10 @@ void declareBlankoVir2(db::Query& q)
                              "   :BVI_PRIMALAC3, :BVI_MESTODATUM, :BVI_SIFRAPLACANJA, :BVI_VALUTA, :BVI_IZNOS, ",
                              "   :BVI_RACUNDUZNIKA, :BVI_BRMODELA1, :BVI_POZIV1, :BVI_RACUNPRIMAOCA, ",
                              "   :BVI_BRMODELA2, :BVI_POZIV2, :BVI_DATUMVALUTE)"}));
-    q.setGenerator(QStringLiteral("BVI_ID"), QStringLiteral("IDGEN"));
-    q.addFields({{QStringLiteral("BVI_BAZA"), FieldType::Integer, 0, true}, {QStringLiteral("BVI_ID"), FieldType::Integer, 0, true}});
+    q.setGenerator(u"BVI_ID"_s, u"IDGEN"_s);
+    q.addFields({integer(u"BVI_BAZA"_s, Required), integer(u"BVI_ID"_s, Required)});
     for (const TextColumn& t : TextColumns)
-        q.addField({QString::fromLatin1(t.name), FieldType::String, t.length, false});
+        q.addField(string(QString::fromLatin1(t.name), t.length));
 }
 
 // Templates have no insert trigger to list their identifiers in

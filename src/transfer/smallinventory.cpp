@@ -2,12 +2,14 @@
 #include "db/text.h"
 #include "pattern.h"
 #include "prepare/definitions.h"
+#include "prepare/tables.h"
 
 namespace transfer {
 
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
 void declareSidok(db::Query& q)
@@ -17,21 +19,13 @@ void declareSidok(db::Query& q)
 
 void declareDok2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from DOKUMENTI"));
+    q.setSelectSql(u"select * from DOKUMENTI"_s);
     q.setInsertSql(sqlLines({"insert into DOKUMENTI", "(DOK_BAZA, DOK_ID, DOK_DOKUMENT_BAZA, DOK_DOKUMENT_ID, DOK_TIP_BAZA,",
                              "DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_OPIS, DOK_ZAKLJUCEN)", "values",
                              "(:DOK_BAZA, :DOK_ID, :DOK_DOKUMENT_BAZA, :DOK_DOKUMENT_ID, :DOK_TIP_BAZA,",
                              ":DOK_TIP_ID, :DOK_BROJ, :DOK_DATUM, :DOK_OPIS, :DOK_ZAKLJUCEN)"}));
-    q.addFields({{QStringLiteral("DOK_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("DOK_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("DOK_DOKUMENT_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("DOK_DOKUMENT_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("DOK_TIP_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("DOK_TIP_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("DOK_BROJ"), FieldType::String, 16, true},
-                 {QStringLiteral("DOK_DATUM"), FieldType::DateTime, 0, true},
-                 {QStringLiteral("DOK_OPIS"), FieldType::String, 258, false},
-                 {QStringLiteral("DOK_ZAKLJUCEN"), FieldType::SmallInt, 0, true}});
+    // A small-inventory document has no status, due date or remainder.
+    q.addFields(without(prepare::tables::dokumenti(), {u"DOK_STATUS", u"DOK_VALUTA", u"DOK_PREOSTALO"}));
 }
 
 void declareVsi(db::Query& q)
@@ -41,45 +35,43 @@ void declareVsi(db::Query& q)
 
 void declareVsi2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from VRSTASI"));
+    q.setSelectSql(u"select * from VRSTASI"_s);
     q.setInsertSql(sqlLines({"insert into VRSTASI",
                              "(VSI_BAZA, VSI_ID, VSI_STOPA, VSI_JM, VSI_KOLICINA, VSI_VREDNOST, VSI_SIF_BAZA,",
                              "VSI_SIF_ID, VSI_MAG_BAZA, VSI_MAG_ID, VSI_ANA_BAZA, VSI_ANA_ID)", "values",
                              "(:VSI_BAZA, :VSI_ID, :VSI_STOPA, :VSI_JM, :VSI_KOLICINA, :VSI_VREDNOST, :VSI_SIF_BAZA,",
                              ":VSI_SIF_ID, :VSI_MAG_BAZA, :VSI_MAG_ID, :VSI_ANA_BAZA, :VSI_ANA_ID)"}));
-    q.addFields({{QStringLiteral("VSI_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("VSI_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("VSI_STOPA"), FieldType::Float, 0, false},
-                 {QStringLiteral("VSI_JM"), FieldType::String, 4, false},
-                 {QStringLiteral("VSI_KOLICINA"), FieldType::Float, 0, false},
-                 {QStringLiteral("VSI_VREDNOST"), FieldType::Float, 0, false},
-                 {QStringLiteral("VSI_SIF_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("VSI_SIF_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("VSI_MAG_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("VSI_MAG_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("VSI_ANA_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("VSI_ANA_ID"), FieldType::Integer, 0, false}});
+    q.addFields({integer(u"VSI_BAZA"_s, Required),
+                 integer(u"VSI_ID"_s, Required),
+                 floating(u"VSI_STOPA"_s),
+                 string(u"VSI_JM"_s, 4),
+                 floating(u"VSI_KOLICINA"_s),
+                 floating(u"VSI_VREDNOST"_s),
+                 integer(u"VSI_SIF_BAZA"_s),
+                 integer(u"VSI_SIF_ID"_s),
+                 integer(u"VSI_MAG_BAZA"_s),
+                 integer(u"VSI_MAG_ID"_s),
+                 integer(u"VSI_ANA_BAZA"_s),
+                 integer(u"VSI_ANA_ID"_s)});
 }
 
-void declareSit(db::Query& q) { q.setSelectSql(QStringLiteral("select * from SITANINVENTAR")); }
+void declareSit(db::Query& q) { q.setSelectSql(u"select * from SITANINVENTAR"_s); }
 
 // The columns of an item besides its key pair, in the order of the insert.
-struct ItemColumn {
-    const char* name;
-    FieldType type;
-};
-constexpr ItemColumn ItemColumns[] = {
-    {"SIT_RAP_BAZA", FieldType::Integer}, {"SIT_RAP_ID", FieldType::Integer}, {"SIT_RAJ_BAZA", FieldType::Integer},
-    {"SIT_RAJ_ID", FieldType::Integer}, {"SIT_RASHODOVAN", FieldType::DateTime}, {"SIT_KOLICINA", FieldType::Float},
-    {"SIT_VREDNOST", FieldType::Float}, {"SIT_VRSTA_BAZA", FieldType::Integer}, {"SIT_VRSTA_ID", FieldType::Integer},
-    {"SIT_MAG_BAZA", FieldType::Integer}, {"SIT_MAG_ID", FieldType::Integer}, {"SIT_DOK_BAZA", FieldType::Integer},
-    {"SIT_DOK_ID", FieldType::Integer}, {"SIT_ANA_BAZA", FieldType::Integer}, {"SIT_ANA_ID", FieldType::Integer},
-    {"SIT_SIT_BAZA", FieldType::Integer}, {"SIT_SIT_ID", FieldType::Integer}, {"SIT_AKTIVAN", FieldType::SmallInt},
-};
+const db::Columns& itemColumns()
+{
+    static const db::Columns c{
+        integer(u"SIT_RAP_BAZA"_s),   integer(u"SIT_RAP_ID"_s),   integer(u"SIT_RAJ_BAZA"_s),    integer(u"SIT_RAJ_ID"_s),
+        dateTime(u"SIT_RASHODOVAN"_s), floating(u"SIT_KOLICINA"_s), floating(u"SIT_VREDNOST"_s), integer(u"SIT_VRSTA_BAZA"_s),
+        integer(u"SIT_VRSTA_ID"_s),   integer(u"SIT_MAG_BAZA"_s), integer(u"SIT_MAG_ID"_s),      integer(u"SIT_DOK_BAZA"_s),
+        integer(u"SIT_DOK_ID"_s),     integer(u"SIT_ANA_BAZA"_s), integer(u"SIT_ANA_ID"_s),      integer(u"SIT_SIT_BAZA"_s),
+        integer(u"SIT_SIT_ID"_s),     smallInt(u"SIT_AKTIVAN"_s)};
+    return c;
+}
 
 void declareSit2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from SITANINVENTAR"));
+    q.setSelectSql(u"select * from SITANINVENTAR"_s);
     q.setInsertSql(sqlLines({"insert into SITANINVENTAR",
                              "(SIT_BAZA, SIT_ID, SIT_RAP_BAZA, SIT_RAP_ID, SIT_RAJ_BAZA, SIT_RAJ_ID,",
                              "SIT_RASHODOVAN, SIT_KOLICINA, SIT_VREDNOST, SIT_VRSTA_BAZA, SIT_VRSTA_ID,",
@@ -90,9 +82,8 @@ void declareSit2(db::Query& q)
                              ":SIT_RASHODOVAN, :SIT_KOLICINA, :SIT_VREDNOST, :SIT_VRSTA_BAZA, :SIT_VRSTA_ID,",
                              ":SIT_MAG_BAZA, :SIT_MAG_ID, :SIT_DOK_BAZA, :SIT_DOK_ID, :SIT_ANA_BAZA, :SIT_ANA_ID,",
                              ":SIT_SIT_BAZA, :SIT_SIT_ID, :SIT_AKTIVAN)"}));
-    q.addFields({{QStringLiteral("SIT_BAZA"), FieldType::Integer, 0, true}, {QStringLiteral("SIT_ID"), FieldType::Integer, 0, true}});
-    for (const ItemColumn& c : ItemColumns)
-        q.addField({QString::fromLatin1(c.name), c.type, 0, false});
+    q.addFields({integer(u"SIT_BAZA"_s, Required), integer(u"SIT_ID"_s, Required)});
+    q.addFields(itemColumns());
 }
 
 // The row's own key pair as it is, every other column only where the source has a value.
@@ -123,8 +114,8 @@ void transferSmallInventory(db::Session& s, console::Console& c)
                                                        "VSI_SIF_ID", "VSI_MAG_BAZA", "VSI_MAG_ID", "VSI_ANA_BAZA", "VSI_ANA_ID"})}});
 
     std::vector<Column> items = keyThenPresent(QStringLiteral("SIT"), {});
-    for (const ItemColumn& column : ItemColumns)
-        items.push_back(ifNotNull(QString::fromLatin1(column.name)));
+    for (const db::FieldDef& column : itemColumns())
+        items.push_back(ifNotNull(column.name));
     copyTable(s.definition(QStringLiteral("sit"), Side::Source, declareSit),
               {{s.definition(QStringLiteral("sit2"), Side::Destination, declareSit2), std::move(items)}});
 

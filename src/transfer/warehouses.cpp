@@ -2,12 +2,14 @@
 #include "db/text.h"
 #include "pattern.h"
 #include "prepare/definitions.h"
+#include "prepare/tables.h"
 
 namespace transfer {
 
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
 void declareMpo(db::Query& q)
@@ -17,9 +19,9 @@ void declareMpo(db::Query& q)
 
 void declareMpo2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from MALOPRODAJNIOBJEKTI"));
+    q.setSelectSql(u"select * from MALOPRODAJNIOBJEKTI"_s);
     q.setInsertSql(sqlLines({"insert into MALOPRODAJNIOBJEKTI", "  (MPO_BAZA, MPO_ID)", "values", "  (:MPO_BAZA, :MPO_ID)"}));
-    q.addFields({{QStringLiteral("MPO_BAZA"), FieldType::Integer, 0, true}, {QStringLiteral("MPO_ID"), FieldType::Integer, 0, true}});
+    q.addFields({integer(u"MPO_BAZA"_s, Required), integer(u"MPO_ID"_s, Required)});
 }
 
 void declareMag(db::Query& q)
@@ -29,17 +31,11 @@ void declareMag(db::Query& q)
 
 void declareMag2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from MAGACINI"));
+    q.setSelectSql(u"select * from MAGACINI"_s);
     q.setInsertSql(
         sqlLines({"insert into MAGACINI", "  (MAG_BAZA, MAG_ID, MAG_TIP, MAG_NACIN_VODJENJA, MAG_MPO_BAZA, MAG_MPO_ID, MAG_KOMISIONI)",
                   "values", "  (:MAG_BAZA, :MAG_ID, :MAG_TIP, :MAG_NACIN_VODJENJA, :MAG_MPO_BAZA, :MAG_MPO_ID, :MAG_KOMISIONI)"}));
-    q.addFields({{QStringLiteral("MAG_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("MAG_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("MAG_TIP"), FieldType::Integer, 0, true},
-                 {QStringLiteral("MAG_NACIN_VODJENJA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("MAG_MPO_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("MAG_MPO_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("MAG_KOMISIONI"), FieldType::SmallInt, 0, false}});
+    q.addFields(prepare::tables::magacini());
 }
 } // namespace
 

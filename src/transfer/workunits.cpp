@@ -1,13 +1,15 @@
 #include "workunits.h"
+#include "db/fields.h"
 #include "db/text.h"
 #include "pattern.h"
 #include "prepare/definitions.h"
 
 namespace transfer {
 
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
 void declareRj(db::Query& q)
@@ -17,9 +19,9 @@ void declareRj(db::Query& q)
 
 void declareRj2(db::Query& q)
 {
-    q.setSelectSql(QStringLiteral("select * from RADNEJEDINICE"));
+    q.setSelectSql(u"select * from RADNEJEDINICE"_s);
     q.setInsertSql(sqlLines({"insert into RADNEJEDINICE", "  (RAJ_BAZA, RAJ_ID)", "values", "  (:RAJ_BAZA, :RAJ_ID)"}));
-    q.addFields({{QStringLiteral("RAJ_BAZA"), FieldType::Integer, 0, true}, {QStringLiteral("RAJ_ID"), FieldType::Integer, 0, true}});
+    q.addFields({integer(u"RAJ_BAZA"_s, Required), integer(u"RAJ_ID"_s, Required)});
 }
 } // namespace
 
