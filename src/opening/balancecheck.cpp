@@ -5,27 +5,26 @@
 #include "prepare/accountlist.h"
 #include "prepare/definitions.h"
 #include "prepare/maps.h"
+#include "prepare/tables.h"
 
 namespace opening {
 
-using db::FieldType;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 VerifiedAccount& verifiedAccount(db::Session& s) { return s.state<VerifiedAccount>(); }
 
 db::Query& sifreD1(db::Session& s)
 {
-    return s.definition(QStringLiteral("SifreD1"), db::Side::Source, [](db::Query& q) {
-        q.setSelectSql(sqlLines({QStringLiteral("select DISTINCT sif_sifra, sif_naziv, sif_baza, sif_id, kom_adresa, kom_pib, kom_grad, "
-                                             "sif_sifra||' '||sif_naziv DISP"),
-                              QStringLiteral("from sifre"),
-                              QStringLiteral("inner join dnevnik on (dne_sifra_baza=sif_baza and dne_sifra_id=sif_id)"),
-                              QStringLiteral("inner join komitenti on (kom_baza=sif_baza and kom_id=sif_id)"),
-                              QStringLiteral("where dne_analitika_baza=:ana_baza and dne_analitika_id=:ana_id  and dne_obradjeno=1")}));
-        q.addFields({{QStringLiteral("SIF_SIFRA"), FieldType::String, 16, true},
-                     {QStringLiteral("SIF_NAZIV"), FieldType::String, 64, true},
-                     {QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("SIF_ID"), FieldType::Integer, 0, true}});
+    return s.definition(u"SifreD1"_s, db::Side::Source, [](db::Query& q) {
+        q.setSelectSql(sqlLines({u"select DISTINCT sif_sifra, sif_naziv, sif_baza, sif_id, kom_adresa, kom_pib, kom_grad, "
+                                             "sif_sifra||' '||sif_naziv DISP"_s,
+                              u"from sifre"_s,
+                              u"inner join dnevnik on (dne_sifra_baza=sif_baza and dne_sifra_id=sif_id)"_s,
+                              u"inner join komitenti on (kom_baza=sif_baza and kom_id=sif_id)"_s,
+                              u"where dne_analitika_baza=:ana_baza and dne_analitika_id=:ana_id  and dne_obradjeno=1"_s}));
+        q.addFields(prepare::columns({u"SIF_SIFRA", u"SIF_NAZIV", u"SIF_BAZA", u"SIF_ID"}));
     });
 }
 
@@ -55,11 +54,9 @@ const QString OneOpeningOrder =
 
 db::Query& saldoPS(db::Session& s)
 {
-    return s.definition(QStringLiteral("SaldoPS"), db::Side::Destination, [](db::Query& q) {
+    return s.definition(u"SaldoPS"_s, db::Side::Destination, [](db::Query& q) {
         q.setSelectSql(EveryOpeningOrder);
-        q.addFields({{QStringLiteral("DUGUJE"), FieldType::Float, 0, false},
-                     {QStringLiteral("POTRAZUJE"), FieldType::Float, 0, false},
-                     {QStringLiteral("SALDO"), FieldType::Float, 0, false, true}});
+        q.addFields({floating(u"DUGUJE"_s), floating(u"POTRAZUJE"_s), calculated(floating(u"SALDO"_s))});
         q.setCalcFields(SaldoPSCalcFields);
     });
 }

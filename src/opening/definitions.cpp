@@ -2,81 +2,69 @@
 #include "console/format.h"
 #include "db/error.h"
 #include "prepare/definitions.h"
-
+#include "prepare/tables.h"
 
 namespace opening {
 
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 db::Query& psdok(db::Session& s)
 {
-    return s.definition(QStringLiteral("PSdok"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(QStringLiteral("select * from DOKUMENTI"));
+    return s.definition(u"PSdok"_s, Side::Destination, [](db::Query& q) {
+        q.setSelectSql(u"select * from DOKUMENTI"_s);
         prepare::declareDocumentRows(q, 64);
     });
 }
 
 db::Query& nal2(db::Session& s)
 {
-    return s.definition(QStringLiteral("nal2"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(QStringLiteral("select * from NALOZI"));
-        q.setInsertSql(sqlLines({QStringLiteral("insert into NALOZI"),
-                              QStringLiteral("  (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS, "),
-                              QStringLiteral("NAL_NZR_BAZA, "),
-                              QStringLiteral("   NAL_NZR_ID)"),
-                              QStringLiteral("values"),
-                              QStringLiteral("  (:NAL_BAZA, :NAL_ID, :NAL_TIP_NALOGA, :NAL_BROJ, :NAL_DATUM, "),
-                              QStringLiteral(":NAL_OPIS, "),
-                              QStringLiteral("   :NAL_NZR_BAZA, :NAL_NZR_ID)")}));
-        q.setGenerator(QStringLiteral("NAL_ID"), QStringLiteral("IDGEN"));
-        q.addFields({{QStringLiteral("NAL_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("NAL_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("NAL_TIP_NALOGA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("NAL_BROJ"), FieldType::String, 16, true},
-                     {QStringLiteral("NAL_DATUM"), FieldType::DateTime, 0, true},
-                     {QStringLiteral("NAL_OPIS"), FieldType::String, 64, true},
-                     {QStringLiteral("NAL_NZR_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("NAL_NZR_ID"), FieldType::Integer, 0, false}});
+    return s.definition(u"nal2"_s, Side::Destination, [](db::Query& q) {
+        q.setSelectSql(u"select * from NALOZI"_s);
+        q.setInsertSql(sqlLines({u"insert into NALOZI"_s,
+                              u"  (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS, "_s,
+                              u"NAL_NZR_BAZA, "_s,
+                              u"   NAL_NZR_ID)"_s,
+                              u"values"_s,
+                              u"  (:NAL_BAZA, :NAL_ID, :NAL_TIP_NALOGA, :NAL_BROJ, :NAL_DATUM, "_s,
+                              u":NAL_OPIS, "_s,
+                              u"   :NAL_NZR_BAZA, :NAL_NZR_ID)"_s}));
+        q.setGenerator(u"NAL_ID"_s, u"IDGEN"_s);
+        q.addFields({integer(u"NAL_BAZA"_s, Required),
+                     integer(u"NAL_ID"_s, Required),
+                     integer(u"NAL_TIP_NALOGA"_s, Required),
+                     string(u"NAL_BROJ"_s, 16, Required),
+                     dateTime(u"NAL_DATUM"_s, Required),
+                     string(u"NAL_OPIS"_s, 64, Required),
+                     integer(u"NAL_NZR_BAZA"_s),
+                     integer(u"NAL_NZR_ID"_s)});
     });
 }
 
 db::Query& dnn2(db::Session& s)
 {
-    return s.definition(QStringLiteral("dnn2"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(QStringLiteral("select * from DOKUMENTINANALOGU"));
+    return s.definition(u"dnn2"_s, Side::Destination, [](db::Query& q) {
+        q.setSelectSql(u"select * from DOKUMENTINANALOGU"_s);
         prepare::declareLinkRows(q);
     });
 }
 
 db::Query& dne2(db::Session& s)
 {
-    return s.definition(QStringLiteral("dne2"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(QStringLiteral("select * from DNEVNIK"));
-        q.setInsertSql(sqlLines({QStringLiteral("insert into DNEVNIK"),
-                              QStringLiteral("  (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "),
-                              QStringLiteral("   DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OPIS, DNE_OBRADJENO, "),
-                              QStringLiteral("   DNE_RAJ_BAZA, DNE_RAJ_ID)"),
-                              QStringLiteral("values"),
-                              QStringLiteral("  (:DNE_BAZA, :DNE_ID, :DNE_DNN_BAZA, :DNE_DNN_ID, :DNE_ANALITIKA_BAZA, "),
-                              QStringLiteral("   :DNE_ANALITIKA_ID, :DNE_SIFRA_BAZA, :DNE_SIFRA_ID, :DNE_DUGUJE, :DNE_POTRAZUJE, "),
-                              QStringLiteral("   :DNE_OPIS, :DNE_OBRADJENO, :DNE_RAJ_BAZA, :DNE_RAJ_ID)")}));
-        q.setGenerator(QStringLiteral("DNE_ID"), QStringLiteral("IDGEN"));
-        q.addFields({{QStringLiteral("DNE_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DNE_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DNE_DNN_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DNE_DNN_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DNE_ANALITIKA_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DNE_ANALITIKA_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DNE_SIFRA_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DNE_SIFRA_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DNE_DUGUJE"), FieldType::Float, 0, false},
-                     {QStringLiteral("DNE_POTRAZUJE"), FieldType::Float, 0, false},
-                     {QStringLiteral("DNE_OPIS"), FieldType::String, 64, false},
-                     {QStringLiteral("DNE_OBRADJENO"), FieldType::SmallInt, 0, true},
-                     {QStringLiteral("DNE_RAJ_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DNE_RAJ_ID"), FieldType::Integer, 0, false}});
+    return s.definition(u"dne2"_s, Side::Destination, [](db::Query& q) {
+        q.setSelectSql(u"select * from DNEVNIK"_s);
+        q.setInsertSql(sqlLines({u"insert into DNEVNIK"_s,
+                              u"  (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "_s,
+                              u"   DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OPIS, DNE_OBRADJENO, "_s,
+                              u"   DNE_RAJ_BAZA, DNE_RAJ_ID)"_s,
+                              u"values"_s,
+                              u"  (:DNE_BAZA, :DNE_ID, :DNE_DNN_BAZA, :DNE_DNN_ID, :DNE_ANALITIKA_BAZA, "_s,
+                              u"   :DNE_ANALITIKA_ID, :DNE_SIFRA_BAZA, :DNE_SIFRA_ID, :DNE_DUGUJE, :DNE_POTRAZUJE, "_s,
+                              u"   :DNE_OPIS, :DNE_OBRADJENO, :DNE_RAJ_BAZA, :DNE_RAJ_ID)"_s}));
+        q.setGenerator(u"DNE_ID"_s, u"IDGEN"_s);
+        q.addFields(prepare::tables::dnevnik());
     });
 }
 

@@ -1,18 +1,21 @@
 #include "console/format.h"
 #include "definitions.h"
 #include "opening.h"
+#include "prepare/tables.h"
 
 #include <QDate>
 
 namespace opening {
 
+using namespace db::fields;
+using namespace Qt::StringLiterals;
+
 namespace {
 db::Query& psdokexist(db::Session& s)
 {
-    return s.definition(QStringLiteral("PSdokexist"), db::Side::Destination, [](db::Query& q) {
-        q.setSelectSql(QStringLiteral("select * from dokumenti where dok_tip_id=0 and dok_datum=:PSdat"));
-        q.addFields({{QStringLiteral("DOK_BAZA"), db::FieldType::Integer, 0, true},
-                     {QStringLiteral("DOK_ID"), db::FieldType::Integer, 0, true}});
+    return s.definition(u"PSdokexist"_s, db::Side::Destination, [](db::Query& q) {
+        q.setSelectSql(u"select * from dokumenti where dok_tip_id=0 and dok_datum=:PSdat"_s);
+        q.addFields(prepare::columns({u"DOK_BAZA", u"DOK_ID"}));
     });
 }
 } // namespace

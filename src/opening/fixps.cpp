@@ -4,13 +4,16 @@
 #include "console/format.h"
 #include "db/error.h"
 #include "prepare/definitions.h"
+#include "prepare/tables.h"
 
 #include <cmath>
 #include <cstdint>
 
 namespace opening {
 
-using db::FieldType;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
+
 
 namespace {
 
@@ -124,12 +127,9 @@ const QString OneOpeningOrder = db::sqlLines(
 
 db::Query& psNalog(db::Session& s)
 {
-    return s.definition(QStringLiteral("PS_nalog"), db::Side::Destination, [](db::Query& q) {
+    return s.definition(u"PS_nalog"_s, db::Side::Destination, [](db::Query& q) {
         q.setSelectSql(EveryOpeningOrder);
-        q.addFields({{QStringLiteral("DNE_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DNE_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("DNE_DUGUJE"), FieldType::Float, 0, false},
-                     {QStringLiteral("DNE_POTRAZUJE"), FieldType::Float, 0, false}});
+        q.addFields(prepare::columns({u"DNE_BAZA", u"DNE_ID", u"DNE_DUGUJE", u"DNE_POTRAZUJE"}));
     });
 }
 

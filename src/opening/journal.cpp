@@ -7,15 +7,17 @@
 #include "prepare/accountlist.h"
 #include "prepare/definitions.h"
 #include "prepare/maps.h"
+#include "prepare/tables.h"
 
 #include <cmath>
 #include <optional>
 
 namespace opening {
 
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -35,25 +37,20 @@ QString orderJoin(bool perBankAccount)
 
 void declareAnakom(db::Query& q, bool perBankAccount)
 {
-    q.setSelectSql(sqlLines({QStringLiteral("select sum(abs(DNE_DUGUJE)*sign(DNE_DUGUJE)) DUGUJE, sum(abs(DNE_POTRAZUJE)*sign(DNE_POTRAZUJE)) "
-                                         "POTRAZUJE, DNE_SIFRA_BAZA,DNE_SIFRA_ID,ANA_BAZA, ANA_ID, ANA_OPIS, SIN_KONTO||ANA_KONTO KONTO"),
-                          QStringLiteral("from DNEVNIK"),
-                          QStringLiteral("inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and ANA_SUBANALITIKA=1)"),
-                          QStringLiteral("inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID)"),
-                          QStringLiteral("inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID)"),
-                          QStringLiteral("inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID)"),
+    q.setSelectSql(sqlLines({u"select sum(abs(DNE_DUGUJE)*sign(DNE_DUGUJE)) DUGUJE, sum(abs(DNE_POTRAZUJE)*sign(DNE_POTRAZUJE)) "
+                                         "POTRAZUJE, DNE_SIFRA_BAZA,DNE_SIFRA_ID,ANA_BAZA, ANA_ID, ANA_OPIS, SIN_KONTO||ANA_KONTO KONTO"_s,
+                          u"from DNEVNIK"_s,
+                          u"inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and ANA_SUBANALITIKA=1)"_s,
+                          u"inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID)"_s,
+                          u"inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID)"_s,
+                          u"inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID)"_s,
                           orderJoin(perBankAccount),
                           // The selected account by its whole key pair: accounts of several database numbers share ids.
-                          QStringLiteral("where DNE_OBRADJENO=1 and ((dne_analitika_baza<>:anabaza or dne_analitika_id<>:anaid) or (-1=:par))"),
-                          QStringLiteral("group by DNE_SIFRA_BAZA,DNE_SIFRA_ID,ANA_BAZA, ANA_ID, ANA_OPIS, SIN_KONTO, ANA_KONTO")}));
-    q.addFields({{QStringLiteral("DUGUJE"), FieldType::Float, 0, false},
-                 {QStringLiteral("POTRAZUJE"), FieldType::Float, 0, false},
-                 {QStringLiteral("DNE_SIFRA_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("DNE_SIFRA_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ANA_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ANA_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ANA_OPIS"), FieldType::String, 64, false},
-                 {QStringLiteral("KONTO"), FieldType::String, 12, false}});
+                          u"where DNE_OBRADJENO=1 and ((dne_analitika_baza<>:anabaza or dne_analitika_id<>:anaid) or (-1=:par))"_s,
+                          u"group by DNE_SIFRA_BAZA,DNE_SIFRA_ID,ANA_BAZA, ANA_ID, ANA_OPIS, SIN_KONTO, ANA_KONTO"_s}));
+    q.addFields({floating(u"DUGUJE"_s), floating(u"POTRAZUJE"_s)});
+    q.addFields(optional(prepare::columns({u"DNE_SIFRA_BAZA", u"DNE_SIFRA_ID", u"ANA_BAZA", u"ANA_ID", u"ANA_OPIS"})));
+    q.addField(string(u"KONTO"_s, 12));
 }
 
 // Accounts not kept per partner; an account whose flag was never set counts
@@ -61,29 +58,24 @@ void declareAnakom(db::Query& q, bool perBankAccount)
 // unit (and the rows without one) is a group of its own.
 void declareAnanosub(db::Query& q, bool byWorkUnit, bool perBankAccount)
 {
-    const QString workUnit = byWorkUnit ? QStringLiteral(", DNE_RAJ_BAZA, DNE_RAJ_ID") : QString();
+    const QString workUnit = byWorkUnit ? u", DNE_RAJ_BAZA, DNE_RAJ_ID"_s : QString();
     QString join = orderJoin(perBankAccount);
     if (byWorkUnit) // this select never had the bank-account condition
-        join = QStringLiteral("inner join nalozi on (dnn_nalog_baza=nal_baza and dnn_nalog_id=nal_id and nal_datum >= :prvi and nal_datum <= :drugi)");
-    q.setSelectSql(sqlLines({QStringLiteral("select sum(abs(DNE_DUGUJE)*sign(DNE_DUGUJE)) DUGUJE, sum(abs(DNE_POTRAZUJE)*sign(DNE_POTRAZUJE)) "
-                                         "POTRAZUJE, ANA_BAZA, ANA_ID, ANA_OPIS, ANA_KONTO")
+        join = u"inner join nalozi on (dnn_nalog_baza=nal_baza and dnn_nalog_id=nal_id and nal_datum >= :prvi and nal_datum <= :drugi)"_s;
+    q.setSelectSql(sqlLines({u"select sum(abs(DNE_DUGUJE)*sign(DNE_DUGUJE)) DUGUJE, sum(abs(DNE_POTRAZUJE)*sign(DNE_POTRAZUJE)) "
+                                         "POTRAZUJE, ANA_BAZA, ANA_ID, ANA_OPIS, ANA_KONTO"_s
                               + workUnit,
-                          QStringLiteral("from DNEVNIK"),
-                          QStringLiteral("inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and coalesce(ANA_SUBANALITIKA, 0) <> 1)"),
-                          QStringLiteral("inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID)"),
-                          QStringLiteral("inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID)"),
+                          u"from DNEVNIK"_s,
+                          u"inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and coalesce(ANA_SUBANALITIKA, 0) <> 1)"_s,
+                          u"inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID)"_s,
+                          u"inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID)"_s,
                           join,
-                          QStringLiteral("where DNE_OBRADJENO=1"),
-                          QStringLiteral("group by ANA_BAZA, ANA_ID, ANA_OPIS, ANA_KONTO") + workUnit}));
-    q.addFields({{QStringLiteral("DUGUJE"), FieldType::Float, 0, false},
-                 {QStringLiteral("POTRAZUJE"), FieldType::Float, 0, false},
-                 {QStringLiteral("ANA_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ANA_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ANA_OPIS"), FieldType::String, 64, false},
-                 {QStringLiteral("ANA_KONTO"), FieldType::String, 8, false}});
+                          u"where DNE_OBRADJENO=1"_s,
+                          u"group by ANA_BAZA, ANA_ID, ANA_OPIS, ANA_KONTO"_s + workUnit}));
+    q.addFields({floating(u"DUGUJE"_s), floating(u"POTRAZUJE"_s)});
+    q.addFields(optional(prepare::columns({u"ANA_BAZA", u"ANA_ID", u"ANA_OPIS", u"ANA_KONTO"})));
     if (byWorkUnit)
-        q.addFields({{QStringLiteral("DNE_RAJ_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DNE_RAJ_ID"), FieldType::Integer, 0, false}});
+        q.addFields(prepare::columns({u"DNE_RAJ_BAZA", u"DNE_RAJ_ID"}));
 }
 
 // Accounts whose flag was never set but whose rows in the period name
@@ -91,17 +83,17 @@ void declareAnanosub(db::Query& q, bool byWorkUnit, bool perBankAccount)
 // which the operator is told of.
 void declareAnanosubKom(db::Query& q, bool perBankAccount)
 {
-    q.setSelectSql(sqlLines({QStringLiteral("select KONTO, count(*) KOMITENATA from ("),
-                          QStringLiteral("select distinct ANA_BAZA, ANA_ID, SIN_KONTO||ANA_KONTO KONTO, DNE_SIFRA_BAZA, DNE_SIFRA_ID"),
-                          QStringLiteral("from DNEVNIK"),
-                          QStringLiteral("inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and ANA_SUBANALITIKA is null)"),
-                          QStringLiteral("inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID)"),
-                          QStringLiteral("inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID)"),
-                          QStringLiteral("inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID)"),
+    q.setSelectSql(sqlLines({u"select KONTO, count(*) KOMITENATA from ("_s,
+                          u"select distinct ANA_BAZA, ANA_ID, SIN_KONTO||ANA_KONTO KONTO, DNE_SIFRA_BAZA, DNE_SIFRA_ID"_s,
+                          u"from DNEVNIK"_s,
+                          u"inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and ANA_SUBANALITIKA is null)"_s,
+                          u"inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID)"_s,
+                          u"inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID)"_s,
+                          u"inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID)"_s,
                           orderJoin(perBankAccount),
-                          QStringLiteral("where DNE_OBRADJENO=1 and DNE_SIFRA_ID is not null)"),
-                          QStringLiteral("group by ANA_BAZA, ANA_ID, KONTO order by KONTO, ANA_BAZA, ANA_ID")}));
-    q.addFields({{QStringLiteral("KONTO"), FieldType::String, 12, false}, {QStringLiteral("KOMITENATA"), FieldType::Integer, 0, false}});
+                          u"where DNE_OBRADJENO=1 and DNE_SIFRA_ID is not null)"_s,
+                          u"group by ANA_BAZA, ANA_ID, KONTO order by KONTO, ANA_BAZA, ANA_ID"_s}));
+    q.addFields({string(u"KONTO"_s, 12), integer(u"KOMITENATA"_s)});
 }
 
 db::Query& anakom(db::Session& s, bool perBankAccount)
@@ -113,7 +105,7 @@ db::Query& anakom(db::Session& s, bool perBankAccount)
 db::Query& ananosub(db::Session& s, bool byWorkUnit, bool perBankAccount)
 {
     if (byWorkUnit)
-        return s.definition(QStringLiteral("ananosub"), Side::Source, [](db::Query& q) { declareAnanosub(q, true, false); });
+        return s.definition(u"ananosub"_s, Side::Source, [](db::Query& q) { declareAnanosub(q, true, false); });
     return s.definition(perBankAccount ? QStringLiteral("ananosub_noRJ_nzr") : QStringLiteral("ananosub_noRJ"), Side::Source,
                         [perBankAccount](db::Query& q) { declareAnanosub(q, false, perBankAccount); });
 }

@@ -7,6 +7,7 @@
 #include "prepare/maps.h"
 #include "prepare/partnermatch.h"
 #include "prepare/shares.h"
+#include "prepare/tables.h"
 
 #include <QHash>
 #include <QSet>
@@ -16,9 +17,10 @@
 
 namespace opening {
 
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -38,39 +40,26 @@ QString orderJoin(bool perBankAccount)
 // several partners is shared out.
 db::Query& ios(db::Session& s, bool perBankAccount)
 {
-    return s.definition(perBankAccount ? QStringLiteral("IOS_nzr") : QStringLiteral("IOS"), Side::Source, [perBankAccount](db::Query& q) {
+    return s.definition(perBankAccount ? u"IOS_nzr"_s : u"IOS"_s, Side::Source, [perBankAccount](db::Query& q) {
         q.setSelectSql(sqlLines(
-            {QStringLiteral("select dok_datum, dok_tip_id, dok_broj, dok_valuta, dok_opis, dok_status, dok_preostalo, sin_konto||ana_konto konto, "
-                            "dne_sifra_id, dne_opis, sif_sifra, dne_sifra_baza, dne_baza, dne_id, dok_baza, dok_id, dne_duguje, dne_potrazuje"),
-             QStringLiteral("from dnevnik"),
-             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"),
-             QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"),
-             QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
+            {u"select dok_datum, dok_tip_id, dok_broj, dok_valuta, dok_opis, dok_status, dok_preostalo, sin_konto||ana_konto konto, "
+                            "dne_sifra_id, dne_opis, sif_sifra, dne_sifra_baza, dne_baza, dne_id, dok_baza, dok_id, dne_duguje, dne_potrazuje"_s,
+             u"from dnevnik"_s,
+             u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"_s,
+             u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
+             u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
              orderJoin(perBankAccount),
-             QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
-             QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"),
-             QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
-             QStringLiteral("where ana_subanalitika=1 and dok_status is distinct from 1 and dok_preostalo is not null"),
+             u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
+             u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
+             u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
+             u"where ana_subanalitika=1 and dok_status is distinct from 1 and dok_preostalo is not null"_s,
              // A card's rows together even where codes compare equal (trailing blanks).
-             QStringLiteral("order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id")}));
-        q.addFields({{QStringLiteral("DOK_DATUM"), FieldType::DateTime, 0, false},
-                     {QStringLiteral("DOK_TIP_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DOK_BROJ"), FieldType::String, 16, false},
-                     {QStringLiteral("DOK_VALUTA"), FieldType::DateTime, 0, false},
-                     {QStringLiteral("DOK_OPIS"), FieldType::String, 258, false},
-                     {QStringLiteral("DOK_STATUS"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DOK_PREOSTALO"), FieldType::Float, 0, false},
-                     {QStringLiteral("KONTO"), FieldType::String, 12, false},
-                     {QStringLiteral("DNE_SIFRA_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DNE_OPIS"), FieldType::String, 64, false},
-                     {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, false},
-                     {QStringLiteral("DNE_SIFRA_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DNE_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DNE_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DOK_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DOK_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DNE_DUGUJE"), FieldType::Float, 0, false},
-                     {QStringLiteral("DNE_POTRAZUJE"), FieldType::Float, 0, false}});
+             u"order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s}));
+        q.addFields(optional(prepare::columns({u"DOK_DATUM", u"DOK_TIP_ID", u"DOK_BROJ", u"DOK_VALUTA", u"DOK_OPIS", u"DOK_STATUS",
+                                              u"DOK_PREOSTALO"})));
+        q.addField(string(u"KONTO"_s, 12));
+        q.addFields(optional(prepare::columns({u"DNE_SIFRA_ID", u"DNE_OPIS", u"SIF_SIFRA", u"DNE_SIFRA_BAZA", u"DNE_BAZA", u"DNE_ID",
+                                              u"DOK_BAZA", u"DOK_ID", u"DNE_DUGUJE", u"DNE_POTRAZUJE"})));
     });
 }
 
@@ -79,34 +68,27 @@ db::Query& ios(db::Session& s, bool perBankAccount)
 // account and order count, whatever the run carries.
 db::Query& iosShares(db::Session& s)
 {
-    return s.definition(QStringLiteral("IOSudeli"), Side::Source, [](db::Query& q) {
+    return s.definition(u"IOSudeli"_s, Side::Source, [](db::Query& q) {
         q.setSelectSql(sqlLines(
-            {QStringLiteral("select dok_baza, dok_id, dok_preostalo, dne_baza, dne_id, dne_sifra_baza, dne_sifra_id, dne_duguje, dne_potrazuje"),
-             QStringLiteral("from dnevnik"),
-             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"),
-             QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
-             QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"),
-             QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
-             QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"),
-             QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
-             QStringLiteral("inner join (select dnn_dokument_baza vd_baza, dnn_dokument_id vd_id from dnevnik"),
-             QStringLiteral("  inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"),
-             QStringLiteral("  inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
-             QStringLiteral("  inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"),
-             QStringLiteral("  where ana_subanalitika=1 and dne_sifra_id is not null"),
-             QStringLiteral("  group by dnn_dokument_baza, dnn_dokument_id"),
-             QStringLiteral("  having min(dne_sifra_baza)<>max(dne_sifra_baza) or min(dne_sifra_id)<>max(dne_sifra_id)) v"),
-             QStringLiteral("  on (vd_baza=dok_baza and vd_id=dok_id)"),
-             QStringLiteral("where ana_subanalitika=1 and dok_status is distinct from 1 and dok_preostalo is not null")}));
-        q.addFields({{QStringLiteral("DOK_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DOK_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DOK_PREOSTALO"), FieldType::Float, 0, false},
-                     {QStringLiteral("DNE_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DNE_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DNE_SIFRA_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DNE_SIFRA_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DNE_DUGUJE"), FieldType::Float, 0, false},
-                     {QStringLiteral("DNE_POTRAZUJE"), FieldType::Float, 0, false}});
+            {u"select dok_baza, dok_id, dok_preostalo, dne_baza, dne_id, dne_sifra_baza, dne_sifra_id, dne_duguje, dne_potrazuje"_s,
+             u"from dnevnik"_s,
+             u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"_s,
+             u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
+             u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"_s,
+             u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
+             u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
+             u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
+             u"inner join (select dnn_dokument_baza vd_baza, dnn_dokument_id vd_id from dnevnik"_s,
+             u"  inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"_s,
+             u"  inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
+             u"  inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"_s,
+             u"  where ana_subanalitika=1 and dne_sifra_id is not null"_s,
+             u"  group by dnn_dokument_baza, dnn_dokument_id"_s,
+             u"  having min(dne_sifra_baza)<>max(dne_sifra_baza) or min(dne_sifra_id)<>max(dne_sifra_id)) v"_s,
+             u"  on (vd_baza=dok_baza and vd_id=dok_id)"_s,
+             u"where ana_subanalitika=1 and dok_status is distinct from 1 and dok_preostalo is not null"_s}));
+        q.addFields(optional(prepare::columns({u"DOK_BAZA", u"DOK_ID", u"DOK_PREOSTALO", u"DNE_BAZA", u"DNE_ID", u"DNE_SIFRA_BAZA",
+                                              u"DNE_SIFRA_ID", u"DNE_DUGUJE", u"DNE_POTRAZUJE"})));
     });
 }
 
@@ -114,19 +96,19 @@ db::Query& iosShares(db::Session& s)
 // bank account carries none of them.
 db::Query& iosWithoutBankAccount(db::Session& s)
 {
-    return s.definition(QStringLiteral("IOSbezracuna"), Side::Source, [](db::Query& q) {
+    return s.definition(u"IOSbezracuna"_s, Side::Source, [](db::Query& q) {
         q.setSelectSql(sqlLines(
-            {QStringLiteral("select count(*) NALOGA from (select distinct nal_baza, nal_id"),
-             QStringLiteral("from dnevnik"),
-             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"),
-             QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
-             QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2 "
-                            "and nal_nzr_id is null)"),
-             QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
-             QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"),
-             QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
-             QStringLiteral("where ana_subanalitika=1 and dok_status is distinct from 1 and dok_preostalo is not null) o")}));
-        q.addFields({{QStringLiteral("NALOGA"), FieldType::Integer, 0, false}});
+            {u"select count(*) NALOGA from (select distinct nal_baza, nal_id"_s,
+             u"from dnevnik"_s,
+             u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"_s,
+             u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
+             u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2 "
+                            "and nal_nzr_id is null)"_s,
+             u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
+             u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
+             u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
+             u"where ana_subanalitika=1 and dok_status is distinct from 1 and dok_preostalo is not null) o"_s}));
+        q.addField(integer(u"NALOGA"_s));
     });
 }
 
@@ -135,38 +117,35 @@ db::Query& iosWithoutBankAccount(db::Session& s)
 // key pair: the cards the open items leave out must be checked as well.
 db::Query& iosCards(db::Session& s, bool perBankAccount)
 {
-    return s.definition(perBankAccount ? QStringLiteral("IOSkartice_nzr") : QStringLiteral("IOSkartice"), Side::Source, [perBankAccount](db::Query& q) {
+    return s.definition(perBankAccount ? u"IOSkartice_nzr"_s : u"IOSkartice"_s, Side::Source, [perBankAccount](db::Query& q) {
         q.setSelectSql(sqlLines(
-            {QStringLiteral("select sin_konto||ana_konto konto, sif_sifra, dne_sifra_baza, dne_sifra_id"),
-             QStringLiteral("from dnevnik"),
-             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"),
-             QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"),
-             QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
+            {u"select sin_konto||ana_konto konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s,
+             u"from dnevnik"_s,
+             u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"_s,
+             u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
+             u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
              orderJoin(perBankAccount),
-             QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
-             QStringLiteral("inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"),
-             QStringLiteral("inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"),
-             QStringLiteral("where ana_subanalitika=1"),
-             QStringLiteral("group by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"),
-             QStringLiteral("having abs(sum(coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0)))>=0.005"),
-             QStringLiteral("  or abs(sum(iif(dne_obradjeno=1, coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0), 0)))>=0.005"),
-             QStringLiteral("order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id")}));
-        q.addFields({{QStringLiteral("KONTO"), FieldType::String, 12, false},
-                     {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, false},
-                     {QStringLiteral("DNE_SIFRA_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DNE_SIFRA_ID"), FieldType::Integer, 0, false}});
+             u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
+             u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
+             u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
+             u"where ana_subanalitika=1"_s,
+             u"group by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s,
+             u"having abs(sum(coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0)))>=0.005"_s,
+             u"  or abs(sum(iif(dne_obradjeno=1, coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0), 0)))>=0.005"_s,
+             u"order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s}));
+        q.addField(string(u"KONTO"_s, 12));
+        q.addFields(optional(prepare::columns({u"SIF_SIFRA", u"DNE_SIFRA_BAZA", u"DNE_SIFRA_ID"})));
     });
 }
 
 // The destination's accounts by their full number, each with its key pair.
 db::Query& konta(db::Session& s)
 {
-    return s.definition(QStringLiteral("Konta"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(sqlLines({QStringLiteral("select sin_konto||ana_konto konto, ana_id, ana_baza"), QStringLiteral("from analitika"),
-                              QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)")}));
-        q.addFields({{QStringLiteral("KONTO"), FieldType::String, 12, false},
-                     {QStringLiteral("ANA_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ANA_BAZA"), FieldType::Integer, 0, false}});
+    return s.definition(u"Konta"_s, Side::Destination, [](db::Query& q) {
+        q.setSelectSql(sqlLines({u"select sin_konto||ana_konto konto, ana_id, ana_baza"_s, u"from analitika"_s,
+                              u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s}));
+        q.addField(string(u"KONTO"_s, 12));
+        q.addFields(optional(prepare::columns({u"ANA_ID", u"ANA_BAZA"})));
     });
 }
 

@@ -10,6 +10,7 @@
 #include "opening.h"
 #include "prepare/definitions.h"
 #include "prepare/maps.h"
+#include "prepare/tables.h"
 
 #include <array>
 #include <map>
@@ -20,11 +21,12 @@ namespace opening {
 
 namespace {
 using db::Field;
-using db::FieldType;
 using db::Query;
 using db::Side;
 using db::Value;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 const QString Bar = QStringLiteral("ProgressBar1");
 const QString Counter = QStringLiteral("Label11");
@@ -36,198 +38,139 @@ const QString ParamRobBaza = QStringLiteral("ROB_BAZA"), ParamRobId = QStringLit
               ParamMagbaza = QStringLiteral("MAGBAZA"), ParamMagid = QStringLiteral("MAGID");
 
 // The length of a warehouse code, SIF_SIFRA.
-constexpr int CodeLength = 16;
+const int CodeLength = prepare::columns({u"SIF_SIFRA"}).front().size;
 
 // The ZAL_ columns of a source stock row, as `zal` and `ZalMag` both bring them.
 void addStockColumns(Query& q)
 {
-    q.addFields({{QStringLiteral("ZAL_BAZA"), FieldType::Integer, 0, true},
-                 {QStringLiteral("ZAL_ID"), FieldType::Integer, 0, true},
-                 {QStringLiteral("ZAL_MAG_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ZAL_MAG_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ZAL_ROBA_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ZAL_ROBA_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ZAL_KOLICINA"), FieldType::Float, 0, false},
-                 {QStringLiteral("ZAL_COUNTER"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ZAL_CENA"), FieldType::Float, 0, false},
-                 {QStringLiteral("ZAL_ANA_BAZA"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ZAL_ANA_ID"), FieldType::Integer, 0, false},
-                 {QStringLiteral("ZAL_NAB_CENA"), FieldType::Float, 0, false},
-                 {QStringLiteral("MAG_TIP"), FieldType::Integer, 0, false},
-                 {QStringLiteral("SIF_SIFRA"), FieldType::String, CodeLength, false}});
+    q.addFields(prepare::columns({u"ZAL_BAZA", u"ZAL_ID"}));
+    q.addFields(optional(prepare::columns({u"ZAL_MAG_BAZA", u"ZAL_MAG_ID", u"ZAL_ROBA_BAZA", u"ZAL_ROBA_ID", u"ZAL_KOLICINA", u"ZAL_COUNTER",
+                                           u"ZAL_CENA", u"ZAL_ANA_BAZA", u"ZAL_ANA_ID", u"ZAL_NAB_CENA", u"MAG_TIP", u"SIF_SIFRA"})));
 }
 
 Query& zal(db::Session& s)
 {
-    return s.definition(QStringLiteral("zal"), Side::Source, [](Query& q) {
-        q.setSelectSql(sqlLines({QStringLiteral("select *"), QStringLiteral("from ZALIHE"),
-                              QStringLiteral("inner join sifre on (sif_id=zal_mag_id and sif_baza=zal_mag_baza)"),
-                              QStringLiteral("inner join magacini on (sif_id=mag_id and sif_baza=mag_baza)")}));
+    return s.definition(u"zal"_s, Side::Source, [](Query& q) {
+        q.setSelectSql(sqlLines({u"select *"_s, u"from ZALIHE"_s,
+                              u"inner join sifre on (sif_id=zal_mag_id and sif_baza=zal_mag_baza)"_s,
+                              u"inner join magacini on (sif_id=mag_id and sif_baza=mag_baza)"_s}));
         addStockColumns(q);
     });
 }
 
 Query& zalMag(db::Session& s)
 {
-    return s.definition(QStringLiteral("ZalMag"), Side::Source, [](Query& q) {
+    return s.definition(u"ZalMag"_s, Side::Source, [](Query& q) {
         q.setSelectSql(sqlLines(
-            {QStringLiteral("select *"), QStringLiteral("from ZALIHE"),
-             QStringLiteral("inner join sifre m on (m.sif_id=zal_mag_id and m.sif_baza=zal_mag_baza and m.sif_sifra=:msifra)"),
-             QStringLiteral("inner join magacini on (sif_id=mag_id and sif_baza=mag_baza)"),
-             QStringLiteral("inner join roba on (zal_roba_id=rob_id and zal_roba_baza=rob_baza)"),
-             QStringLiteral("inner join sifre r on (rob_baza=r.sif_baza and rob_id=r.sif_id)"),
-             QStringLiteral("left outer join vrstarobe on (rob_vro_baza=vro_baza and rob_vro_id=vro_id)")}));
+            {u"select *"_s, u"from ZALIHE"_s,
+             u"inner join sifre m on (m.sif_id=zal_mag_id and m.sif_baza=zal_mag_baza and m.sif_sifra=:msifra)"_s,
+             u"inner join magacini on (sif_id=mag_id and sif_baza=mag_baza)"_s,
+             u"inner join roba on (zal_roba_id=rob_id and zal_roba_baza=rob_baza)"_s,
+             u"inner join sifre r on (rob_baza=r.sif_baza and rob_id=r.sif_id)"_s,
+             u"left outer join vrstarobe on (rob_vro_baza=vro_baza and rob_vro_id=vro_id)"_s}));
         addStockColumns(q);
-        q.addFields({{QStringLiteral("ROB_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ROB_TAK_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ROB_TAK_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ROB_TAR_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ROB_TAR_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ROB_BARKOD"), FieldType::String, 16, false},
-                     {QStringLiteral("ROB_KRATKI_NAZIV"), FieldType::String, 20, false},
-                     {QStringLiteral("ROB_JM"), FieldType::String, 4, false},
-                     {QStringLiteral("ROB_VRO_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ROB_VRO_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ROB_ANA_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ROB_ANA_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ROB_IMA_PP"), FieldType::SmallInt, 0, false},
-                     {QStringLiteral("ROB_CARINA"), FieldType::Float, 0, false},
-                     {QStringLiteral("ROB_RESENJE"), FieldType::String, 128, false},
-                     {QStringLiteral("ROB_PAKOVANJE"), FieldType::Float, 0, false},
-                     {QStringLiteral("ROB_MPC"), FieldType::Float, 0, false},
-                     {QStringLiteral("ROB_MINIMALNE_ZALIHE"), FieldType::Float, 0, false},
-                     {QStringLiteral("VRO_OZNAKA"), FieldType::String, 12, false},
-                     // The good's code row: the second join of SIFRE.
-                     {QStringLiteral("SIF_BAZA1"), FieldType::Integer, 0, false},
-                     {QStringLiteral("SIF_ID1"), FieldType::Integer, 0, false},
-                     {QStringLiteral("SIF_SIFRA1"), FieldType::String, 16, false},
-                     {QStringLiteral("SIF_NAZIV1"), FieldType::String, 64, false},
-                     {QStringLiteral("SIF_AKTIVNA1"), FieldType::SmallInt, 0, false}});
+        // The good without its id, then its type's mark and its code row, the second join of SIFRE.
+        q.addFields(optional(without(prepare::tables::roba(), {u"ROB_ID"})));
+        q.addFields(optional(prepare::columns({u"VRO_OZNAKA", u"SIF_BAZA1", u"SIF_ID1", u"SIF_SIFRA1", u"SIF_NAZIV1", u"SIF_AKTIVNA1"})));
     });
 }
 
 Query& zalihenaDan(db::Session& s)
 {
-    return s.definition(QStringLiteral("ZalihenaDan"), Side::Source, [](Query& q) {
+    return s.definition(u"ZalihenaDan"_s, Side::Source, [](Query& q) {
         // The warehouse's own base: several database numbers give out the same ids.
-        q.setSelectSql(QStringLiteral("select * from zalihenadan(:rob_baza, :rob_id, :mag_baza, :mag_id, :nadan)"));
-        q.addFields({{QStringLiteral("ULAZ"), FieldType::Float, 0, false},
-                     {QStringLiteral("IZLAZ"), FieldType::Float, 0, false},
-                     {QStringLiteral("LAGER"), FieldType::Float, 0, false}});
+        q.setSelectSql(u"select * from zalihenadan(:rob_baza, :rob_id, :mag_baza, :mag_id, :nadan)"_s);
+        q.addFields({floating(u"ULAZ"_s), floating(u"IZLAZ"_s), floating(u"LAGER"_s)});
     });
 }
 
 Query& cenaNaDan(db::Session& s)
 {
-    return s.definition(QStringLiteral("CenaNaDan"), Side::Source, [](Query& q) {
-        q.setSelectSql(QStringLiteral("select * from cenanadan(:robbaza, :robid, :magbaza, :magid, :nadan) "));
-        q.addField({QStringLiteral("CENA"), FieldType::Float, 0, false});
+    return s.definition(u"CenaNaDan"_s, Side::Source, [](Query& q) {
+        q.setSelectSql(u"select * from cenanadan(:robbaza, :robid, :magbaza, :magid, :nadan) "_s);
+        q.addField(floating(u"CENA"_s));
     });
 }
 
 Query& stopaNaDan(db::Session& s)
 {
-    return s.definition(QStringLiteral("StopaNaDan"), Side::Source, [](Query& q) {
-        q.setSelectSql(QStringLiteral("select * from tarifanadan(:robbaza, :robid, :nadan) "));
-        q.addField({QStringLiteral("STOPA"), FieldType::Float, 0, false});
+    return s.definition(u"StopaNaDan"_s, Side::Source, [](Query& q) {
+        q.setSelectSql(u"select * from tarifanadan(:robbaza, :robid, :nadan) "_s);
+        q.addField(floating(u"STOPA"_s));
     });
 }
 
 Query& pzlSaldoCheck(db::Session& s)
 {
-    return s.definition(QStringLiteral("PZlSaldoCheck"), Side::Source, [](Query& q) {
+    return s.definition(u"PZlSaldoCheck"_s, Side::Source, [](Query& q) {
         // Each sum counts as 0 without rows to add: a good only received in
         // the period (its issues null) still has the value of its receipts.
-        q.setSelectSql(sqlLines({QStringLiteral("select coalesce(sum(abs(pzl_ulaz*pzl_cena)*sign(pzl_ulaz*pzl_cena)), 0)- "
-                                             "coalesce(sum(abs(pzl_izlaz*pzl_cena)*sign(pzl_izlaz*pzl_cena)), 0) SALDO from"),
-                              QStringLiteral("promenezaliha"),
-                              QStringLiteral("inner join dokumenti on (pzl_dok_id=dok_id and pzl_dok_baza=dok_baza and "
-                                             "dok_datum between :d1 and :d2)"),
-                              QStringLiteral("where pzl_mag_baza=:magbaza and pzl_mag_id=:magid and pzl_roba_baza=:robbaza and "
-                                             "pzl_roba_id=:robid")}));
-        q.addField({QStringLiteral("SALDO"), FieldType::Float, 0, false});
+        q.setSelectSql(sqlLines({u"select coalesce(sum(abs(pzl_ulaz*pzl_cena)*sign(pzl_ulaz*pzl_cena)), 0)- "
+                                             "coalesce(sum(abs(pzl_izlaz*pzl_cena)*sign(pzl_izlaz*pzl_cena)), 0) SALDO from"_s,
+                              u"promenezaliha"_s,
+                              u"inner join dokumenti on (pzl_dok_id=dok_id and pzl_dok_baza=dok_baza and "
+                                             "dok_datum between :d1 and :d2)"_s,
+                              u"where pzl_mag_baza=:magbaza and pzl_mag_id=:magid and pzl_roba_baza=:robbaza and "
+                                             "pzl_roba_id=:robid"_s}));
+        q.addField(floating(u"SALDO"_s));
     });
 }
 
 Query& vrste2(db::Session& s)
 {
-    return s.definition(QStringLiteral("vrste2"), Side::Destination, [](Query& q) {
-        q.setSelectSql(QStringLiteral("select * from vrstarobe where vro_oznaka=:oznaka"));
-        q.addField({QStringLiteral("VRO_ID"), FieldType::Integer, 0, true});
+    return s.definition(u"vrste2"_s, Side::Destination, [](Query& q) {
+        q.setSelectSql(u"select * from vrstarobe where vro_oznaka=:oznaka"_s);
+        q.addFields(prepare::columns({u"VRO_ID"}));
     });
 }
 
 Query& zal2(db::Session& s)
 {
-    return s.definition(QStringLiteral("zal2"), Side::Destination, [](Query& q) {
-        q.setSelectSql(QStringLiteral("select * from ZALIHE"));
-        q.setInsertSql(sqlLines({QStringLiteral("insert into ZALIHE"),
-                              QStringLiteral("  (ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID, "),
-                              QStringLiteral("   ZAL_KOLICINA, ZAL_COUNTER, ZAL_CENA, ZAL_LAST_DOK_BAZA, ZAL_LAST_DOK_ID, "),
-                              QStringLiteral("   ZAL_ANA_BAZA, ZAL_ANA_ID, ZAL_NAB_CENA)"),
-                              QStringLiteral("values"),
-                              QStringLiteral("  (:ZAL_BAZA, :ZAL_ID, :ZAL_MAG_BAZA, :ZAL_MAG_ID, :ZAL_ROBA_BAZA, :ZAL_ROBA_ID, "),
-                              QStringLiteral("   :ZAL_KOLICINA, :ZAL_COUNTER, :ZAL_CENA, :ZAL_LAST_DOK_BAZA, :ZAL_LAST_DOK_ID, "),
-                              QStringLiteral("   :ZAL_ANA_BAZA, :ZAL_ANA_ID, :ZAL_NAB_CENA)")}));
-        q.setGenerator(QStringLiteral("ZAL_ID"), QStringLiteral("IDGEN"));
-        q.addFields({{QStringLiteral("ZAL_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ZAL_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ZAL_MAG_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ZAL_MAG_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ZAL_ROBA_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ZAL_ROBA_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ZAL_KOLICINA"), FieldType::Float, 0, true},
-                     {QStringLiteral("ZAL_COUNTER"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ZAL_CENA"), FieldType::Float, 0, true},
-                     {QStringLiteral("ZAL_LAST_DOK_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ZAL_LAST_DOK_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ZAL_ANA_BAZA"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ZAL_ANA_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("ZAL_NAB_CENA"), FieldType::Float, 0, false}});
+    return s.definition(u"zal2"_s, Side::Destination, [](Query& q) {
+        q.setSelectSql(u"select * from ZALIHE"_s);
+        q.setInsertSql(sqlLines({u"insert into ZALIHE"_s,
+                              u"  (ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID, "_s,
+                              u"   ZAL_KOLICINA, ZAL_COUNTER, ZAL_CENA, ZAL_LAST_DOK_BAZA, ZAL_LAST_DOK_ID, "_s,
+                              u"   ZAL_ANA_BAZA, ZAL_ANA_ID, ZAL_NAB_CENA)"_s,
+                              u"values"_s,
+                              u"  (:ZAL_BAZA, :ZAL_ID, :ZAL_MAG_BAZA, :ZAL_MAG_ID, :ZAL_ROBA_BAZA, :ZAL_ROBA_ID, "_s,
+                              u"   :ZAL_KOLICINA, :ZAL_COUNTER, :ZAL_CENA, :ZAL_LAST_DOK_BAZA, :ZAL_LAST_DOK_ID, "_s,
+                              u"   :ZAL_ANA_BAZA, :ZAL_ANA_ID, :ZAL_NAB_CENA)"_s}));
+        q.setGenerator(u"ZAL_ID"_s, u"IDGEN"_s);
+        q.addFields(prepare::tables::zalihe());
     });
 }
 
 Query& pzl2(db::Session& s)
 {
-    return s.definition(QStringLiteral("pzl2"), Side::Destination, [](Query& q) {
-        q.setSelectSql(QStringLiteral("select * from PROMENEZALIHA"));
-        q.setInsertSql(sqlLines({QStringLiteral("insert into PROMENEZALIHA"),
-                              QStringLiteral("  (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, "),
-                              QStringLiteral("   PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_ULAZ, PZL_IZLAZ, PZL_CENA, PZL_NAB_CENA)"),
-                              QStringLiteral("values"),
-                              QStringLiteral("  (:PZL_BAZA, :PZL_ID, :PZL_MAG_BAZA, :PZL_MAG_ID, :PZL_DOK_BAZA, :PZL_DOK_ID, "),
-                              QStringLiteral("   :PZL_ROBA_BAZA, :PZL_ROBA_ID, :PZL_ULAZ, :PZL_IZLAZ, :PZL_CENA, :PZL_NAB_CENA)")}));
-        q.setGenerator(QStringLiteral("PZL_ID"), QStringLiteral("IDGEN"));
-        q.addFields({{QStringLiteral("PZL_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("PZL_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("PZL_MAG_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("PZL_MAG_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("PZL_DOK_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("PZL_DOK_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("PZL_ROBA_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("PZL_ROBA_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("PZL_ULAZ"), FieldType::Float, 0, false},
-                     {QStringLiteral("PZL_IZLAZ"), FieldType::Float, 0, false},
-                     {QStringLiteral("PZL_CENA"), FieldType::Float, 0, true},
-                     {QStringLiteral("PZL_NAB_CENA"), FieldType::Float, 0, false}});
+    return s.definition(u"pzl2"_s, Side::Destination, [](Query& q) {
+        q.setSelectSql(u"select * from PROMENEZALIHA"_s);
+        q.setInsertSql(sqlLines({u"insert into PROMENEZALIHA"_s,
+                              u"  (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, "_s,
+                              u"   PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_ULAZ, PZL_IZLAZ, PZL_CENA, PZL_NAB_CENA)"_s,
+                              u"values"_s,
+                              u"  (:PZL_BAZA, :PZL_ID, :PZL_MAG_BAZA, :PZL_MAG_ID, :PZL_DOK_BAZA, :PZL_DOK_ID, "_s,
+                              u"   :PZL_ROBA_BAZA, :PZL_ROBA_ID, :PZL_ULAZ, :PZL_IZLAZ, :PZL_CENA, :PZL_NAB_CENA)"_s}));
+        q.setGenerator(u"PZL_ID"_s, u"IDGEN"_s);
+        q.addFields(prepare::tables::promenezaliha());
     });
 }
 
 // The source's warehouses, for the ids that more than one base gives out.
 Query& mag(db::Session& s)
 {
-    return s.definition(QStringLiteral("mag"), Side::Source, [](Query& q) {
-        q.setSelectSql(QStringLiteral("select MAG_BAZA, MAG_ID from MAGACINI"));
-        q.addFields({{QStringLiteral("MAG_BAZA"), FieldType::Integer, 0, true}, {QStringLiteral("MAG_ID"), FieldType::Integer, 0, true}});
+    return s.definition(u"mag"_s, Side::Source, [](Query& q) {
+        q.setSelectSql(u"select MAG_BAZA, MAG_ID from MAGACINI"_s);
+        q.addFields(prepare::columns({u"MAG_BAZA", u"MAG_ID"}));
     });
 }
 
 // The destination's warehouses, to tell the operator of stock going to one it lacks.
 Query& mag2(db::Session& s)
 {
-    return s.definition(QStringLiteral("mag2"), Side::Destination, [](Query& q) {
-        q.setSelectSql(QStringLiteral("select MAG_BAZA, MAG_ID from MAGACINI"));
-        q.addFields({{QStringLiteral("MAG_BAZA"), FieldType::Integer, 0, true}, {QStringLiteral("MAG_ID"), FieldType::Integer, 0, true}});
+    return s.definition(u"mag2"_s, Side::Destination, [](Query& q) {
+        q.setSelectSql(u"select MAG_BAZA, MAG_ID from MAGACINI"_s);
+        q.addFields(prepare::columns({u"MAG_BAZA", u"MAG_ID"}));
     });
 }
 
@@ -237,16 +180,11 @@ Query& mag2(db::Session& s)
 // a row the new year's bookings touched holds more than last year's stock.
 Query& zalNadjene2(db::Session& s)
 {
-    return s.definition(QStringLiteral("ZalNadjene2"), Side::Destination, [](Query& q) {
-        q.setSelectSql(sqlLines({QStringLiteral("select ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID from ZALIHE"),
-                              QStringLiteral("inner join DOKUMENTI on (DOK_ID=ZAL_LAST_DOK_ID and DOK_BAZA=ZAL_LAST_DOK_BAZA)"),
-                              QStringLiteral("where DOK_DATUM < :dodana"), QStringLiteral("order by ZAL_BAZA, ZAL_ID")}));
-        q.addFields({{QStringLiteral("ZAL_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ZAL_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ZAL_MAG_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ZAL_MAG_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ZAL_ROBA_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("ZAL_ROBA_ID"), FieldType::Integer, 0, true}});
+    return s.definition(u"ZalNadjene2"_s, Side::Destination, [](Query& q) {
+        q.setSelectSql(sqlLines({u"select ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID from ZALIHE"_s,
+                              u"inner join DOKUMENTI on (DOK_ID=ZAL_LAST_DOK_ID and DOK_BAZA=ZAL_LAST_DOK_BAZA)"_s,
+                              u"where DOK_DATUM < :dodana"_s, u"order by ZAL_BAZA, ZAL_ID"_s}));
+        q.addFields(prepare::columns({u"ZAL_BAZA", u"ZAL_ID", u"ZAL_MAG_BAZA", u"ZAL_MAG_ID", u"ZAL_ROBA_BAZA", u"ZAL_ROBA_ID"}));
     });
 }
 

@@ -3,6 +3,7 @@
 #include "prepare/accountlist.h"
 #include "prepare/definitions.h"
 #include "prepare/maps.h"
+#include "prepare/tables.h"
 
 #include <QStringList>
 
@@ -11,6 +12,8 @@ namespace opening {
 using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -56,49 +59,46 @@ const QStringList& alwaysCopied()
 
 db::Query& komusPSdoks(db::Session& s)
 {
-    return s.definition(QStringLiteral("KomusPSdoks"), Side::Destination, [](db::Query& q) {
+    return s.definition(u"KomusPSdoks"_s, Side::Destination, [](db::Query& q) {
         q.setSelectSql(sqlLines(
-            {QStringLiteral("select d1.dok_datum, d1.dok_broj, d1.dok_id, dne_sifra_id"), QStringLiteral("from dokumentinanalogu"),
-             QStringLiteral("inner join dokumenti d1 on (dnn_nalog_baza=:nalbaza and dnn_nalog_id=:nalid and "
-                            "dnn_dokument_baza=d1.dok_baza and dnn_dokument_id=d1.dok_id)"),
-             QStringLiteral("inner join dnevnik on (dne_dnn_baza=dnn_baza and dne_dnn_id=dnn_id)"),
-             QStringLiteral("inner join analitika on (dne_analitika_baza=ana_baza and dne_analitika_id=ana_id and ana_id=:anaid and "
-                            "ana_baza=:anabaza)"),
-             QStringLiteral("inner join sintetika on (ana_sintetika_baza=sin_baza and ana_sintetika_id=sin_id)"),
-             QStringLiteral("inner join sifre s1 on (dne_sifra_baza=s1.sif_baza and dne_sifra_id=s1.sif_id)")}));
-        q.addFields({{QStringLiteral("DOK_DATUM"), FieldType::DateTime, 0, false},
-                     {QStringLiteral("DOK_BROJ"), FieldType::String, 16, false},
-                     {QStringLiteral("DOK_ID"), FieldType::Integer, 0, false},
-                     {QStringLiteral("DNE_SIFRA_ID"), FieldType::Integer, 0, false}});
+            {u"select d1.dok_datum, d1.dok_broj, d1.dok_id, dne_sifra_id"_s, u"from dokumentinanalogu"_s,
+             u"inner join dokumenti d1 on (dnn_nalog_baza=:nalbaza and dnn_nalog_id=:nalid and "
+                            "dnn_dokument_baza=d1.dok_baza and dnn_dokument_id=d1.dok_id)"_s,
+             u"inner join dnevnik on (dne_dnn_baza=dnn_baza and dne_dnn_id=dnn_id)"_s,
+             u"inner join analitika on (dne_analitika_baza=ana_baza and dne_analitika_id=ana_id and ana_id=:anaid and "
+                            "ana_baza=:anabaza)"_s,
+             u"inner join sintetika on (ana_sintetika_baza=sin_baza and ana_sintetika_id=sin_id)"_s,
+             u"inner join sifre s1 on (dne_sifra_baza=s1.sif_baza and dne_sifra_id=s1.sif_id)"_s}));
+        q.addFields(optional(prepare::columns({u"DOK_DATUM", u"DOK_BROJ", u"DOK_ID", u"DNE_SIFRA_ID"})));
     });
 }
 
 db::Query& fakzaPSGen(db::Session& s)
 {
-    return s.definition(QStringLiteral("FakzaPSGen"), Side::Source, [](db::Query& q) {
-        q.setSelectSql(sqlLines({QStringLiteral("select * from fakture, dokumenti where"),
-                              QStringLiteral("fak_id=dok_id and dok_baza=fak_baza and dok_broj=:br and dok_datum=:dat and "
-                                             "fak_kom_id=:komid and fak_kom_baza=0")}));
+    return s.definition(u"FakzaPSGen"_s, Side::Source, [](db::Query& q) {
+        q.setSelectSql(sqlLines({u"select * from fakture, dokumenti where"_s,
+                              u"fak_id=dok_id and dok_baza=fak_baza and dok_broj=:br and dok_datum=:dat and "
+                                             "fak_kom_id=:komid and fak_kom_baza=0"_s}));
     });
 }
 
 db::Query& fakGEN(db::Session& s)
 {
-    return s.definition(QStringLiteral("FakGEN"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(QStringLiteral("select * from fakture"));
+    return s.definition(u"FakGEN"_s, Side::Destination, [](db::Query& q) {
+        q.setSelectSql(u"select * from fakture"_s);
         const QStringList& cols = invoiceColumns();
         QStringList params;
         for (const QString& col : cols)
             params << QLatin1Char(':') + col;
-        q.setInsertSql(sqlLines({QStringLiteral("insert into fakture"), QStringLiteral("  (") + cols.join(QStringLiteral(", ")) + QLatin1Char(')'),
-                              QStringLiteral("values"), QStringLiteral("  (") + params.join(QStringLiteral(", ")) + QLatin1Char(')')}));
+        q.setInsertSql(sqlLines({u"insert into fakture"_s, u"  ("_s + cols.join(u", "_s) + QLatin1Char(')'),
+                              u"values"_s, u"  ("_s + params.join(u", "_s) + QLatin1Char(')')}));
         // The columns the table requires; the rest take their types from the select.
-        q.addFields({{QStringLiteral("FAK_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("FAK_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("FAK_KOM_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("FAK_KOM_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("FAK_IZNOS_FAKTURE"), FieldType::Float, 0, true},
-                     {QStringLiteral("FAK_IZJAVA"), FieldType::SmallInt, 0, true}});
+        q.addFields({integer(u"FAK_BAZA"_s, Required),
+                     integer(u"FAK_ID"_s, Required),
+                     integer(u"FAK_KOM_BAZA"_s, Required),
+                     integer(u"FAK_KOM_ID"_s, Required),
+                     floating(u"FAK_IZNOS_FAKTURE"_s, Required),
+                     smallInt(u"FAK_IZJAVA"_s, Required)});
     });
 }
 
