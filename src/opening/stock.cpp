@@ -214,6 +214,29 @@ struct SourceRow {
     std::optional<Field> goodCode;
 };
 
+// The fields of a movement on the opening document (PROMENEZALIHA) that the opening writes.
+struct MovementRow {
+    explicit MovementRow(Query& q)
+        : baza(q.field(u"PZL_BAZA"_s)), magBaza(q.field(u"PZL_MAG_BAZA"_s)), magId(q.field(u"PZL_MAG_ID"_s)),
+          dokBaza(q.field(u"PZL_DOK_BAZA"_s)), dokId(q.field(u"PZL_DOK_ID"_s)), robaBaza(q.field(u"PZL_ROBA_BAZA"_s)),
+          robaId(q.field(u"PZL_ROBA_ID"_s)), ulaz(q.field(u"PZL_ULAZ"_s)), izlaz(q.field(u"PZL_IZLAZ"_s)), cena(q.field(u"PZL_CENA"_s)),
+          nabCena(q.field(u"PZL_NAB_CENA"_s))
+    {
+    }
+    Field baza, magBaza, magId, dokBaza, dokId, robaBaza, robaId, ulaz, izlaz, cena, nabCena;
+};
+
+// The fields of a destination stock row (ZALIHE) that the opening writes.
+struct StockRow {
+    explicit StockRow(Query& q)
+        : baza(q.field(u"ZAL_BAZA"_s)), magBaza(q.field(u"ZAL_MAG_BAZA"_s)), magId(q.field(u"ZAL_MAG_ID"_s)),
+          robaBaza(q.field(u"ZAL_ROBA_BAZA"_s)), robaId(q.field(u"ZAL_ROBA_ID"_s)), kolicina(q.field(u"ZAL_KOLICINA"_s)),
+          counter(q.field(u"ZAL_COUNTER"_s)), cena(q.field(u"ZAL_CENA"_s)), anaBaza(q.field(u"ZAL_ANA_BAZA"_s)), anaId(q.field(u"ZAL_ANA_ID"_s))
+    {
+    }
+    Field baza, magBaza, magId, robaBaza, robaId, kolicina, counter, cena, anaBaza, anaId;
+};
+
 // Warehouse and good of a stock row, both as key pairs.
 using StockKey = std::array<std::int64_t, 4>;
 
@@ -229,18 +252,7 @@ public:
           zeroToo_(c.checked(QStringLiteral("CheckBox1"))), vat_(c.checked(QStringLiteral("CheckBox4"))),
           quantityQuery_(zalihenaDan(s)), priceQuery_(cenaNaDan(s)), rateQuery_(stopaNaDan(s)),
           lager_(quantityQuery_.field(QStringLiteral("LAGER"))), cena_(priceQuery_.field(QStringLiteral("CENA"))),
-          stopa_(rateQuery_.field(QStringLiteral("STOPA"))), zal2_(zal2(s)), pzl2_(pzl2(s)),
-          pzlBaza_(pzl2_.field(QStringLiteral("PZL_BAZA"))), pzlMagBaza_(pzl2_.field(QStringLiteral("PZL_MAG_BAZA"))),
-          pzlMagId_(pzl2_.field(QStringLiteral("PZL_MAG_ID"))), pzlDokBaza_(pzl2_.field(QStringLiteral("PZL_DOK_BAZA"))),
-          pzlDokId_(pzl2_.field(QStringLiteral("PZL_DOK_ID"))), pzlRobaBaza_(pzl2_.field(QStringLiteral("PZL_ROBA_BAZA"))),
-          pzlRobaId_(pzl2_.field(QStringLiteral("PZL_ROBA_ID"))), pzlUlaz_(pzl2_.field(QStringLiteral("PZL_ULAZ"))),
-          pzlIzlaz_(pzl2_.field(QStringLiteral("PZL_IZLAZ"))), pzlCena_(pzl2_.field(QStringLiteral("PZL_CENA"))),
-          pzlNabCena_(pzl2_.field(QStringLiteral("PZL_NAB_CENA"))), zalBaza_(zal2_.field(QStringLiteral("ZAL_BAZA"))),
-          zalMagBaza_(zal2_.field(QStringLiteral("ZAL_MAG_BAZA"))), zalMagId_(zal2_.field(QStringLiteral("ZAL_MAG_ID"))),
-          zalRobaBaza_(zal2_.field(QStringLiteral("ZAL_ROBA_BAZA"))), zalRobaId_(zal2_.field(QStringLiteral("ZAL_ROBA_ID"))),
-          zalKolicina_(zal2_.field(QStringLiteral("ZAL_KOLICINA"))), zalCounter_(zal2_.field(QStringLiteral("ZAL_COUNTER"))),
-          zalCena_(zal2_.field(QStringLiteral("ZAL_CENA"))), zalAnaBaza_(zal2_.field(QStringLiteral("ZAL_ANA_BAZA"))),
-          zalAnaId_(zal2_.field(QStringLiteral("ZAL_ANA_ID")))
+          stopa_(rateQuery_.field(QStringLiteral("STOPA"))), zal2_(zal2(s)), pzl2_(pzl2(s)), movement_(pzl2_), stock_(zal2_)
     {
     }
 
@@ -308,12 +320,13 @@ private:
     // Source warehouse id -> the bases other than 0 that give it out, read when first needed.
     std::optional<std::multimap<std::int64_t, std::int64_t>> sharedWarehouseIds_;
 
+    // The procedures' one-row answers, each with the one field read from it.
     Query &quantityQuery_, &priceQuery_, &rateQuery_;
     Field lager_, cena_, stopa_;
+    // The rows written, each kind through its definition.
     Query &zal2_, &pzl2_;
-    Field pzlBaza_, pzlMagBaza_, pzlMagId_, pzlDokBaza_, pzlDokId_, pzlRobaBaza_, pzlRobaId_, pzlUlaz_, pzlIzlaz_, pzlCena_,
-        pzlNabCena_;
-    Field zalBaza_, zalMagBaza_, zalMagId_, zalRobaBaza_, zalRobaId_, zalKolicina_, zalCounter_, zalCena_, zalAnaBaza_, zalAnaId_;
+    MovementRow movement_;
+    StockRow stock_;
 };
 
 double StockOpening::lager(const SourceRow& r, const Value& magBaza)
@@ -398,14 +411,14 @@ void StockOpening::carry(const SourceRow& r, std::int32_t warehouse, double q, b
     if (!good)
         return;
     pzl2_.append();
-    pzlBaza_.setAsInteger(0);
-    pzlMagBaza_.setValue(r.magBaza.value());
-    pzlMagId_.setAsInteger(warehouse);
-    pzlDokBaza_.setAsInteger(documentBase_);
-    pzlDokId_.setAsInteger(documentId_);
+    movement_.baza.setAsInteger(0);
+    movement_.magBaza.setValue(r.magBaza.value());
+    movement_.magId.setAsInteger(warehouse);
+    movement_.dokBaza.setAsInteger(documentBase_);
+    movement_.dokId.setAsInteger(documentId_);
     try {
-        pzlRobaBaza_.setAsInteger(good->base);
-        pzlRobaId_.setAsInteger(good->id);
+        movement_.robaBaza.setAsInteger(good->base);
+        movement_.robaId.setAsInteger(good->id);
     } catch (const std::exception&) {
         c_.message(QStringLiteral("greska!!!"));
         throw;
@@ -413,12 +426,12 @@ void StockOpening::carry(const SourceRow& r, std::int32_t warehouse, double q, b
     const Value c = price(r);
     const double f = vatFactor(r);
     if (q > 0)
-        pzlUlaz_.setAsFloat(q);
+        movement_.ulaz.setAsFloat(q);
     else if (q < 0)
-        pzlIzlaz_.setAsFloat(-q);
-    pzlCena_.setAsFloat(c.toDouble() * f);
+        movement_.izlaz.setAsFloat(-q);
+    movement_.cena.setAsFloat(c.toDouble() * f);
     if (!r.nabCena.isNull())
-        pzlNabCena_.setValue(r.nabCena.value());
+        movement_.nabCena.setValue(r.nabCena.value());
     if (check)
         checkStock(r);
     pzl2_.post();
@@ -473,16 +486,16 @@ void StockOpening::writeStockRow(const SourceRow& r, std::int32_t warehouse, pre
     if (complete && replaceFoundRow({magBaza.toInt(), magId.toInt(), robaBaza.toInt(), robaId.toInt()}, kolicina, counter, cena, anaBaza, anaId))
         return;
     zal2_.append();
-    zalBaza_.setValue(r.zalBaza.value());
-    zalMagBaza_.setValue(magBaza);
-    zalMagId_.setValue(magId);
-    zalRobaBaza_.setValue(robaBaza);
-    zalRobaId_.setValue(robaId);
-    zalKolicina_.setValue(kolicina);
-    zalCounter_.setValue(counter);
-    zalCena_.setValue(cena);
-    zalAnaBaza_.setValue(anaBaza);
-    zalAnaId_.setValue(anaId);
+    stock_.baza.setValue(r.zalBaza.value());
+    stock_.magBaza.setValue(magBaza);
+    stock_.magId.setValue(magId);
+    stock_.robaBaza.setValue(robaBaza);
+    stock_.robaId.setValue(robaId);
+    stock_.kolicina.setValue(kolicina);
+    stock_.counter.setValue(counter);
+    stock_.cena.setValue(cena);
+    stock_.anaBaza.setValue(anaBaza);
+    stock_.anaId.setValue(anaId);
     zal2_.post();
 }
 
@@ -564,7 +577,7 @@ void StockOpening::checkStock(const SourceRow& r)
     q.setParam(QStringLiteral("d2"), period().second);
     q.open();
     const double v1 = q.field(QStringLiteral("SALDO")).asFloat();
-    const double v2 = pzlUlaz_.asFloat() * pzlCena_.asFloat();
+    const double v2 = movement_.ulaz.asFloat() * movement_.cena.asFloat();
     s1_ += v1;
     s2_ += v2;
     if (format::roundCents(v1 - v2) != 0)
@@ -592,31 +605,31 @@ void StockOpening::customerVariant()
             checkWarehouse(0, warehouse, c_.text(QStringLiteral("Edit10")));
             const double unitPrice = (received.asFloat() - issued.asFloat()) / qty;
             pzl2_.append();
-            pzlBaza_.setAsInteger(0);
-            pzlMagBaza_.setAsInteger(0);
-            pzlMagId_.setAsInteger(warehouse);
-            pzlDokBaza_.setAsInteger(documentBase_);
-            pzlDokId_.setAsInteger(documentId_);
+            movement_.baza.setAsInteger(0);
+            movement_.magBaza.setAsInteger(0);
+            movement_.magId.setAsInteger(warehouse);
+            movement_.dokBaza.setAsInteger(documentBase_);
+            movement_.dokId.setAsInteger(documentId_);
             try {
-                pzlRobaBaza_.setAsInteger(good->base);
-                pzlRobaId_.setAsInteger(good->id);
+                movement_.robaBaza.setAsInteger(good->base);
+                movement_.robaId.setAsInteger(good->id);
             } catch (const std::exception&) {
                 c_.message(QStringLiteral("greska!!!"));
                 throw;
             }
-            pzlUlaz_.setAsFloat(qty);
-            pzlCena_.setAsFloat(unitPrice);
+            movement_.ulaz.setAsFloat(qty);
+            movement_.cena.setAsFloat(unitPrice);
             pzl2_.post();
 
             zal2_.append();
-            zalBaza_.setAsInteger(0);
-            zalMagBaza_.setAsInteger(0);
-            zalMagId_.setAsInteger(warehouse);
-            zalRobaBaza_.setAsInteger(good->base);
-            zalRobaId_.setAsInteger(good->id);
-            zalCounter_.setAsInteger(1);
-            zalKolicina_.setAsFloat(qty);
-            zalCena_.setAsFloat(unitPrice);
+            stock_.baza.setAsInteger(0);
+            stock_.magBaza.setAsInteger(0);
+            stock_.magId.setAsInteger(warehouse);
+            stock_.robaBaza.setAsInteger(good->base);
+            stock_.robaId.setAsInteger(good->id);
+            stock_.counter.setAsInteger(1);
+            stock_.kolicina.setAsFloat(qty);
+            stock_.cena.setAsFloat(unitPrice);
             zal2_.post();
         }
         q.next();
