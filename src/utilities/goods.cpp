@@ -4,23 +4,25 @@
 #include "db/error.h"
 #include "db/text.h"
 #include "prepare/definitions.h"
+#include "prepare/tables.h"
 
 namespace utilities {
 
-using db::FieldType;
 using db::Query;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
 const QString Bar = QStringLiteral("ProgressBar1");
 const QString Counter = QStringLiteral("Label11");
 const QString SpecialSuffix = QStringLiteral("_VORT");
-constexpr int CodeLength = 16; // SIF_SIFRA
+const int CodeLength = prepare::columns({u"SIF_SIFRA"}).front().size;
 
 Query& vrste11(db::Session& s)
 {
-    return s.definition(QStringLiteral("vrste11"), Side::Source, [](Query& q) {
+    return s.definition(u"vrste11"_s, Side::Source, [](Query& q) {
         q.setSelectSql(sqlLines({"select vro_oznaka,vro_naziv, sif_sifra, sif_naziv", "from sifre",
                                  "inner join roba on (sif_baza=rob_baza and sif_id=rob_id)",
                                  "inner join vrstarobe on (rob_vro_id=vro_id and rob_vro_baza=vro_baza)",
@@ -30,15 +32,15 @@ Query& vrste11(db::Session& s)
 
 Query& vrste10(db::Session& s)
 {
-    return s.definition(QStringLiteral("Vrste10"), Side::Destination, [](Query& q) {
-        q.setSelectSql(QStringLiteral("select * from vrstarobe where vro_oznaka=:oznaka;"));
-        q.addFields({{QStringLiteral("VRO_BAZA"), FieldType::Integer}, {QStringLiteral("VRO_ID"), FieldType::Integer}});
+    return s.definition(u"Vrste10"_s, Side::Destination, [](Query& q) {
+        q.setSelectSql(u"select * from vrstarobe where vro_oznaka=:oznaka;"_s);
+        q.addFields(optional(prepare::columns({u"VRO_BAZA", u"VRO_ID"})));
     });
 }
 
 Query& specroba(db::Session& s)
 {
-    return s.definition(QStringLiteral("specroba"), Side::Source, [](Query& q) {
+    return s.definition(u"specroba"_s, Side::Source, [](Query& q) {
         q.setSelectSql(sqlLines(
             {"select distinct SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV, SIF_AKTIVNA, ROB_TAK_BAZA, ROB_TAK_ID, ROB_TAR_BAZA, "
              "ROB_TAR_ID, ROB_IMA_PP, ROB_JM, ROB_KRATKI_NAZIV, ROB_PAKOVANJE from ROBA",
@@ -51,7 +53,7 @@ Query& specroba(db::Session& s)
 
 Query& naziviNS(db::Session& s)
 {
-    return s.definition(QStringLiteral("NaziviNS"), Side::Source, [](Query& q) {
+    return s.definition(u"NaziviNS"_s, Side::Source, [](Query& q) {
         q.setSelectSql(sqlLines({"select sif_sifra, sif_naziv from sifre", "inner join roba on (rob_id=sif_id and rob_baza=sif_baza)"}));
     });
 }

@@ -1,15 +1,17 @@
 // Single columns and small side tables carried from the source after the main transfer.
 #include "maintenance.h"
 
+#include "db/fields.h"
 #include "db/text.h"
 #include "prepare/definitions.h"
 
 namespace utilities {
 
-using db::FieldType;
 using db::Query;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
 Query& tipoviStavkiRN(db::Session& s)
@@ -20,33 +22,33 @@ Query& tipoviStavkiRN(db::Session& s)
 
 Query& tipoviStavkiRN2(db::Session& s)
 {
-    return s.definition(QStringLiteral("TipovistavkiRN2"), Side::Destination, [](Query& q) {
-        q.setSelectSql(QStringLiteral("select * from tipovistavki_rn"));
+    return s.definition(u"TipovistavkiRN2"_s, Side::Destination, [](Query& q) {
+        q.setSelectSql(u"select * from tipovistavki_rn"_s);
         q.setInsertSql(sqlLines({"insert into tipovistavki_rn", "(TSR_BAZA, TSR_ID, TSR_NAZIV)", "values",
                                  "(:TSR_BAZA, :TSR_ID, :TSR_NAZIV)"}));
-        q.setGenerator(QStringLiteral("TSR_ID"), QStringLiteral("IDGEN"));
-        q.addFields({{QStringLiteral("TSR_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("TSR_ID"), FieldType::Integer, 0, true},
-                     {QStringLiteral("TSR_NAZIV"), FieldType::String, 128, true}});
+        q.setGenerator(u"TSR_ID"_s, u"IDGEN"_s);
+        q.addFields({integer(u"TSR_BAZA"_s, Required),
+                     integer(u"TSR_ID"_s, Required),
+                     string(u"TSR_NAZIV"_s, 128, Required)});
     });
 }
 
 Query& tk(db::Session& s)
 {
-    return s.definition(QStringLiteral("TK"), Side::Source, [](Query& q) { q.setSelectSql(QStringLiteral("select * from tkunos")); });
+    return s.definition(u"TK"_s, Side::Source, [](Query& q) { q.setSelectSql(u"select * from tkunos"_s); });
 }
 
 Query& kepu(db::Session& s)
 {
-    return s.definition(QStringLiteral("KEpu"), Side::Destination, [](Query& q) {
-        q.setSelectSql(QStringLiteral("select * from kepuunos"));
+    return s.definition(u"KEpu"_s, Side::Destination, [](Query& q) {
+        q.setSelectSql(u"select * from kepuunos"_s);
         q.setInsertSql(sqlLines({"insert into kepuunos", "(KEP_BAZA, KEP_ID, KEP_MAG_BAZA, KEP_MAG_ID, KEP_DATUM, KEP_OPIS,",
                                  "KEP_ZADUZENJE,", "KEP_RAZDUZENJE, KEP_UPLATA, KEP_TIP)", "values",
                                  "(:KEP_BAZA, :KEP_ID, :KEP_MAG_BAZA, :KEP_MAG_ID, :KEP_DATUM,", ":KEP_OPIS,",
                                  ":KEP_ZADUZENJE, :KEP_RAZDUZENJE, :KEP_UPLATA, :KEP_TIP)"}));
-        q.setGenerator(QStringLiteral("KEP_ID"), QStringLiteral("IDGEN"));
-        q.addFields({{QStringLiteral("KEP_BAZA"), FieldType::Integer, 0, true},
-                     {QStringLiteral("KEP_ID"), FieldType::Integer, 0, true}});
+        q.setGenerator(u"KEP_ID"_s, u"IDGEN"_s);
+        q.addFields({integer(u"KEP_BAZA"_s, Required),
+                     integer(u"KEP_ID"_s, Required)});
     });
 }
 } // namespace
