@@ -3,27 +3,29 @@
 #include "db/error.h"
 #include "prepare/definitions.h"
 #include "prepare/shares.h"
+#include "prepare/tables.h"
 
 #include <cmath>
 #include <limits>
 
 namespace review {
 
-using db::FieldType;
 using db::Side;
 using db::sqlLines;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 namespace {
 
 db::Query& nalog(db::Session& s)
 {
-    return s.definition(QStringLiteral("Form2.nalog"), Side::Source, [](db::Query& q) {
+    return s.definition(u"Form2.nalog"_s, Side::Source, [](db::Query& q) {
         // Whole key pairs: rows of several database numbers share ids.
-        q.setSelectSql(sqlLines({QStringLiteral("SELECT * FROM DNEVNIK"),
-                              QStringLiteral("INNER JOIN DOKUMENTINANALOGU ON (DNE_DNN_BAZA=DNN_BAZA AND DNE_DNN_ID=DNN_ID)"),
-                              QStringLiteral("INNER JOIN NALOZI ON (NAL_BAZA=DNN_NALOG_BAZA AND NAL_ID=DNN_NALOG_ID AND NAL_BAZA=:nal_baza AND NAL_ID=:nal_id)"),
-                              QStringLiteral("inner join dokumenti on (dnn_dokument_baza=dok_baza and dnn_dokument_id=dok_id)"),
-                              QStringLiteral("WHERE DNE_SIFRA_ID IS NOT NULL"), QStringLiteral("order by dok_baza, dok_id")}));
+        q.setSelectSql(sqlLines({u"SELECT * FROM DNEVNIK"_s,
+                              u"INNER JOIN DOKUMENTINANALOGU ON (DNE_DNN_BAZA=DNN_BAZA AND DNE_DNN_ID=DNN_ID)"_s,
+                              u"INNER JOIN NALOZI ON (NAL_BAZA=DNN_NALOG_BAZA AND NAL_ID=DNN_NALOG_ID AND NAL_BAZA=:nal_baza AND NAL_ID=:nal_id)"_s,
+                              u"inner join dokumenti on (dnn_dokument_baza=dok_baza and dnn_dokument_id=dok_id)"_s,
+                              u"WHERE DNE_SIFRA_ID IS NOT NULL"_s, u"order by dok_baza, dok_id"_s}));
     });
 }
 
@@ -31,28 +33,28 @@ db::Query& nalog(db::Session& s)
 // dok2 and dnn2).
 db::Query& dok2(db::Session& s)
 {
-    return s.definition(QStringLiteral("Form2.dok2"), Side::Source, [](db::Query& q) {
-        q.setSelectSql(QStringLiteral("select * from DOKUMENTI where 1=0"));
+    return s.definition(u"Form2.dok2"_s, Side::Source, [](db::Query& q) {
+        q.setSelectSql(u"select * from DOKUMENTI where 1=0"_s);
         prepare::declareDocumentRows(q, 258);
     });
 }
 
 db::Query& dnn2(db::Session& s)
 {
-    return s.definition(QStringLiteral("Form2.dnn2"), Side::Source, [](db::Query& q) {
-        q.setSelectSql(QStringLiteral("select * from DOKUMENTINANALOGU where 1=0"));
+    return s.definition(u"Form2.dnn2"_s, Side::Source, [](db::Query& q) {
+        q.setSelectSql(u"select * from DOKUMENTINANALOGU where 1=0"_s);
         prepare::declareLinkRows(q);
     });
 }
 
 db::Query& saldoNalogaPS(db::Session& s)
 {
-    return s.definition(QStringLiteral("SaldoNalogaPS"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(sqlLines({QStringLiteral("select nal_baza, nal_id, sum(dne_duguje) duguje, sum(dne_potrazuje) potrazuje from dnevnik"),
-                              QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
-                              QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza)"),
-                              QStringLiteral("where nal_id=:id and nal_baza=:baza"), QStringLiteral("group by nal_baza, nal_id")}));
-        q.addFields({{QStringLiteral("DUGUJE"), FieldType::Float, 0, false}, {QStringLiteral("POTRAZUJE"), FieldType::Float, 0, false}});
+    return s.definition(u"SaldoNalogaPS"_s, Side::Destination, [](db::Query& q) {
+        q.setSelectSql(sqlLines({u"select nal_baza, nal_id, sum(dne_duguje) duguje, sum(dne_potrazuje) potrazuje from dnevnik"_s,
+                              u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
+                              u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza)"_s,
+                              u"where nal_id=:id and nal_baza=:baza"_s, u"group by nal_baza, nal_id"_s}));
+        q.addFields({floating(u"DUGUJE"_s), floating(u"POTRAZUJE"_s)});
     });
 }
 
@@ -61,13 +63,13 @@ db::Query& saldoNalogaPS(db::Session& s)
 // another order with the same ids is touched.
 db::Query& dnevnik(db::Session& s)
 {
-    return s.definition(QStringLiteral("Form2.Dnevnik"), Side::Destination, [](db::Query& q) {
-        q.setSelectSql(sqlLines({QStringLiteral("select dne_baza, dne_id, dne_duguje, dne_potrazuje from dnevnik"),
-                              QStringLiteral("inner join dokumentinanalogu on (dnn_id=dne_dnn_id and dnn_baza=dne_dnn_baza)"),
-                              QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza)"),
-                              QStringLiteral("where nal_baza=:baza and nal_id=:id"),
-                              QStringLiteral("and ((:p=1 and dne_potrazuje>0.005) or (:d=1 and dne_duguje>0.005))")}));
-        q.addFields({{QStringLiteral("DNE_ID"), FieldType::Integer, 0, false}});
+    return s.definition(u"Form2.Dnevnik"_s, Side::Destination, [](db::Query& q) {
+        q.setSelectSql(sqlLines({u"select dne_baza, dne_id, dne_duguje, dne_potrazuje from dnevnik"_s,
+                              u"inner join dokumentinanalogu on (dnn_id=dne_dnn_id and dnn_baza=dne_dnn_baza)"_s,
+                              u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza)"_s,
+                              u"where nal_baza=:baza and nal_id=:id"_s,
+                              u"and ((:p=1 and dne_potrazuje>0.005) or (:d=1 and dne_duguje>0.005))"_s}));
+        q.addFields(optional(prepare::columns({u"DNE_ID"})));
     });
 }
 
@@ -78,17 +80,17 @@ std::int32_t integerOf(const console::Console& c, const QString& control) { retu
 
 db::Query& dupladok(db::Session& s)
 {
-    return s.definition(QStringLiteral("dupladok"), Side::Source, [](db::Query& q) {
-        q.setSelectSql(sqlLines({QStringLiteral("select NAL_BAZA, NAL_ID, NAL_BROJ, cast(NAL_DATUM as date) NAL_DATUM, NAL_OPIS,"),
-                              QStringLiteral("SUM(Dok_ID) SALDO_DUGUJE, NAL_TIP_NALOGA,dnn_dokument_id, dok_broj"), QStringLiteral("from NALOZI"),
-                              QStringLiteral("join DokumentiNaNalogu on (DNN_NALOG_BAZA=NAL_BAZA and DNN_NALOG_ID=NAL_ID)"),
-                              QStringLiteral("join dokumenti on (DNN_DOKUMENT_BAZA=DOK_BAZA and DNN_DOKUMENT_ID=DOK_ID)"),
-                              QStringLiteral("join TipoviNaloga on (TNA_ID=NAL_TIP_NALOGA)"),
-                              QStringLiteral("left outer join Dnevnik on (DNE_DNN_BAZA=DNN_BAZA and DNE_DNN_ID=DNN_ID)"),
+    return s.definition(u"dupladok"_s, Side::Source, [](db::Query& q) {
+        q.setSelectSql(sqlLines({u"select NAL_BAZA, NAL_ID, NAL_BROJ, cast(NAL_DATUM as date) NAL_DATUM, NAL_OPIS,"_s,
+                              u"SUM(Dok_ID) SALDO_DUGUJE, NAL_TIP_NALOGA,dnn_dokument_id, dok_broj"_s, u"from NALOZI"_s,
+                              u"join DokumentiNaNalogu on (DNN_NALOG_BAZA=NAL_BAZA and DNN_NALOG_ID=NAL_ID)"_s,
+                              u"join dokumenti on (DNN_DOKUMENT_BAZA=DOK_BAZA and DNN_DOKUMENT_ID=DOK_ID)"_s,
+                              u"join TipoviNaloga on (TNA_ID=NAL_TIP_NALOGA)"_s,
+                              u"left outer join Dnevnik on (DNE_DNN_BAZA=DNN_BAZA and DNE_DNN_ID=DNN_ID)"_s,
                               // Grouped by the document's whole key pair too (the grid keeps its columns).
-                              QStringLiteral("join analitika on (dne_analitika_baza=ana_baza and dne_analitika_id=ana_id and ana_subanalitika=1)"),
-                              QStringLiteral("group by NAL_BAZA, NAL_ID, NAL_BROJ, NAL_DATUM, NAL_OPIS, NAL_TIP_NALOGA,dnn_dokument_baza,dnn_dokument_id, dok_broj"),
-                              QStringLiteral("having count(dnn_dokument_id)>=2")}));
+                              u"join analitika on (dne_analitika_baza=ana_baza and dne_analitika_id=ana_id and ana_subanalitika=1)"_s,
+                              u"group by NAL_BAZA, NAL_ID, NAL_BROJ, NAL_DATUM, NAL_OPIS, NAL_TIP_NALOGA,dnn_dokument_baza,dnn_dokument_id, dok_broj"_s,
+                              u"having count(dnn_dokument_id)>=2"_s}));
     });
 }
 
