@@ -1,5 +1,6 @@
 #include "definitions.h"
 #include "cleanup.h"
+#include "db/fields.h"
 
 #include <QStringList>
 
@@ -13,7 +14,7 @@ db::Query& declared(db::Session& s, const char* name, const QStringList& lines, 
     return s.definition(QString::fromLatin1(name), db::Side::Destination, [&](db::Query& q) {
         q.setSelectSql(lines.join(QLatin1Char('\n')));
         for (const char* f : fields)
-            q.addField({QString::fromLatin1(f), db::FieldType::Integer});
+            q.addField(db::fields::integer(QString::fromLatin1(f)));
     });
 }
 } // namespace
