@@ -1,4 +1,5 @@
 #include "db/error.h"
+#include "db/fields.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
@@ -6,6 +7,8 @@
 #include <functional>
 
 using namespace db;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 using testdb::Session;
 using testdb::TempDb;
 
@@ -22,11 +25,11 @@ struct SifreTest : ::testing::Test {
         sif.setInsertSql(QStringLiteral(
             "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV, SIF_AKTIVNA) values (:SIF_BAZA, :SIF_ID, :SIF_SIFRA, :SIF_NAZIV, :SIF_AKTIVNA)"));
         sif.setGenerator(QStringLiteral("SIF_ID"), QStringLiteral("IDGEN"));
-        sif.addFields({{QStringLiteral("SIF_BAZA"), FieldType::Integer, 0, true},
-                       {QStringLiteral("SIF_ID"), FieldType::Integer, 0, true},
-                       {QStringLiteral("SIF_SIFRA"), FieldType::String, 16, true},
-                       {QStringLiteral("SIF_NAZIV"), FieldType::String, 64, false},
-                       {QStringLiteral("SIF_AKTIVNA"), FieldType::SmallInt, 0, false}});
+        sif.addFields({integer(u"SIF_BAZA"_s, Required),
+                       integer(u"SIF_ID"_s, Required),
+                       string(u"SIF_SIFRA"_s, 16, Required),
+                       string(u"SIF_NAZIV"_s, 64),
+                       smallInt(u"SIF_AKTIVNA"_s)});
     }
 
     void insert(int id, const char* code, const char* name, const char* aktivna = "null")
@@ -315,7 +318,7 @@ TEST_F(SifreTest, CalculatedFieldsAndBeforeOpen)
     insert(2, "B", "y", "4");
     Query q(QStringLiteral("q"), s.db, s.tr);
     q.setSelectSql(QStringLiteral("select * from SIFRE where SIF_ID <= :top order by SIF_ID"));
-    q.addField({QStringLiteral("DOUBLE"), FieldType::Integer, 0, false, true});
+    q.addField(calculated(integer(u"DOUBLE"_s)));
     q.setBeforeOpen([](Query& self) { self.setParam(QStringLiteral("top"), 2); });
     q.setCalcFields([](Query& self) {
         self.field(QStringLiteral("DOUBLE")).setAsInteger(2 * self.field(QStringLiteral("SIF_AKTIVNA")).asInteger());
@@ -374,7 +377,7 @@ TEST(QueryValues, UndeclaredColumnsReadTheSameInAnyOrder)
     s.tr.commitRetaining();
     Query t(QStringLiteral("t"), s.db, s.tr);
     t.setSelectSql(QStringLiteral("select * from T order by T_ID"));
-    t.addField({QStringLiteral("T_ID"), FieldType::Integer, 0, true});
+    t.addField(integer(u"T_ID"_s, Required));
     t.open();
     t.fetchAll();
     ASSERT_EQ(t.recordCount(), 3);

@@ -1,12 +1,15 @@
 // The same layer through the real server on 127.0.0.1, as the operator's
 // databases are reached.
 #include "db/error.h"
+#include "db/fields.h"
 #include "db/generator.h"
 #include "support/testdb.h"
 
 #include <gtest/gtest.h>
 
 using namespace db;
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 using testdb::Session;
 using testdb::TempDb;
 
@@ -19,7 +22,7 @@ TEST(Server, AppendPostLocateAndCommitThroughTheServer)
         sif.setSelectSql(QStringLiteral("select * from SIFRE order by SIF_ID"));
         sif.setInsertSql(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (:SIF_BAZA, :SIF_ID, :SIF_SIFRA, :SIF_NAZIV)"));
         sif.setGenerator(QStringLiteral("SIF_ID"), QStringLiteral("IDGEN"));
-        sif.addField({QStringLiteral("SIF_SIFRA"), FieldType::String, 16, true});
+        sif.addField(string(u"SIF_SIFRA"_s, 16, Required));
         sif.open();
         for (const char* code : {"šđč", "B", "C"}) {
             sif.append();
