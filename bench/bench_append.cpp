@@ -5,6 +5,7 @@
 //
 //   bench_append TEMPLATE.fdb [ROWS] [ROUNDS]
 
+#include "db/fields.h"
 #include "db/query.h"
 #include "harness.h"
 
@@ -15,6 +16,9 @@
 #include <ibase.h>
 
 namespace {
+
+using namespace db::fields;
+using namespace Qt::StringLiterals;
 
 constexpr const char* Insert =
     "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV, SIF_AKTIVNA) values (?, ?, ?, ?, ?)";
@@ -119,11 +123,11 @@ double layer(const QString& path, int rows)
     sif.setInsertSql(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV, SIF_AKTIVNA) "
                                     "values (:SIF_BAZA, :SIF_ID, :SIF_SIFRA, :SIF_NAZIV, :SIF_AKTIVNA)"));
     sif.setGenerator(QStringLiteral("SIF_ID"), QStringLiteral("IDGEN"));
-    sif.addFields({{QStringLiteral("SIF_BAZA"), db::FieldType::Integer, 0, true},
-                   {QStringLiteral("SIF_ID"), db::FieldType::Integer, 0, true},
-                   {QStringLiteral("SIF_SIFRA"), db::FieldType::String, 16, true},
-                   {QStringLiteral("SIF_NAZIV"), db::FieldType::String, 64, true},
-                   {QStringLiteral("SIF_AKTIVNA"), db::FieldType::SmallInt, 0, false}});
+    sif.addFields({integer(u"SIF_BAZA"_s, Required),
+                   integer(u"SIF_ID"_s, Required),
+                   string(u"SIF_SIFRA"_s, 16, Required),
+                   string(u"SIF_NAZIV"_s, 64, Required),
+                   smallInt(u"SIF_AKTIVNA"_s)});
     sif.open();
     db::Field fBaza = sif.field(QStringLiteral("SIF_BAZA")), fSifra = sif.field(QStringLiteral("SIF_SIFRA")),
               fNaziv = sif.field(QStringLiteral("SIF_NAZIV")), fAktivna = sif.field(QStringLiteral("SIF_AKTIVNA"));
