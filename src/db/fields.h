@@ -17,7 +17,8 @@ enum class Need { Optional, Required };
 inline constexpr Need Optional = Need::Optional;
 inline constexpr Need Required = Need::Required;
 
-inline FieldDef typed(QString name, FieldType type, int chars, Need need)
+namespace detail {
+inline FieldDef make(QString name, FieldType type, int chars, Need need)
 {
     FieldDef f;
     f.name = std::move(name);
@@ -26,16 +27,17 @@ inline FieldDef typed(QString name, FieldType type, int chars, Need need)
     f.required = need == Required;
     return f;
 }
+} // namespace detail
 
-inline FieldDef integer(QString name, Need need = Optional) { return typed(std::move(name), FieldType::Integer, 0, need); }
-inline FieldDef smallInt(QString name, Need need = Optional) { return typed(std::move(name), FieldType::SmallInt, 0, need); }
-inline FieldDef bigInt(QString name, Need need = Optional) { return typed(std::move(name), FieldType::BigInt, 0, need); }
-inline FieldDef floating(QString name, Need need = Optional) { return typed(std::move(name), FieldType::Float, 0, need); }
+inline FieldDef integer(QString name, Need need = Optional) { return detail::make(std::move(name), FieldType::Integer, 0, need); }
+inline FieldDef smallInt(QString name, Need need = Optional) { return detail::make(std::move(name), FieldType::SmallInt, 0, need); }
+inline FieldDef floating(QString name, Need need = Optional) { return detail::make(std::move(name), FieldType::Float, 0, need); }
 // A string field keeps at most `chars` characters of what is written to it.
-inline FieldDef string(QString name, int chars, Need need = Optional) { return typed(std::move(name), FieldType::String, chars, need); }
-inline FieldDef dateTime(QString name, Need need = Optional) { return typed(std::move(name), FieldType::DateTime, 0, need); }
-inline FieldDef date(QString name, Need need = Optional) { return typed(std::move(name), FieldType::Date, 0, need); }
-inline FieldDef blob(QString name, Need need = Optional) { return typed(std::move(name), FieldType::Blob, 0, need); }
+inline FieldDef string(QString name, int chars, Need need = Optional)
+{
+    return detail::make(std::move(name), FieldType::String, chars, need);
+}
+inline FieldDef dateTime(QString name, Need need = Optional) { return detail::make(std::move(name), FieldType::DateTime, 0, need); }
 
 // A field the definition's calculation writes as each row is read; the select has no column of it.
 inline FieldDef calculated(FieldDef f)
