@@ -24,6 +24,7 @@ db::Query& subana(db::Session& s)
              u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
              u"where ana_subanalitika=1"_s,
              u"order by sin_konto, ana_konto, sif_sifra"_s}));
+        // The account with its description, not the KONTO of the other selects.
         q.addField(string(u"KONTO"_s, 77, Required));
         q.addFields(columns({u"ANA_ID"}));
         q.addFields(optional(columns({u"SIN_KONTO", u"ANA_KONTO", u"ANA_BAZA"})));

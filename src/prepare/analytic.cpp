@@ -22,8 +22,7 @@ db::Query& staraana(db::Session& s)
 {
     return s.definition(u"staraana"_s, Side::Source, [](db::Query& q) {
         q.setSelectSql(AccountSelect + u", SIN_KONTO, ANA_KONTO, ANA_TIP_ANALITIKE, ANA_OPIS, ANA_SUBANALITIKA\n"_s + AccountFrom);
-        q.addField(string(u"KONTO"_s, 12));
-        q.addFields(columns({u"ANA_ID", u"ANA_BAZA", u"SIN_KONTO", u"ANA_KONTO"}));
+        q.addFields(columns({u"KONTO", u"ANA_ID", u"ANA_BAZA", u"SIN_KONTO", u"ANA_KONTO"}));
         q.addFields(optional(columns({u"ANA_TIP_ANALITIKE", u"ANA_OPIS", u"ANA_SUBANALITIKA"})));
     });
 }
@@ -32,8 +31,7 @@ db::Query& novaana(db::Session& s)
 {
     return s.definition(u"novaana"_s, Side::Destination, [](db::Query& q) {
         q.setSelectSql(AccountSelect + QLatin1Char('\n') + AccountFrom);
-        q.addField(string(u"KONTO"_s, 12));
-        q.addFields(columns({u"ANA_ID", u"ANA_BAZA"}));
+        q.addFields(columns({u"KONTO", u"ANA_ID", u"ANA_BAZA"}));
     });
 }
 

@@ -193,7 +193,7 @@ const db::Columns& zalihe()
 } // namespace tables
 
 namespace {
-// Every column above by its name.
+// Every column above by its name, and KONTO.
 const QHash<QString, db::FieldDef>& byName()
 {
     static const QHash<QString, db::FieldDef> all = [] {
@@ -203,6 +203,7 @@ const QHash<QString, db::FieldDef>& byName()
                                      &tables::sifre(), &tables::sintetika(), &tables::vrstarobe(), &tables::zalihe()})
             for (const db::FieldDef& f : *t)
                 h.insert(f.name, f);
+        h.insert(u"KONTO"_s, string(u"KONTO"_s, h.value(u"SIN_KONTO"_s).size + h.value(u"ANA_KONTO"_s).size));
         return h;
     }();
     return all;

@@ -31,7 +31,8 @@ const db::Columns& zalihe();
 
 // The named columns of the tables above, in the order named. A name with a
 // number after it is the column as a select with a later join of its table
-// names it: SIF_SIFRA1 is SIF_SIFRA of the second join of SIFRE.
+// names it: SIF_SIFRA1 is SIF_SIFRA of the second join of SIFRE. KONTO is an
+// account's full number as the selects make it, SIN_KONTO||ANA_KONTO.
 db::Columns columns(std::initializer_list<QStringView> names);
 
 } // namespace prepare
