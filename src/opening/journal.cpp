@@ -49,8 +49,7 @@ void declareAnakom(db::Query& q, bool perBankAccount)
                           u"where DNE_OBRADJENO=1 and ((dne_analitika_baza<>:anabaza or dne_analitika_id<>:anaid) or (-1=:par))"_s,
                           u"group by DNE_SIFRA_BAZA,DNE_SIFRA_ID,ANA_BAZA, ANA_ID, ANA_OPIS, SIN_KONTO, ANA_KONTO"_s}));
     q.addFields({floating(u"DUGUJE"_s), floating(u"POTRAZUJE"_s)});
-    q.addFields(optional(prepare::columns({u"DNE_SIFRA_BAZA", u"DNE_SIFRA_ID", u"ANA_BAZA", u"ANA_ID", u"ANA_OPIS"})));
-    q.addField(string(u"KONTO"_s, 12));
+    q.addFields(optional(prepare::columns({u"DNE_SIFRA_BAZA", u"DNE_SIFRA_ID", u"ANA_BAZA", u"ANA_ID", u"ANA_OPIS", u"KONTO"})));
 }
 
 // Accounts not kept per partner; an account whose flag was never set counts
@@ -93,7 +92,8 @@ void declareAnanosubKom(db::Query& q, bool perBankAccount)
                           orderJoin(perBankAccount),
                           u"where DNE_OBRADJENO=1 and DNE_SIFRA_ID is not null)"_s,
                           u"group by ANA_BAZA, ANA_ID, KONTO order by KONTO, ANA_BAZA, ANA_ID"_s}));
-    q.addFields({string(u"KONTO"_s, 12), integer(u"KOMITENATA"_s)});
+    q.addFields(prepare::columns({u"KONTO"}));
+    q.addField(integer(u"KOMITENATA"_s));
 }
 
 db::Query& anakom(db::Session& s, bool perBankAccount)

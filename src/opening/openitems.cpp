@@ -56,10 +56,8 @@ db::Query& ios(db::Session& s, bool perBankAccount)
              // A card's rows together even where codes compare equal (trailing blanks).
              u"order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s}));
         q.addFields(optional(prepare::columns({u"DOK_DATUM", u"DOK_TIP_ID", u"DOK_BROJ", u"DOK_VALUTA", u"DOK_OPIS", u"DOK_STATUS",
-                                              u"DOK_PREOSTALO"})));
-        q.addField(string(u"KONTO"_s, 12));
-        q.addFields(optional(prepare::columns({u"DNE_SIFRA_ID", u"DNE_OPIS", u"SIF_SIFRA", u"DNE_SIFRA_BAZA", u"DNE_BAZA", u"DNE_ID",
-                                              u"DOK_BAZA", u"DOK_ID", u"DNE_DUGUJE", u"DNE_POTRAZUJE"})));
+                                               u"DOK_PREOSTALO", u"KONTO", u"DNE_SIFRA_ID", u"DNE_OPIS", u"SIF_SIFRA", u"DNE_SIFRA_BAZA",
+                                               u"DNE_BAZA", u"DNE_ID", u"DOK_BAZA", u"DOK_ID", u"DNE_DUGUJE", u"DNE_POTRAZUJE"})));
     });
 }
 
@@ -133,8 +131,7 @@ db::Query& iosCards(db::Session& s, bool perBankAccount)
              u"having abs(sum(coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0)))>=0.005"_s,
              u"  or abs(sum(iif(dne_obradjeno=1, coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0), 0)))>=0.005"_s,
              u"order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s}));
-        q.addField(string(u"KONTO"_s, 12));
-        q.addFields(optional(prepare::columns({u"SIF_SIFRA", u"DNE_SIFRA_BAZA", u"DNE_SIFRA_ID"})));
+        q.addFields(optional(prepare::columns({u"KONTO", u"SIF_SIFRA", u"DNE_SIFRA_BAZA", u"DNE_SIFRA_ID"})));
     });
 }
 
@@ -144,8 +141,7 @@ db::Query& konta(db::Session& s)
     return s.definition(u"Konta"_s, Side::Destination, [](db::Query& q) {
         q.setSelectSql(sqlLines({u"select sin_konto||ana_konto konto, ana_id, ana_baza"_s, u"from analitika"_s,
                               u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s}));
-        q.addField(string(u"KONTO"_s, 12));
-        q.addFields(optional(prepare::columns({u"ANA_ID", u"ANA_BAZA"})));
+        q.addFields(optional(prepare::columns({u"KONTO", u"ANA_ID", u"ANA_BAZA"})));
     });
 }
 
