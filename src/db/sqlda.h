@@ -27,8 +27,8 @@ struct BlobContext {
 // for one of its characters. The caller that knows the row says which.
 class UnencodableText : public AppError {
 public:
-    UnencodableText(const QString& message, QString text, QString missing, QString charset)
-        : AppError(message), text(std::move(text)), missing(std::move(missing)), charset(std::move(charset))
+    UnencodableText(const QString& message, QString unencodable, QString missingCharacters, QString charsetName)
+        : AppError(message), text(std::move(unencodable)), missing(std::move(missingCharacters)), charset(std::move(charsetName))
     {
     }
     QString text, missing, charset;

@@ -116,8 +116,8 @@ void prepareStandard(db::Session& s, console::Console& c)
         const std::int32_t sourceId = source.id;
         if (nova.locate(Sifra, db::Value(sourceCode))) {
             m.dodajRob(sourceCode, keyOf(nova), source);
-        } else if (const auto made = createdCodes.constFind(sourceCode); made != createdCodes.cend()) {
-            m.dodajRob(sourceCode, *made, source);
+        } else if (const auto earlier = createdCodes.constFind(sourceCode); earlier != createdCodes.cend()) {
+            m.dodajRob(sourceCode, *earlier, source);
         } else {
             if (!period)
                 period = console::period(c);

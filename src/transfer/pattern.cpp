@@ -6,8 +6,8 @@
 
 namespace transfer {
 
-Column::Column(Rule rule, QString column, QString from)
-    : rule(rule), column(std::move(column)), from(from.isEmpty() ? this->column : std::move(from))
+Column::Column(Rule how, QString destination, QString source)
+    : rule(how), column(std::move(destination)), from(source.isEmpty() ? column : std::move(source))
 {
 }
 

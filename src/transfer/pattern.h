@@ -79,8 +79,8 @@ Column computed(const QString& column, Column::Compute compute);
 // One step done for every source row: a destination definition filled by its
 // columns, or an action of the command's own (a statement it runs).
 struct Target {
-    Target(db::Query& destination, std::vector<Column> columns) : destination(&destination), columns(std::move(columns)) {}
-    explicit Target(std::function<void(db::Query& source)> action) : action(std::move(action)) {}
+    Target(db::Query& into, std::vector<Column> filledBy) : destination(&into), columns(std::move(filledBy)) {}
+    explicit Target(std::function<void(db::Query& source)> run) : action(std::move(run)) {}
 
     db::Query* destination = nullptr;
     std::vector<Column> columns;

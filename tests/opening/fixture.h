@@ -56,16 +56,16 @@ struct Databases {
         q.setSelectSql(sql);
         q.open();
         q.fetchAll();
-        QStringList out;
+        QStringList texts;
         for (int r = 0; r < q.recordCount(); ++r) {
             QStringList cells;
             for (int c = 0; c < q.fieldCount(); ++c) {
                 const db::Value& v = q.cell(r, c);
                 cells << (v.isNull() ? QStringLiteral("-") : v.toString());
             }
-            out << cells.join(QLatin1Char('|'));
+            texts << cells.join(QLatin1Char('|'));
         }
-        return out;
+        return texts;
     }
     prepare::Maps& maps() { return prepare::maps(s); }
 };

@@ -248,11 +248,11 @@ struct SharedItems : OpenItems {
     // The card lines of the last debug window about K3 and K4.
     QStringList cardsOfK3AndK4()
     {
-        QStringList out;
+        QStringList lines;
         for (const QString& l : c.windows.value(c.windows.size() - 1))
             if (l.contains(QStringLiteral("SIFRA: K3")) || l.contains(QStringLiteral("SIFRA: K4")))
-                out << l;
-        return out;
+                lines << l;
+        return lines;
     }
 };
 
@@ -360,11 +360,11 @@ TEST_F(OpenItems, EveryCardWithABalanceIsChecked)
     }
     format::setLocale(QLocale(QLocale::German, QLocale::Germany));
     const auto cardLines = [&] {
-        QStringList out;
+        QStringList lines;
         for (const QString& l : c.windows.value(c.windows.size() - 1))
             if (l.contains(QStringLiteral("SIFRA: T")))
-                out << l;
-        return out;
+                lines << l;
+        return lines;
     };
 
     opening::transferOpenItems(s, c);

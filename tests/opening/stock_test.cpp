@@ -68,7 +68,7 @@ struct StockYear : opentest::Databases {
         }
         return id;
     }
-    void moved(int good, int warehouse, int document, const char* in, const char* out, const char* price)
+    void moved(int good, int warehouse, int document, const char* in, const char* issued, const char* price)
     {
         static int row = 1000;
         t.source(QStringLiteral("insert into PROMENEZALIHA values (0, %1, 0, %2, 0, %3, 0, %4, %5, %6, %7, null)")
@@ -76,7 +76,7 @@ struct StockYear : opentest::Databases {
                      .arg(warehouse)
                      .arg(document)
                      .arg(good)
-                     .arg(QString::fromLatin1(in), QString::fromLatin1(out), QString::fromLatin1(price)));
+                     .arg(QString::fromLatin1(in), QString::fromLatin1(issued), QString::fromLatin1(price)));
     }
     // Last year's stock row; its own quantity and price are stale on purpose.
     void stock(int good, int warehouse, const char* ana = "0, 81", const char* purchase = "null", int base = 3)

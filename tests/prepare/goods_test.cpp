@@ -45,7 +45,7 @@ struct Goods : Preparation {
                      .arg(id)
                      .arg(QString::fromUtf8(shortName)));
     }
-    void moved(int base, int id, int warehouse, int document, const char* in, const char* out = "null")
+    void moved(int base, int id, int warehouse, int document, const char* in, const char* issued = "null")
     {
         static int row = 900;
         t.source(QStringLiteral("insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, "
@@ -55,7 +55,7 @@ struct Goods : Preparation {
                      .arg(document)
                      .arg(base)
                      .arg(id)
-                     .arg(QString::fromUtf8(in), QString::fromUtf8(out)));
+                     .arg(QString::fromUtf8(in), QString::fromUtf8(issued)));
     }
     void destinationGood(int id, const char* code)
     {
@@ -261,7 +261,7 @@ TEST_F(CustomerStock, MaterialsWithStockInTheWarehouseAreMatchedByCode)
     EXPECT_EQ(maps().rob.translate({0, 1}), (prepare::Key{0, 4001}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from ROBA")), 1);
     // Left open on its rows for the stock opening.
-    db::Query& stock = prepare::lirsaRoba(s);
-    ASSERT_TRUE(stock.isOpen());
-    EXPECT_EQ(stock.recordCount(), 2);
+    db::Query& lirsa = prepare::lirsaRoba(s);
+    ASSERT_TRUE(lirsa.isOpen());
+    EXPECT_EQ(lirsa.recordCount(), 2);
 }

@@ -167,9 +167,9 @@ TEST_P(PreflightCase, FindsWhatTheFixtureHolds)
     EXPECT_EQ(found.size(), c.expected.size()) << text.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, PreflightCase, ::testing::ValuesIn(Cases), [](const auto& info) {
+INSTANTIATE_TEST_SUITE_P(Cases, PreflightCase, ::testing::ValuesIn(Cases), [](const auto& test) {
     std::string name;
-    for (const char* p = info.param.what; *p; ++p)
+    for (const char* p = test.param.what; *p; ++p)
         name += std::isalnum(static_cast<unsigned char>(*p)) ? *p : '_';
     return name;
 });
