@@ -49,6 +49,15 @@ private:
     int pending_ = 0;
 };
 
+// Column names written as C strings, for the inserts of a Table.
+inline QStringList cols(std::initializer_list<const char*> names)
+{
+    QStringList l;
+    for (const char* n : names)
+        l << QString::fromLatin1(n);
+    return l;
+}
+
 // The rows written into one table.
 class Table {
 public:

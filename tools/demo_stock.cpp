@@ -14,13 +14,6 @@
 namespace mkdemo {
 
 namespace {
-QStringList cols(std::initializer_list<const char*> names)
-{
-    QStringList l;
-    for (const char* n : names)
-        l << QLatin1String(n);
-    return l;
-}
 
 struct Material {
     QString code, name, unit;
