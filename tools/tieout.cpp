@@ -3,6 +3,7 @@
 //
 //   tieout --source S --destination D [--from 01.01.2021] [--to 31.12.2021]
 //          [--source-charset SET] [--destination-charset SET] [--preflight] [--csv FILE] [--pdf FILE]
+//          [--copied CUTOFF | --deletion-only CUTOFF]
 //
 // SET names the character set a NONE database's texts are in (WIN1250, ...),
 // as psbatch takes it; without it such a database is refused.
@@ -18,6 +19,8 @@
 //
 // --preflight prints the check before an opening instead ("stop: ...",
 // "warn: ...", "info: ...", then its totals); exit 1 when a line is "stop".
+// --copied checks a destination copied from last year, deleted up to CUTOFF
+// after the opening; --deletion-only one whose opening is in place already.
 // --csv writes the tie-out's rows to FILE, --pdf one report with both
 // database names, the period, the time, the operator, the check's lines and
 // the tie-out.
@@ -51,6 +54,8 @@ struct Options {
     QString sourceCharset = QStringLiteral("detect");
     QString destinationCharset = QStringLiteral("detect");
     bool preflight = false;
+    QString copied;       // the cut-off of a copied year
+    bool deletionOnly = false;
     QString csv;
     QString pdf;
 };
@@ -72,7 +77,7 @@ int usage(const QString& why)
     err() << "tieout: " << why << "\n"
           << "usage: tieout --source S --destination D [--from dd.mm.yyyy] [--to dd.mm.yyyy] "
              "[--source-charset SET] [--destination-charset SET] [--preflight]"
-             " [--csv FILE] [--pdf FILE]\n";
+             " [--csv FILE] [--pdf FILE] [--copied CUTOFF | --deletion-only CUTOFF]\n";
     err().flush();
     return 2;
 }
@@ -101,7 +106,10 @@ std::optional<Options> parse(const QStringList& args, QString& why)
             target = &o.sourceCharset;
         else if (a == QLatin1String("--destination-charset"))
             target = &o.destinationCharset;
-        else if (a == QLatin1String("--csv"))
+        else if (a == QLatin1String("--copied") || a == QLatin1String("--deletion-only")) {
+            o.deletionOnly = a == QLatin1String("--deletion-only");
+            target = &o.copied;
+        } else if (a == QLatin1String("--csv"))
             target = &o.csv;
         else if (a == QLatin1String("--pdf"))
             target = &o.pdf;
@@ -156,7 +164,7 @@ void release(db::Connection& c, db::Transaction& t) noexcept
     }
 }
 
-int run(const Options& o, db::DateTime first, db::DateTime last)
+int run(const Options& o, db::DateTime first, db::DateTime last, const reconcile::Opening& opening)
 {
     const db::ConnectionParams params = db::ConnectionSettings::load().params();
     db::Connection src(QStringLiteral("db1"), params);
@@ -180,7 +188,7 @@ int run(const Options& o, db::DateTime first, db::DateTime last)
         const reconcile::Period period{first, last};
         std::vector<reconcile::Finding> findings;
         if (o.preflight || !o.pdf.isEmpty())
-            findings = reconcile::preflight(src, tr1, dst, tr2, period);
+            findings = reconcile::preflight(src, tr1, dst, tr2, period, opening);
         if (o.preflight) {
             for (const QString& line : reconcile::preflightLines(findings))
                 out() << line << "\n";
@@ -248,5 +256,12 @@ int main(int argc, char** argv)
         return usage(QStringLiteral("not a date: %1").arg(o->to));
     if (*last < *first)
         return usage(QStringLiteral("the period ends before it starts"));
-    return run(*o, *first, *last);
+    reconcile::Opening opening;
+    if (!o->copied.isEmpty()) {
+        const std::optional<db::DateTime> cut = day(o->copied);
+        if (!cut)
+            return usage(QStringLiteral("not a date: %1").arg(o->copied));
+        opening = {o->deletionOnly ? reconcile::Opening::DeletionOnly : reconcile::Opening::Copied, *cut};
+    }
+    return run(*o, *first, *last, opening);
 }

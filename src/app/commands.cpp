@@ -141,6 +141,10 @@ std::vector<Command> makeCommands()
                                "unprocessed journal rows, stock without a price, warehouses, an opening order or key pairs the "
                                "destination already holds. Reads both databases over the period; writes nothing. Before step 2 of a "
                                "year opening.")},
+        Command{QStringLiteral("PreflightCopied"), QString(), QStringLiteral("Provera pre prenosa (kopija)"), reconcile::runCopiedPreflight,
+                QStringLiteral("The same check for a database copied from last year, deleted up to the cut-off in Form4.MaskEdit1: "
+                               "a cut-off other than the new year's first day, or one that deletes no order, is a stop line. Writes "
+                               "nothing; before a copied year's opening.")},
         cmd("Form2.Button2", "uredi", review::splitDocuments,
             "Splits last year's documents that carry several partner lines on one order into documents of their own. OK commits it on the source; a repair before the journal openings."),
         cmd("Form2.Button3", "fix", review::fixOrderBalance,

@@ -163,7 +163,8 @@ GuidedOpening::~GuidedOpening() = default;
 
 OpeningOptions GuidedOpening::options() const
 {
-    return {openItems_->isChecked(), fix_->isChecked(), copied_->isChecked()};
+    // "IOS za odabrani" in the main window takes both halves, as the script runs it.
+    return {openItems_->isChecked(), fix_->isChecked(), copied_->isChecked(), main_.checked(QStringLiteral("RadioButton2"))};
 }
 
 QString GuidedOpening::recordPath() const { return record_ ? record_->path() : QString(); }
@@ -209,6 +210,15 @@ void GuidedOpening::applyOptions()
     for (int i = 0; i < 4; ++i)
         main_.setText(QString::fromLatin1(limitNames[i]), limits_[i]->text());
     main_.setText(QStringLiteral("Form4.MaskEdit1"), cutOff_->text());
+    // The opening is dated on the new year's first day, the day after the period.
+    QString opened;
+    try {
+        opened = format::date(period().dayAfter());
+    } catch (const std::exception&) {
+        return; // start() refuses a period that is no date
+    }
+    main_.setText(QStringLiteral("dokform.MaskEdit1"), opened);
+    main_.setText(QStringLiteral("nalform.MaskEdit1"), opened);
 }
 
 void GuidedOpening::start()
@@ -221,11 +231,19 @@ void GuidedOpening::start()
                         .arg(cutOff_->text(), console::findControl(QStringLiteral("Form4.MaskEdit1"))->mask.form));
         return;
     }
+    try {
+        period();
+    } catch (const std::exception& e) {
+        main_.error(QString::fromUtf8(e.what()));
+        return;
+    }
     rebuildSteps();
     record_ = std::make_unique<RunRecord>(QStringLiteral("guided"));
     record_->setDatabases(main_.session().db1.databaseName(), main_.session().db2.databaseName());
     QStringList o;
     o << (openItems_->isChecked() ? QStringLiteral("open items") : QStringLiteral("partner balances"));
+    if (options().selectedAccount)
+        o << QStringLiteral("IOS za odabrani: the open items of the selected account");
     if (fix_->isChecked())
         o << QStringLiteral("fix PS %1/%2/%3/%4").arg(limits_[0]->text(), limits_[1]->text(), limits_[2]->text(), limits_[3]->text());
     if (copied_->isChecked())
@@ -290,7 +308,9 @@ void GuidedOpening::runFrom(int first)
         };
         QElapsedTimer clock;
         clock.start();
-        const bool ok = main_.run(step.handler, out);
+        const bool ok = main_.run(step.handler, out) && out.refusal().isEmpty();
+        if (!out.refusal().isEmpty())
+            error = out.refusal();
         r.milliseconds = clock.elapsed();
         r.ok = ok;
         r.error = ok ? QString() : (error.isEmpty() ? QStringLiteral("the main window is busy with another command") : error);
@@ -330,7 +350,10 @@ bool GuidedOpening::preflightAllows()
 {
     db::Session& s = main_.session();
     try {
-        findings_ = reconcile::preflight(s.db1, s.tr1, s.db2, s.tr2, period());
+        reconcile::Opening o;
+        if (copied_->isChecked())
+            o = {reconcile::Opening::Copied, format::parseDate(cutOff_->text())};
+        findings_ = reconcile::preflight(s.db1, s.tr1, s.db2, s.tr2, period(), o);
     } catch (const std::exception& e) {
         main_.error(QString::fromUtf8(e.what()));
         return false;

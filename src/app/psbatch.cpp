@@ -7,7 +7,8 @@
 // ?CONTROL, or --answer=ok|cancel. Output: the log lines, messages as
 // "[PS] text", every line of an error as "[PS error] text" (on standard
 // error too), other windows' lines prefixed with the window's name. Exit 0; 1 at the first error box (the destination's
-// uncommitted work is rolled back); 2 for a malformed command line or none.
+// uncommitted work is rolled back); 2 for a malformed command line or none;
+// 3 when the run ended (its work kept) but --tie-out finds differences.
 
 #include "app/commands.h"
 #include "app/runrecord.h"
@@ -21,6 +22,7 @@
 #include "db/settings.h"
 
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStringList>
 #include <cstdio>
 #include <optional>
@@ -44,7 +46,7 @@ struct Options {
 const char* const Usage =
     "usage: psbatch [--source NAME] [--destination NAME] [--source-charset SET] [--destination-charset SET] STEP...\n"
     "       psbatch --help | --list | --list-controls\n"
-    "       psbatch --year-opening-steps [open-items] [fix] [copied] [deletion]\n"
+    "       psbatch --year-opening-steps [open-items] [selected] [fix] [copied] [deletion]\n"
     "  NAME        server:path, or a path opened without a server\n"
     "  SET         the character set a NONE database's texts are in (WIN1250, ...), or detect\n"
     "  HANDLER     runs a command as a click would (Button7Click, BitBtn3Click, Form4.Button4Click)\n"
@@ -54,9 +56,11 @@ const char* const Usage =
     "  --list          every handler: handler, window, caption, tooltip (tab-separated)\n"
     "  --list-controls the controls a step may set: name, form, default (tab-separated)\n"
     "  --record    writes the run's steps, times and log to a file of the data folder\n"
-    "  --tie-out   with --record: the tie-out of both databases at the end of the run too\n"
-    "  --year-opening-steps  the handlers of a year opening, one a line (deletion: the\n"
-    "              deletion run after a copied year's opening)\n";
+    "  --tie-out   with --record: the tie-out of both databases at the end of the run too;\n"
+    "              its totals are printed, and a tie-out that differs exits 3\n"
+    "  --year-opening-steps  the handlers of a year opening, one a line (selected: the\n"
+    "              partner balances and the selected account's open items; deletion:\n"
+    "              the deletion run after a copied year's opening)\n";
 
 [[noreturn]] void usage(const QString& why = {})
 {
@@ -167,6 +171,8 @@ Options parse(const QStringList& args)
                     y.openItems = true;
                 else if (w == QLatin1String("fix"))
                     y.fix = true;
+                else if (w == QLatin1String("selected"))
+                    y.selectedAccount = true;
                 else if (w == QLatin1String("copied"))
                     y.copied = true;
                 else if (w == QLatin1String("deletion"))
@@ -340,8 +346,15 @@ int main(int argc, char** argv)
         }
         case Step::Run: {
             const app::Command& c = *app::findCommand(step.name);
+            // A command that refused to run ends the run as an error would.
+            auto refused = [&](console::Console& ran) {
+                if (ran.refusal().isEmpty())
+                    return false;
+                ran.error(QStringLiteral("%1 did not run: %2").arg(c.handler, ran.refusal()));
+                return true;
+            };
             if (!record) {
-                if (!app::runCommand(c, session, out))
+                if (!app::runCommand(c, session, out) || refused(out))
                     return fail();
                 break;
             }
@@ -357,7 +370,7 @@ int main(int argc, char** argv)
                 lines << l;
                 record->addLog(l);
             };
-            r.ok = app::runCommand(c, session, recorded);
+            r.ok = app::runCommand(c, session, recorded) && !refused(recorded);
             if (c.handler == QLatin1String("Preflight"))
                 record->setPreflight(lines);
             r.milliseconds = r.started.msecsTo(QDateTime::currentDateTime());
@@ -376,12 +389,18 @@ int main(int argc, char** argv)
             break;
     }
 
+    int differ = 0;
+    QStringList totals;
     try {
         // The tie-out of what the run leaves, read before the session ends.
         if (record && opt.tieOut && session.db1.isAttached() && session.db2.isAttached()) {
             const console::Period period = console::period(out, QString(), QString());
             const reconcile::Period p{period.first, period.last};
-            record->setTieOut(reconcile::tieOutLines(reconcile::tieOut(session.db1, session.tr1, session.db2, session.tr2, p)));
+            const reconcile::TieOut t = reconcile::tieOut(session.db1, session.tr1, session.db2, session.tr2, p);
+            const QStringList lines = reconcile::tieOutLines(t);
+            record->setTieOut(lines);
+            totals = lines.filter(QRegularExpression(QStringLiteral("^total ")));
+            differ = t.differences();
         }
         app::endSession(session);
     } catch (const std::exception& e) {
@@ -390,5 +409,13 @@ int main(int argc, char** argv)
         return 1;
     }
     writeRecord();
+    // The work is kept either way; a tie-out that differs is no success.
+    for (const QString& l : totals)
+        std::printf("tie-out: %s\n", l.toUtf8().constData());
+    std::fflush(stdout);
+    if (differ > 0) {
+        out.error(QStringLiteral("the tie-out differs: %1 lines, see %2").arg(differ).arg(record->path()));
+        return 3;
+    }
     return 0;
 }

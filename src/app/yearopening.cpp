@@ -16,7 +16,12 @@ std::vector<OpeningStep> openingSteps(const OpeningOptions& o)
         }
     for (const char* h : {"prepanaClick", "Button23Click", "Button27Click", "Button16Click", "Button17Click", "Button18Click"})
         add(h);
-    add(o.openItems ? "Button6Click" : "Button19Click");
+    if (o.selectedAccount) {
+        add("Button19Click");
+        add("Button6Click");
+    } else {
+        add(o.openItems ? "Button6Click" : "Button19Click");
+    }
     add("Button20Click");
     if (o.fix)
         add("Button25Click");

@@ -13,6 +13,9 @@ struct OpeningOptions {
     bool openItems = false; // "IOS" in place of the partner balances
     bool fix = false;       // "fix PS" before the last commit
     bool copied = false;    // destination copied from last year: no transfers, then the deletion run
+    // "IOS za odabrani": the partner balances of every other per-partner
+    // account and the open items of the selected one, both halves.
+    bool selectedAccount = false;
 };
 
 struct OpeningStep {
@@ -21,7 +24,8 @@ struct OpeningStep {
 };
 
 // The code-list transfers (each followed by "commit"), the preparations,
-// PS_DOK, ZAL, NAL i DNN, the partner balances or the open items, the
+// PS_DOK, ZAL, NAL i DNN, the partner balances or the open items (both for
+// the selected account's open items), the
 // account balances, "fix PS" when asked, "commit"; on a copied year no
 // transfers, and the deletion run ("Brisanje", "Potvrdi") after it.
 std::vector<OpeningStep> openingSteps(const OpeningOptions& o);

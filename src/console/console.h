@@ -22,6 +22,14 @@ public:
     virtual void message(const QString& text) = 0;
     // The modal error box captioned "PS".
     virtual void error(const QString& text) = 0;
+    // A command that refuses to run (a step before it was not done) says why
+    // in the information box; a run of several steps counts it as failed.
+    void refuse(const QString& text)
+    {
+        refused_ = text;
+        message(text);
+    }
+    const QString& refusal() const { return refused_; }
     // A modal question captioned "PS" with OK and Cancel; Cancel unless the
     // operator chooses OK.
     virtual ModalResult confirm(const QString& text) = 0;
@@ -64,6 +72,9 @@ public:
     virtual void rememberDatabase(const QString& row, const QString& name) { Q_UNUSED(row) Q_UNUSED(name) }
     // Asks the main window to close, as its close button does.
     virtual void requestClose() = 0;
+
+private:
+    QString refused_;
 };
 
 } // namespace console

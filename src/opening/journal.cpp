@@ -258,7 +258,7 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
         linkBase = integerField(c, QStringLiteral("Edit7"));
         linkId = integerField(c, QStringLiteral("Edit8"));
     } catch (const db::AppError&) {
-        c.message(QStringLiteral("Mora postojati dokument na nalogu."));
+        c.refuse(QStringLiteral("Mora postojati dokument na nalogu."));
         return;
     }
     const bool byWorkUnit = c.checked(QStringLiteral("CheckBox2"));

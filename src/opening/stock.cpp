@@ -767,7 +767,7 @@ void createStockOpening(db::Session& s, console::Console& c)
         documentBase = integerField(c, QStringLiteral("Edit3"));
         documentId = integerField(c, QStringLiteral("Edit4"));
     } catch (const db::AppError&) {
-        c.message(QStringLiteral("morate imati dokument pocetnog stanja."));
+        c.refuse(QStringLiteral("morate imati dokument pocetnog stanja."));
         return;
     }
     Query& stock = zal2(s);

@@ -9,6 +9,7 @@
 
 #include <QHash>
 #include <QMap>
+#include <QSet>
 #include <cmath>
 
 namespace reconcile {
@@ -67,8 +68,8 @@ const QString AllCodeRows = QStringLiteral("select SIF_BAZA, SIF_ID, SIF_SIFRA f
 
 class Check {
 public:
-    Check(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db::Transaction& tr2, const Period& p)
-        : src_(src), tr1_(tr1), dst_(dst), tr2_(tr2), period_(p)
+    Check(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db::Transaction& tr2, const Period& p, const Opening& o)
+        : src_(src), tr1_(tr1), dst_(dst), tr2_(tr2), period_(p), opening_(o)
     {
     }
 
@@ -81,6 +82,8 @@ public:
         subanalyticFlags();
         unprocessedRows();
         stock();
+        periodOrders();
+        cutOff();
         openingOrders();
         return std::move(found_);
     }
@@ -297,32 +300,140 @@ private:
         }
     }
 
-    // A destination copied from last year still holds last year's opening
-    // order, which the deletion run removes; one dated after the period means
-    // the new year is opened already, and a second opening would double it.
+    QString periodText() const { return format::date(period_.first) + QStringLiteral("–") + format::date(period_.last); }
+    bool copied() const { return opening_.run != Opening::NewYear; }
+
+    // The source is the year being closed: with no order in the period but
+    // orders of other dates the period is not its year. A new year's
+    // destination holds no order of the period: one that does is last
+    // year's database, or a copy of it opened without its deletion run.
+    void periodOrders()
+    {
+        const QHash<QString, db::Value> inPeriod{{QStringLiteral("PRVI"), period_.first}, {QStringLiteral("DRUGI"), period_.lastSecond()}};
+        const QString count = QStringLiteral("select count(*), min(NAL_DATUM), max(NAL_DATUM) from NALOZI ");
+        Rows in(src_, tr1_, count + QStringLiteral("where NAL_DATUM >= :PRVI and NAL_DATUM <= :DRUGI"), inPeriod);
+        if (in.cell(0, 0).toInt() == 0) {
+            Rows all(src_, tr1_, count + QStringLiteral("where NAL_DATUM is not null"));
+            if (all.cell(0, 0).toInt() > 0)
+                add(Level::Stop, "period", periodText(), QString::number(all.cell(0, 0).toInt()),
+                    QStringLiteral("the source holds no order in the period %1, but %2 orders of %3–%4: name the period being closed "
+                                   "(MaskEdit1, MaskEdit2)")
+                        .arg(periodText())
+                        .arg(all.cell(0, 0).toInt())
+                        .arg(format::date(all.cell(0, 1).toDateTime()), format::date(all.cell(0, 2).toDateTime())));
+        }
+        if (copied())
+            return;
+        Rows there(dst_, tr2_, count + QStringLiteral("where NAL_DATUM >= :PRVI and NAL_DATUM <= :DRUGI and NAL_TIP_NALOGA <> 0"), inPeriod);
+        if (const int orders = there.cell(0, 0).toInt(); orders > 0)
+            add(Level::Stop, "period", periodText(), QString::number(orders),
+                QStringLiteral("the destination holds %1 orders of the period %2: is it last year's database? A copy of last year is "
+                               "opened as a copied year, with the deletion run after it (scripts/year-opening --delete)")
+                    .arg(orders)
+                    .arg(periodText()));
+    }
+
+    // A copy of last year is deleted up to the new year's first day: a later
+    // cut-off deletes the new year's own work, an earlier one keeps last
+    // year's beside the opening, and one that deletes no order is no copy.
+    void cutOff()
+    {
+        if (!copied())
+            return;
+        const db::DateTime first = period_.dayAfter(), cut = opening_.cutOff;
+        const QString cutText = format::date(cut), firstText = format::date(first);
+        auto between = [this](const char* table, const char* column, db::DateTime from, db::DateTime to) {
+            Rows r(dst_, tr2_,
+                   QStringLiteral("select count(*) from %1 where %2 >= :OD and %2 < :DO").arg(QString::fromLatin1(table), QString::fromLatin1(column)),
+                   {{QStringLiteral("OD"), from}, {QStringLiteral("DO"), to}});
+            return r.cell(0, 0).toInt();
+        };
+        if (cut != first) {
+            const bool late = first < cut;
+            const int orders = late ? between("NALOZI", "NAL_DATUM", first, cut) : between("NALOZI", "NAL_DATUM", cut, first);
+            const int documents = late ? between("DOKUMENTI", "DOK_DATUM", first, cut) : between("DOKUMENTI", "DOK_DATUM", cut, first);
+            add(Level::Stop, "cut-off", cutText, QString::number(orders),
+                late ? QStringLiteral("the cut-off %1 is after the new year's first day %2: %3 orders and %4 documents of the new year "
+                                      "would be deleted")
+                           .arg(cutText, firstText)
+                           .arg(orders)
+                           .arg(documents)
+                     : QStringLiteral("the cut-off %1 is before the new year's first day %2: %3 orders and %4 documents of last year "
+                                      "would be kept beside the opening")
+                           .arg(cutText, firstText)
+                           .arg(orders)
+                           .arg(documents));
+            return;
+        }
+        // With the opening in place, an empty past is a deletion run done already.
+        Rows before(dst_, tr2_,
+                    QStringLiteral("select (select count(*) from NALOZI where NAL_DATUM < :DO), "
+                                   "(select count(*) from NALOZI where NAL_TIP_NALOGA = 0 and NAL_DATUM >= :DO and NAL_DATUM < :POSLE) "
+                                   "from RDB$DATABASE"),
+                    {{QStringLiteral("DO"), cut}, {QStringLiteral("POSLE"), db::DateTime::fromTicks(cut.ticks() + db::DateTime::TicksPerDay)}});
+        if (before.cell(0, 0).toInt() == 0 && before.cell(0, 1).toInt() == 0)
+            add(Level::Stop, "cut-off", cutText, QStringLiteral("0"),
+                QStringLiteral("the cut-off %1 deletes no order: the destination holds none dated before it, so it is no copy of last "
+                               "year; a new year is opened without the deletion run")
+                    .arg(cutText));
+    }
+
+    // The new year's opening order is dated on its first day: one there means
+    // the new year is opened already, and a second opening would double it
+    // (the deletion alone keeps it). A copy of last year still holds last
+    // year's opening order, the source's own, which the deletion run removes.
+    // Any other opening order (one the source lacks, dated in the period or
+    // later) was written by an earlier opening.
     void openingOrders()
     {
+        QSet<KeyPair> lastYears;
+        {
+            Rows s(src_, tr1_, QStringLiteral("select NAL_BAZA, NAL_ID from NALOZI where NAL_TIP_NALOGA = 0"));
+            for (int r = 0; r < s.count(); ++r)
+                lastYears.insert(s.key(r, 0));
+        }
         Rows o(dst_, tr2_,
                QStringLiteral("select NAL_BAZA, NAL_ID, NAL_BROJ, NAL_DATUM, "
                               "(select sum(coalesce(DNE_DUGUJE, 0)) from DOKUMENTINANALOGU "
                               " inner join DNEVNIK on (DNE_DNN_BAZA = DNN_BAZA and DNE_DNN_ID = DNN_ID) "
                               " where DNN_NALOG_BAZA = NAL_BAZA and DNN_NALOG_ID = NAL_ID) "
                               "from NALOZI where NAL_TIP_NALOGA = 0 order by NAL_BAZA, NAL_ID"));
+        const db::DateTime first = period_.dayAfter();
+        int kept = 0;
         for (int r = 0; r < o.count(); ++r) {
+            const KeyPair k = o.key(r, 0);
             const QString number = db::trimBlanks(o.text(r, 2));
             const QString debit = format::amount(o.cell(r, 4).toDouble());
             const bool dated = !o.cell(r, 3).isNull();
-            const QString date = dated ? format::date(o.cell(r, 3).toDateTime()) : QStringLiteral("no date");
-            if (dated && o.cell(r, 3).toDateTime() < period_.dayAfter())
-                add(Level::Info, "opening order", keyText(o.key(r, 0)), debit,
-                    QStringLiteral("the destination holds last year's opening order %1 (%2) of %3, debit %4: the deletion run removes it")
-                        .arg(number, keyText(o.key(r, 0)), date, debit));
-            else
-                add(Level::Stop, "opening order", keyText(o.key(r, 0)), debit,
-                    QStringLiteral("the destination already holds opening order %1 (%2) of %3, debit %4: a second opening would count "
-                                   "everything twice")
-                        .arg(number, keyText(o.key(r, 0)), date, debit));
+            const db::DateTime day = dated ? o.cell(r, 3).toDateTime().dateOnly() : db::DateTime{};
+            const QString date = dated ? format::date(day) : QStringLiteral("no date");
+            const QString order = QStringLiteral("opening order %1 (%2) of %3, debit %4").arg(number, keyText(k), date, debit);
+            if (dated && day < first && lastYears.contains(k)) {
+                if (copied())
+                    add(Level::Info, "opening order", keyText(k), debit,
+                        QStringLiteral("the destination holds last year's %1: the deletion run removes it").arg(order));
+                else
+                    add(Level::Stop, "opening order", keyText(k), debit,
+                        QStringLiteral("the destination holds last year's %1, as the source does: is it a copy of last year? A copied "
+                                       "year is opened with the deletion run after it (scripts/year-opening --delete)")
+                            .arg(order));
+            } else if (opening_.run == Opening::DeletionOnly && dated && day == first && kept++ == 0) {
+                add(Level::Info, "opening order", keyText(k), debit,
+                    QStringLiteral("the destination holds this period's %1: the deletion run keeps it").arg(order));
+            } else if (dated && day < first) {
+                add(Level::Stop, "opening order", keyText(k), debit,
+                    QStringLiteral("the destination holds an %1, which the source does not hold: an earlier opening dated in the "
+                                   "period? A second opening would count everything twice")
+                        .arg(order));
+            } else {
+                add(Level::Stop, "opening order", keyText(k), debit,
+                    QStringLiteral("the destination already holds %1: a second opening would count everything twice").arg(order));
+            }
         }
+        if (opening_.run == Opening::DeletionOnly && kept == 0)
+            add(Level::Stop, "opening order", format::date(first), QStringLiteral("0"),
+                QStringLiteral("the destination holds no opening order of %1: the deletion alone is run after the opening")
+                    .arg(format::date(first)));
     }
 
     db::Connection& src_;
@@ -330,15 +441,16 @@ private:
     db::Connection& dst_;
     db::Transaction& tr2_;
     Period period_;
+    Opening opening_;
     std::vector<Finding> found_;
 };
 
 } // namespace
 
 std::vector<Finding> preflight(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db::Transaction& tr2,
-                               const Period& period)
+                               const Period& period, const Opening& opening)
 {
-    return Check(src, tr1, dst, tr2, period).run();
+    return Check(src, tr1, dst, tr2, period, opening).run();
 }
 
 QStringList preflightLines(const std::vector<Finding>& findings)
@@ -353,13 +465,22 @@ QStringList preflightLines(const std::vector<Finding>& findings)
     return lines;
 }
 
-void runPreflight(db::Session& s, console::Console& c)
+namespace {
+void logPreflight(db::Session& s, console::Console& c, const Opening& o)
 {
     const console::Period period = console::period(c, QString(), QString());
     const Period p{period.first, period.last};
     c.log(QStringLiteral("Provera pre prenosa: %1 - %2").arg(format::date(p.first), format::date(p.last)));
-    for (const QString& line : preflightLines(preflight(s.db1, s.tr1, s.db2, s.tr2, p)))
+    for (const QString& line : preflightLines(preflight(s.db1, s.tr1, s.db2, s.tr2, p, o)))
         c.log(line);
+}
+} // namespace
+
+void runPreflight(db::Session& s, console::Console& c) { logPreflight(s, c, {}); }
+
+void runCopiedPreflight(db::Session& s, console::Console& c)
+{
+    logPreflight(s, c, {Opening::Copied, format::parseDate(c.text(QStringLiteral("Form4.MaskEdit1")))});
 }
 
 } // namespace reconcile

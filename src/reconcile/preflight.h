@@ -31,13 +31,23 @@ struct Finding {
     QString text;    // the whole sentence
 };
 
+// What is opened: a new year, or a copy of last year whose previous year the
+// deletion run removes, after the opening or, the opening being in place
+// already, alone. A copy is deleted up to its cut-off date.
+struct Opening {
+    enum Run { NewYear, Copied, DeletionOnly } run = NewYear;
+    db::DateTime cutOff = {}; // copied and deletion only
+};
+
 std::vector<Finding> preflight(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db::Transaction& tr2,
-                               const Period& period);
+                               const Period& period, const Opening& opening = {});
 
 // "stop: ..." one per finding, then the count per level.
 QStringList preflightLines(const std::vector<Finding>& findings);
 
 // The command: the period from the window's period fields, the lines into the log.
 void runPreflight(db::Session& s, console::Console& c);
+// The same for a copied year, its cut-off from the deletion window's date field.
+void runCopiedPreflight(db::Session& s, console::Console& c);
 
 } // namespace reconcile

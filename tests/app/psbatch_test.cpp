@@ -61,6 +61,13 @@ TEST(Psbatch, FirstErrorRollsBackTheDestinationAndExitsOne)
     r = psbatch({QStringLiteral("--destination"), dst.path(), QStringLiteral("ZeltaDBGrid1=3"), QStringLiteral("Button37Click")});
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.out.size(), 1);
+
+    // A command that refuses to run without its earlier step ends the run so
+    // too: its message, then the error line naming it, and no later step.
+    r = psbatch({QStringLiteral("--destination"), dst.path(), QStringLiteral("Button20Click"), QStringLiteral("Button37Click")});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, (QStringList{QStringLiteral("[PS] Mora postojati dokument na nalogu."),
+                                  QStringLiteral("[PS error] Button20Click did not run: Mora postojati dokument na nalogu.")}));
 }
 
 TEST(Psbatch, MalformedStepsRunNothingAndExitTwo)

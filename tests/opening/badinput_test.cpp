@@ -180,6 +180,11 @@ void check(const Case& k)
 
 QString notADate(const QString& text) { return QStringLiteral("'%1' is not a valid date and time").arg(text); }
 QString notAnInteger(const QString& text) { return QStringLiteral("'%1' is not a valid integer value").arg(text); }
+// An empty hand-over field names itself and the steps that fill it.
+QString emptyHandOver(const QString& field)
+{
+    return QStringLiteral("%1 is empty: PS_DOK hands over Edit3 and Edit4, NAL i DNN Edit5 to Edit8; run them first").arg(field);
+}
 
 // The full stock opening with its zero-quantity rows and its stock check.
 const std::vector<std::pair<const char*, const char*>> CheckedFullStock = {{"CheckBox1", "1"}, {"CheckBox6", "1"}};
@@ -250,11 +255,11 @@ TEST(BadInput, AnIntegerFieldThatDoesNotConvertEndsTheCommandBeforeItWritesAnyth
         // One warehouse: G1 is made in this year on the way, the warehouse is needed only after it.
         {"Button17Click", "Edit11", QStringLiteral("x"), Ends::ErrorBox, notAnInteger(QStringLiteral("x")), QStringLiteral("10"), true,
          OneWarehouse},
-        {"Button19Click", "Edit3", QString(), Ends::ErrorBox, notAnInteger(QString()), QStringLiteral("0"), true},
+        {"Button19Click", "Edit3", QString(), Ends::ErrorBox, emptyHandOver(QStringLiteral("Edit3")), QStringLiteral("0"), true},
         {"Button19Click", "Edit6", QStringLiteral("abc"), Ends::ErrorBox, notAnInteger(QStringLiteral("abc")), QStringLiteral("20"), true},
         {"Button20Click", "Edit8", QStringLiteral("3 0"), Ends::Message, QStringLiteral("Mora postojati dokument na nalogu."),
          QStringLiteral("30"), true},
-        {"Button6Click", "Edit6", QString(), Ends::ErrorBox, notAnInteger(QString()), QStringLiteral("20"), true},
+        {"Button6Click", "Edit6", QString(), Ends::ErrorBox, emptyHandOver(QStringLiteral("Edit6")), QStringLiteral("20"), true},
         {"Button25Click", "Edit17", QStringLiteral("x"), Ends::ErrorBox, notAnInteger(QStringLiteral("x")), QStringLiteral("5"), true},
         // The adding limits are needed only after the rounding.
         {"Button25Click", "Edit19", QStringLiteral("abc"), Ends::ErrorBox, notAnInteger(QStringLiteral("abc")), QString(), true, rounding},

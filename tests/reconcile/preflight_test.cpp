@@ -54,6 +54,24 @@ QString received(const char* price)
         .arg(QString::fromLatin1(price));
 }
 
+// An order of the type given (0: an opening order "00") on the day given.
+QString order(int id, int type, const char* day)
+{
+    return QStringLiteral("insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) values (0, %1, %2, '%3', '%4', 'N')")
+        .arg(id)
+        .arg(type)
+        .arg(type == 0 ? QStringLiteral("00") : QStringLiteral("1"), QString::fromLatin1(day));
+}
+
+// A copy of last year, deleted up to the day given (the new year's first day
+// is 01.01.2022); made into the check's input when the case runs.
+struct Copy {
+    reconcile::Opening::Run run = reconcile::Opening::NewYear;
+    int year = 0, month = 0, day = 0;
+    reconcile::Opening opening() const { return {run, run == reconcile::Opening::NewYear ? db::DateTime{} : db::DateTime::fromDate(QDate(year, month, day))}; }
+};
+Copy copied(int year, int month, int day, reconcile::Opening::Run run = reconcile::Opening::Copied) { return {run, year, month, day}; }
+
 QStringList statements(const QStringList& parts)
 {
     QStringList sql;
@@ -69,6 +87,7 @@ struct Case {
     QStringList source;
     QStringList destination;
     std::set<Line> expected;
+    Copy copy = {};
 };
 
 void PrintTo(const Case& c, std::ostream* os) { *os << c.what; }
@@ -131,9 +150,48 @@ const Case Cases[] = {
      {warehouse(131, "M1"), good(30, "R1")},
      {line(Level::Stop, "warehouse", "M1", "5.00")}},
     {"last year's opening order in a copied destination",
+     {order(120, 0, "2021-01-01")},
+     {order(120, 0, "2021-01-01")},
+     {line(Level::Info, "opening order", "0/120", "0.00")},
+     copied(2022, 1, 1)},
+    {"a copy of last year opened as a new year",
+     {order(120, 0, "2021-01-01"), order(20, 1, "2021-03-15")},
+     {order(120, 0, "2021-01-01"), order(20, 1, "2021-03-15")},
+     {line(Level::Stop, "opening order", "0/120", "0.00"), line(Level::Stop, "period", "01.01.2021–31.12.2021", "1")}},
+    {"an opening order the source lacks, dated in the period",
      {},
-     {QStringLiteral("insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) values (0, 120, 0, '00', '2021-01-01', 'PS')")},
-     {line(Level::Info, "opening order", "0/120", "0.00")}},
+     {order(130, 0, "2021-01-01")},
+     {line(Level::Stop, "opening order", "0/130", "0.00")},
+     copied(2022, 1, 1)},
+    {"a source whose orders lie outside the period",
+     {order(20, 1, "2022-03-15"), order(21, 1, "2022-05-15")},
+     {},
+     {line(Level::Stop, "period", "01.01.2021–31.12.2021", "2")}},
+    {"a copy deleted up to a day after the new year's first",
+     {},
+     {order(20, 1, "2021-03-15"), order(21, 1, "2022-01-10"), order(22, 1, "2022-02-01")},
+     {line(Level::Stop, "cut-off", "01.02.2022", "1")},
+     copied(2022, 2, 1)},
+    {"a copy deleted up to a day before the new year's first",
+     {},
+     {order(20, 1, "2021-03-15"), order(21, 1, "2020-12-31")},
+     {line(Level::Stop, "cut-off", "01.01.2021", "1")},
+     copied(2021, 1, 1)},
+    {"a copy whose cut-off deletes no order",
+     {},
+     {order(21, 1, "2022-01-10")},
+     {line(Level::Stop, "cut-off", "01.01.2022", "0")},
+     copied(2022, 1, 1)},
+    {"the deletion alone, the period's opening in place",
+     {},
+     {order(20, 1, "2021-03-15"), order(120, 0, "2022-01-01")},
+     {line(Level::Info, "opening order", "0/120", "0.00")},
+     copied(2022, 1, 1, reconcile::Opening::DeletionOnly)},
+    {"the deletion alone with no opening of the period",
+     {},
+     {order(20, 1, "2021-03-15")},
+     {line(Level::Stop, "opening order", "01.01.2022", "0")},
+     copied(2022, 1, 1, reconcile::Opening::DeletionOnly)},
     {"a warehouse with stock a destination holding warehouses lacks",
      {good(30, "R1"), warehouse(31, "M1"), received("2")},
      {warehouse(32, "M2"), good(30, "R1")},
@@ -155,7 +213,7 @@ TEST_P(PreflightCase, FindsWhatTheFixtureHolds)
     testdb::Session src(source.path());
     testdb::Session dst(destination.path());
     const reconcile::Period period{db::DateTime::fromDate(QDate(2021, 1, 1)), db::DateTime::fromDate(QDate(2021, 12, 31))};
-    const std::vector<reconcile::Finding> found = reconcile::preflight(src.db, src.tr, dst.db, dst.tr, period);
+    const std::vector<reconcile::Finding> found = reconcile::preflight(src.db, src.tr, dst.db, dst.tr, period, c.copy.opening());
     std::set<Line> got;
     QString text;
     for (const reconcile::Finding& f : found) {
@@ -203,11 +261,11 @@ TEST(Preflight, FindsNothingOnACleanDemoYear)
         return !out.filter(nothing).isEmpty();
     };
     for (const char* destination : {"destination.fdb", "copied.fdb"}) {
-        const testdb::ProgramRun r = testdb::runProgram(
-            QStringLiteral(TIEOUT),
-            {QStringLiteral("--preflight"), QStringLiteral("--source"), source, QStringLiteral("--destination"),
-             demo + QLatin1Char('/') + QString::fromLatin1(destination)},
-            60000, cLocale());
+        QStringList args{QStringLiteral("--preflight"), QStringLiteral("--source"), source, QStringLiteral("--destination"),
+                         demo + QLatin1Char('/') + QString::fromLatin1(destination)};
+        if (QByteArray(destination) == "copied.fdb")
+            args << QStringLiteral("--copied") << QStringLiteral("01.01.2022");
+        const testdb::ProgramRun r = testdb::runProgram(QStringLiteral(TIEOUT), args, 60000, cLocale());
         EXPECT_EQ(r.status, 0) << destination << r.err.toStdString();
         EXPECT_TRUE(clean(r.out)) << destination << "\n" << r.out.join(QLatin1Char('\n')).toStdString();
     }

@@ -237,7 +237,8 @@ std::unique_ptr<Opened> openYear(const QString& source, const QString& destinati
     QStringList script{QStringLiteral(YEAR_OPENING)};
     for (const QString& o : options)
         script << o.section(QLatin1Char('='), 0, 0) << o.section(QLatin1Char('='), 1);
-    y->opening = run(QStringLiteral("bash"), script + QStringList{y->file("source.fdb"), y->file("destination.fdb")});
+    y->opening = run(QStringLiteral("bash"), script + QStringList{y->file("source.fdb"), y->file("destination.fdb"),
+                                                                 QStringLiteral("MaskEdit1=01.01.2021"), QStringLiteral("MaskEdit2=31.12.2021")});
     y->tieout = run(QStringLiteral(TIEOUT), QStringList{QStringLiteral("--source"), y->file("source.fdb"), QStringLiteral("--destination"),
                                                         y->file("destination.fdb")} + options);
     return y;
@@ -324,7 +325,8 @@ TEST(OpeningAcrossCharsets, NoneSourceWithoutItsSetIsRefusedBeforeAnythingIsWrit
     const auto codeRows = [&] { return testdb::rawColumn(destination, QStringLiteral("UTF8"), QStringLiteral("select count(*) || '' from SIFRE")); };
     const QList<QByteArray> rowsBefore = codeRows();
 
-    const Outcome opening = run(QStringLiteral("bash"), {QStringLiteral(YEAR_OPENING), source, destination});
+    const Outcome opening = run(QStringLiteral("bash"), {QStringLiteral(YEAR_OPENING), source, destination,
+                                                         QStringLiteral("MaskEdit1=01.01.2021"), QStringLiteral("MaskEdit2=31.12.2021")});
     EXPECT_EQ(opening.status, 1);
     const QString refusal = QStringLiteral("The source database %1 has the character set NONE: its texts are bytes").arg(source);
     const QString shown = opening.out.join(QLatin1Char('\n'));

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
-# scripts/year-opening runs the pre-flight check first: a destination that
-# holds this period's opening already is refused with the stop line and
-# nothing written, unless --force is given.
+# scripts/year-opening refuses before anything is written: a command line
+# that names no period or another opening date (exit 2), and the pre-flight
+# check's stop lines (exit 1): a destination opened already, last year's
+# database as the destination, a copied year's cut-off that is not the new
+# year's first day. It opens a year other than 2021 on the day after its
+# period, and after a deletion run that did not happen runs the deletion alone.
 # opening_gate_test.sh MKDEMO PSBATCH TIEOUT
 set -euo pipefail
 mkdemo=$1
@@ -9,38 +12,100 @@ export PSBATCH=$2 TIEOUT=$3
 here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+export XDG_DATA_HOME=$work/data # the run records go here
 fail() { echo "FAIL: $*" >&2; exit 1; }
 count() { echo "select count(*) from $2;" | isql-fb -q "$1" | awk 'NF==1 && $1 ~ /^[0-9]+$/ {print $1}'; }
+opening() { bash "$here/scripts/year-opening" "$@"; }
 
 "$mkdemo" --size small --seed 3 "$work/demo" >/dev/null
-dst=$work/demo/destination.fdb
+src=$work/demo/source.fdb dst=$work/demo/destination.fdb copy=$work/demo/copied.fdb
+cp "$dst" "$work/demo/empty.fdb"
+period=(MaskEdit1=01.01.2021 MaskEdit2=31.12.2021)
+
+# Misfits: exit 2 with the reason, before any step.
+while IFS='|' read -r want args; do
+  status=0
+  # shellcheck disable=SC2086 # the arguments are words
+  opening $args > "$work/out.log" 2>&1 || status=$?
+  [ "$status" = 2 ] || fail "$args gave exit $status"
+  grep -qF -- "$want" "$work/out.log" || fail "$args: no \"$want\" in: $(head -n 3 "$work/out.log")"
+done <<EOF
+name the period being closed: MaskEdit1=dd.mm.yyyy MaskEdit2=dd.mm.yyyy|$src $dst
+name the period being closed|$src $dst MaskEdit2=31.12.2021
+dokform.MaskEdit1=01.01.2021 is not the new year's first day 01.01.2022, the day after MaskEdit2=31.12.2021|$src $dst ${period[*]} dokform.MaskEdit1=01.01.2021
+year-opening: --delete needs a date (dd.mm.yyyy)|--delete
+year-opening: --source-charset needs a character set|--source-charset
+the cut-off 02.01.2022 is not the new year's first day 01.01.2022|--force --delete 02.01.2022 $src $copy ${period[*]}
+EOF
+[ "$(count "$copy" NALOZI)" -gt 1 ] || fail "the copied year holds no orders of last year"
+orders=$(count "$copy" NALOZI)
+
+# Refused by the check: exit 1, the stop line, nothing written.
+stopped() { # what, stop line, then the arguments
+  local what=$1 want=$2 status=0
+  shift 2
+  opening "$@" > "$work/out.log" 2> "$work/err.log" || status=$?
+  [ "$status" = 1 ] || fail "$what gave exit $status"
+  for f in out err; do
+    grep -qF -- "stop: $want" "$work/$f.log" || fail "$what: the stop line is not in the $f stream: $(head -n 3 "$work/$f.log")"
+  done
+  ! grep -q '^Gotovi komitenti\|^\[PS\]' "$work/out.log" || fail "$what: a command ran after the stop line"
+}
+n=$(count "$src" "NALOZI where NAL_TIP_NALOGA <> 0 and NAL_DATUM >= '2021-01-01' and NAL_DATUM < '2022-01-01'")
+stopped "last year's database as the destination" "the destination holds $n orders of the period 01.01.2021–31.12.2021: is it last year's database?" \
+  "$work/demo/empty.fdb" "$src" "${period[@]}"
+[ "$(count "$src" "NALOZI where NAL_DATUM >= '2022-01-01'")" = 0 ] || fail "the refused run wrote into last year's database"
+n=$(count "$copy" "NALOZI where NAL_DATUM >= '2022-01-01' and NAL_DATUM < '2022-02-01'")
+stopped "a cut-off a month late" "the cut-off 01.02.2022 is after the new year's first day 01.01.2022: $n orders and " \
+  --delete 01.02.2022 "$src" "$copy" "${period[@]}"
+grep -q "^year-opening: give the new year's first day as the cut-off: --delete 01.01.2022" "$work/out.log" || fail "no word on the cut-off to give"
+stopped "a cut-off a year early" "the cut-off 01.01.2021 is before the new year's first day 01.01.2022: " --delete 01.01.2021 "$src" "$copy" "${period[@]}"
+[ "$(count "$copy" NALOZI)" = "$orders" ] || fail "a refused cut-off changed the copied year"
+
 # The new year's opening order, as a first opening leaves it.
 echo "insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS)
       values (0, 999999, 0, '00', '2022-01-01', 'PS'); commit;" | isql-fb -q "$dst"
 codes=$(count "$dst" SIFRE)
-
-# Refused: exit 1, the stop line in the log and on standard error, nothing written.
-status=0
-bash "$here/scripts/year-opening" "$work/demo/source.fdb" "$dst" > "$work/out.log" 2> "$work/err.log" || status=$?
-[ "$status" = 1 ] || fail "a destination opened already gave exit $status"
-for f in out err; do
-  grep -q '^stop: the destination already holds opening order 00 (0/999999) of 01.01.2022' "$work/$f.log" \
-    || fail "the stop line is not in the $f stream: $(head -n 3 "$work/$f.log")"
-  grep -q -- '--force' "$work/$f.log" || fail "the $f stream does not name --force"
-done
-! grep -q '^Gotovi komitenti\|^\[PS\]' "$work/out.log" || fail "a command ran after the stop line"
+stopped "a destination opened already" "the destination already holds opening order 00 (0/999999) of 01.01.2022" "$src" "$dst" "${period[@]}"
+grep -q "^year-opening: the destination holds this period's opening already; nothing was written$" "$work/out.log" \
+  || fail "the refusal does not say the destination is opened: $(tail -n 1 "$work/out.log")"
+! grep -q -- '--force' "$work/out.log" || fail "forcing a second opening is offered"
 [ "$(count "$dst" SIFRE)" = "$codes" ] || fail "the refused run wrote code rows"
 [ "$(count "$dst" NALOZI)" = 1 ] || fail "the refused run wrote an order"
-
 # The period the controls name is the one checked.
 status=0
-bash "$here/scripts/year-opening" "$work/demo/source.fdb" "$dst" MaskEdit1=01.01.2021 MaskEdit2=30.06.2021 > "$work/out.log" 2>&1 || status=$?
+opening "$src" "$dst" MaskEdit1=01.01.2021 MaskEdit2=30.06.2021 > "$work/out.log" 2>&1 || status=$?
 [ "$status" = 1 ] || fail "the named period gave exit $status"
 
-# --force runs the opening all the same.
-bash "$here/scripts/year-opening" --force "$work/demo/source.fdb" "$dst" > "$work/forced.log" 2>&1 \
+# --force runs the opening all the same; its order is the second, which the
+# tie-out's totals show.
+opening --force "$src" "$dst" "${period[@]}" > "$work/forced.log" 2>&1 \
   || fail "the forced opening stopped: $(grep '^\[PS error\]' "$work/forced.log" | head -n 1)"
 grep -q '^Gotovo: PS konta sintetike\.$' "$work/forced.log" || fail "the forced opening did not reach the account balances"
-! grep -q 'the pre-flight check stops this opening' "$work/forced.log" || fail "the forced opening was stopped by the check"
+grep -q '^tie-out: total opening orders: 2, ' "$work/forced.log" || fail "the tie-out's totals are not printed"
 [ "$(count "$dst" NALOZI)" = 2 ] || fail "the forced opening did not write its order"
+
+# A year other than 2021: closing 2022, the opening is dated 01.01.2023.
+"$mkdemo" --size small --seed 3 --year 2022 "$work/y2022" >/dev/null
+y=$work/y2022
+p22=(MaskEdit1=01.01.2022 MaskEdit2=31.12.2022)
+opening "$y/source.fdb" "$y/destination.fdb" "${p22[@]}" > "$work/y.log" 2>&1 \
+  || fail "the opening of 2023 stopped: $(grep '^\[PS error\]\|^stop' "$work/y.log" | head -n 1)"
+[ "$(count "$y/destination.fdb" "NALOZI where NAL_DATUM = '2023-01-01' and NAL_TIP_NALOGA = 0")" = 1 ] || fail "the opening order is not of 01.01.2023"
+[ "$(count "$y/destination.fdb" "DOKUMENTI where DOK_TIP_ID = 0 and DOK_DATUM <> '2023-01-01'")" = 0 ] || fail "an opening document is not of 01.01.2023"
+# Its copied year, opened as a deletion run that failed leaves it: the check
+# offers the deletion alone, which keeps the opening and removes last year.
+mapfile -t steps < <("$PSBATCH" --year-opening-steps copied)
+"$PSBATCH" --source "$y/source.fdb" --destination "$y/copied.fdb" "${p22[@]}" dokform.MaskEdit1=01.01.2023 nalform.MaskEdit1=01.01.2023 \
+  "${steps[@]}" > "$work/y.log" || fail "the copied year's opening stopped: $(grep '^\[PS error\]' "$work/y.log" | head -n 1)"
+status=0
+opening --delete 01.01.2023 "$y/source.fdb" "$y/copied.fdb" "${p22[@]}" > "$work/y.log" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "a second opening of the copied year gave exit $status"
+grep -q "If only its deletion run is left: scripts/year-opening --delete-only 01.01.2023 .*$y/copied.fdb MaskEdit1=01.01.2022 MaskEdit2=31.12.2022\$" \
+  "$work/y.log" || fail "the deletion alone is not offered: $(tail -n 1 "$work/y.log")"
+opening --delete-only 01.01.2023 "$y/source.fdb" "$y/copied.fdb" "${p22[@]}" > "$work/y.log" 2>&1 \
+  || fail "the deletion alone stopped: $(grep '^\[PS error\]\|^stop\|^year-opening' "$work/y.log" | head -n 1)"
+[ "$(count "$y/copied.fdb" NALOZI)" = 1 ] || fail "the deletion alone left orders of last year, or not the opening"
+"$TIEOUT" --source "$y/source.fdb" --destination "$y/copied.fdb" "--from=01.01.2022" "--to=31.12.2022" > "$work/tieout.log" \
+  || fail "the copied 2023 does not tie out: $(grep -v '^total' "$work/tieout.log" | head -n 3)"
 echo "ok"

@@ -12,6 +12,7 @@ here=$(cd "$(dirname "$0")/../.." && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
+period=(MaskEdit1=01.01.2021 MaskEdit2=31.12.2021)
 year=$work/year
 
 # The tie-out prints its totals and, at most, lines matching $2 (what the
@@ -52,13 +53,13 @@ same_partners() {
 cp "$year/destination.fdb" "$year/open-items.fdb"
 
 # A new year by partner balances.
-bash "$here/scripts/year-opening" "$year/source.fdb" "$year/destination.fdb" > "$work/open.log" \
+bash "$here/scripts/year-opening" "$year/source.fdb" "$year/destination.fdb" "${period[@]}" > "$work/open.log" \
   || fail "the opening stopped: $(grep '^\[PS error\]' "$work/open.log" | head -n 1)"
 ties_out "$year/destination.fdb" "$nothing" "the new year by partner balances"
 same_partners "$year/destination.fdb" "the new year by partner balances"
 
 # The same year by open items: the documents of several partners split.
-bash "$here/scripts/year-opening" --open-items "$year/source.fdb" "$year/open-items.fdb" > "$work/ios.log" \
+bash "$here/scripts/year-opening" --open-items "$year/source.fdb" "$year/open-items.fdb" "${period[@]}" > "$work/ios.log" \
   || fail "the opening with open items stopped: $(grep '^\[PS error\]' "$work/ios.log" | head -n 1)"
 ties_out "$year/open-items.fdb" "$nothing" "the new year by open items"
 same_partners "$year/open-items.fdb" "the new year by open items"
@@ -69,8 +70,12 @@ cards=$(grep '^debugform: KONTO:' "$work/ios.log" || true)
 # The copied year, with "fix PS", then last year deleted. It truly lacks the
 # warehouse 09 (opened after the copy was taken): its code and the stock
 # carried for it are the lines the operator can do nothing about.
-bash "$here/scripts/year-opening" --delete 01.01.2022 --fix "$year/source.fdb" "$year/copied.fdb" > "$work/copied.log" \
-  || fail "the copied year's opening or deletion stopped: $(grep '^\[PS error\]' "$work/copied.log" | head -n 1)"
+# Its tie-out differs by them, which the script says: exit 3.
+status=0
+bash "$here/scripts/year-opening" --delete 01.01.2022 --fix "$year/source.fdb" "$year/copied.fdb" "${period[@]}" > "$work/copied.log" || status=$?
+[ "$status" = 3 ] || fail "the copied year's opening or deletion gave exit $status: $(grep '^\[PS error\]' "$work/copied.log" | head -n 1)"
+grep -q '^\[PS error\] the tie-out differs: [0-9]* lines, see .*year-opening-.*\.txt$' "$work/copied.log" || fail "the script does not say the tie-out differs"
+grep -q '^tie-out: total stock: ' "$work/copied.log" || fail "the script does not print the tie-out's totals"
 grep -q '^\[PS\] Zavrseno brisanje naloga i dokumenata!$' "$work/copied.log" || fail "the deletion run did not end"
 ties_out "$year/copied.fdb" '^warehouse 09 \(source id [0-9]+\): not in the destination$| in warehouse (09|\(none\)): ' "the copied year"
 same_partners "$year/copied.fdb" "the copied year"

@@ -11,6 +11,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export XDG_DATA_HOME=$work/data # the run records go here
 fail() { echo "FAIL: $*" >&2; exit 1; }
+period=(MaskEdit1=01.01.2021 MaskEdit2=31.12.2021)
 count() { echo "select count(*) from $2;" | isql-fb -q "$1" | awk 'NF==1 && $1 ~ /^[0-9]+$/ {print $1}'; }
 
 # A clean tie-out prints its totals lines only.
@@ -24,7 +25,7 @@ tied_out() {
 cp "$work/demo/destination.fdb" "$work/demo/open-items.fdb"
 
 # A new year: transfers, preparations, the opening; it ties out with last year.
-bash "$here/scripts/year-opening" "$work/demo/source.fdb" "$work/demo/destination.fdb" > "$work/open.log" \
+bash "$here/scripts/year-opening" "$work/demo/source.fdb" "$work/demo/destination.fdb" "${period[@]}" > "$work/open.log" \
   || fail "the opening stopped: $(grep '^\[PS error\]' "$work/open.log" | head -n 1)"
 grep -q '^Gotovo: PS konta sintetike\.$' "$work/open.log" || fail "no account balances"
 [ "$(count "$work/demo/destination.fdb" NALOZI)" = 1 ] || fail "not one opening order"
@@ -46,7 +47,7 @@ grep -q '^total opening orders: 1, 0 differ' "$work/tieout.log" || fail "the ope
 tied_out "$work/demo/destination.fdb" "after fix PS"
 
 # The same year opened with the open items in place of the partner balances.
-bash "$here/scripts/year-opening" --open-items "$work/demo/source.fdb" "$work/demo/open-items.fdb" > "$work/ios.log" \
+bash "$here/scripts/year-opening" --open-items "$work/demo/source.fdb" "$work/demo/open-items.fdb" "${period[@]}" > "$work/ios.log" \
   || fail "the opening with open items stopped: $(grep '^\[PS error\]' "$work/ios.log" | head -n 1)"
 tied_out "$work/demo/open-items.fdb" "the open items"
 
@@ -60,14 +61,14 @@ grep -q 'PRIMARY or UNIQUE KEY' "$work/again.log" || fail "the refusal does not 
 
 # A cut-off with a time of day is refused before anything runs.
 before=$(count "$work/demo/copied.fdb" NALOZI)
-if bash "$here/scripts/year-opening" --delete "01.01.2022 12:00" "$work/demo/source.fdb" "$work/demo/copied.fdb" > "$work/timed.log" 2>&1; then
+if bash "$here/scripts/year-opening" --delete "01.01.2022 12:00" "$work/demo/source.fdb" "$work/demo/copied.fdb" "${period[@]}" > "$work/timed.log" 2>&1; then
   fail "a cut-off with a time of day was taken"
 fi
 grep -q 'Form4.MaskEdit1 does not take 01.01.2022 12:00: it takes dd.mm.yyyy' "$work/timed.log" || fail "the refusal does not name the form"
 [ "$(count "$work/demo/copied.fdb" NALOZI)" = "$before" ] || fail "the refused cut-off changed the copied year"
 
 # A year copied from last year: opened, then the previous year deleted.
-bash "$here/scripts/year-opening" --delete 01.01.2022 --fix "$work/demo/source.fdb" "$work/demo/copied.fdb" > "$work/copied.log" \
+bash "$here/scripts/year-opening" --delete 01.01.2022 --fix "$work/demo/source.fdb" "$work/demo/copied.fdb" "${period[@]}" > "$work/copied.log" \
   || fail "the copied year's opening or deletion stopped: $(grep '^\[PS error\]' "$work/copied.log" | head -n 1)"
 grep -q '^\[PS\] Zavrseno brisanje naloga i dokumenata!$' "$work/copied.log" || fail "the deletion run did not end"
 [ "$(count "$work/demo/copied.fdb" NALOZI)" = 1 ] || fail "orders of last year survived"
@@ -90,7 +91,7 @@ tied_out "$work/demo/copied.fdb" "the copied year"
 # A medium year (thousands of partners and goods, tens of thousands of
 # journal rows) opens and ties out the same way.
 "$mkdemo" --size medium --seed 3 "$work/medium" >/dev/null
-bash "$here/scripts/year-opening" "$work/medium/source.fdb" "$work/medium/destination.fdb" > "$work/medium.log" \
+bash "$here/scripts/year-opening" "$work/medium/source.fdb" "$work/medium/destination.fdb" "${period[@]}" > "$work/medium.log" \
   || fail "the medium year's opening stopped: $(grep '^\[PS error\]' "$work/medium.log" | head -n 1)"
 "$tieout" --source "$work/medium/source.fdb" --destination "$work/medium/destination.fdb" > "$work/tieout.log" \
   || fail "the medium year: the tie-out is not clean: $(grep -v '^total' "$work/tieout.log" | head -n 5)"
