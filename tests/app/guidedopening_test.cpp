@@ -138,10 +138,15 @@ private slots:
         QVERIFY(g && g->isVisible());
         QCOMPARE(g->windowTitle(), QStringLiteral("Otvaranje godine"));
         QCOMPARE(g->steps().front().handler, QStringLiteral("Button7Click"));
+        // Dialog dates left from another run: the opening is dated the day after the period all the same.
+        f.setText(QStringLiteral("dokform.MaskEdit1"), QStringLiteral("05.05.2025"));
+        f.setText(QStringLiteral("nalform.MaskEdit1"), QStringLiteral("05.05.2025"));
         ModalCatcher modal;
         click(*g, "start");
         QVERIFY(modal.errors.isEmpty());
         verifyAllDone(*g);
+        QCOMPARE(count(f.session().db2.databaseName(), "NALOZI where NAL_DATUM = '2022-01-01'"), 1);
+        QCOMPARE(count(f.session().db2.databaseName(), "DOKUMENTI where DOK_TIP_ID = 0 and DOK_DATUM <> '2022-01-01'"), 0);
         // A command's closing message goes into its row, not into a box to close.
         QVERIFY2(g->statusText(0).endsWith(QStringLiteral("  Gotovi komitenti!")), qPrintable(g->statusText(0)));
         // The demo year's blanks and unset flags are told, none stops the run.
