@@ -54,6 +54,7 @@ stopped() { # what, stop line, then the arguments
 n=$(count "$src" "NALOZI where NAL_TIP_NALOGA <> 0 and NAL_DATUM >= '2021-01-01' and NAL_DATUM < '2022-01-01'")
 stopped "last year's database as the destination" "the destination holds $n orders of the period 01.01.2021–31.12.2021: is it last year's database?" \
   "$work/demo/empty.fdb" "$src" "${period[@]}"
+! grep -q -- '--force' "$work/out.log" || fail "forcing an opening into last year's database is offered"
 [ "$(count "$src" "NALOZI where NAL_DATUM >= '2022-01-01'")" = 0 ] || fail "the refused run wrote into last year's database"
 n=$(count "$copy" "NALOZI where NAL_DATUM >= '2022-01-01' and NAL_DATUM < '2022-02-01'")
 stopped "a cut-off a month late" "the cut-off 01.02.2022 is after the new year's first day 01.01.2022: $n orders and " \
