@@ -174,25 +174,62 @@ Query& mag2(db::Session& s)
     });
 }
 
-// Stock rows of the destination whose last document is dated before the
-// new year (`dodana`, the day after the period's last): on a year copied
-// from last year, last year's stock. An opening writes no last document, and
-// a row the new year's bookings touched holds more than last year's stock.
+// The destination's stock rows, with their good's and warehouse's codes for
+// the log. Any of them may be last year's: a year copied from last year holds
+// last year's rows, and the deletion run clears the last document of every
+// one, so neither the last document nor its date tells them apart.
 Query& zalNadjene2(db::Session& s)
 {
     return s.definition(u"ZalNadjene2"_s, Side::Destination, [](Query& q) {
-        q.setSelectSql(sqlLines({u"select ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID from ZALIHE"_s,
-                              u"inner join DOKUMENTI on (DOK_ID=ZAL_LAST_DOK_ID and DOK_BAZA=ZAL_LAST_DOK_BAZA)"_s,
-                              u"where DOK_DATUM < :dodana"_s, u"order by ZAL_BAZA, ZAL_ID"_s}));
+        q.setSelectSql(sqlLines({u"select ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID, ZAL_KOLICINA,"_s,
+                              u"  R.SIF_SIFRA ROBA_SIFRA, M.SIF_SIFRA MAG_SIFRA from ZALIHE"_s,
+                              u"left join SIFRE R on (R.SIF_BAZA=ZAL_ROBA_BAZA and R.SIF_ID=ZAL_ROBA_ID)"_s,
+                              u"left join SIFRE M on (M.SIF_BAZA=ZAL_MAG_BAZA and M.SIF_ID=ZAL_MAG_ID)"_s,
+                              u"order by ZAL_BAZA, ZAL_ID"_s}));
         q.addFields(prepare::columns({u"ZAL_BAZA", u"ZAL_ID", u"ZAL_MAG_BAZA", u"ZAL_MAG_ID", u"ZAL_ROBA_BAZA", u"ZAL_ROBA_ID"}));
+        q.addFields({floating(u"ZAL_KOLICINA"_s), string(u"ROBA_SIFRA"_s, CodeLength), string(u"MAG_SIFRA"_s, CodeLength)});
     });
 }
 
-// A found stock row takes the values the opening would have appended; its key stays.
+// The new year's own movements by good and warehouse: documents dated from
+// the day after the period on, other than openings. A stock row of the new
+// year holds the opening plus these; an opening run again replaces its rows
+// rather than adding to them.
+Query& promeneNoveGodine2(db::Session& s)
+{
+    return s.definition(u"PromeneNoveGodine2"_s, Side::Destination, [](Query& q) {
+        q.setSelectSql(sqlLines({u"select PZL_MAG_BAZA, PZL_MAG_ID, PZL_ROBA_BAZA, PZL_ROBA_ID,"_s,
+                              u"  sum(coalesce(PZL_ULAZ, 0) - coalesce(PZL_IZLAZ, 0)) KOLICINA from PROMENEZALIHA"_s,
+                              u"inner join DOKUMENTI on (DOK_BAZA=PZL_DOK_BAZA and DOK_ID=PZL_DOK_ID)"_s,
+                              u"where DOK_DATUM >= :dodana and not (DOK_TIP_BAZA=0 and DOK_TIP_ID=0)"_s,
+                              u"  and not (DOK_BAZA=:dokbaza and DOK_ID=:dokid)"_s,
+                              u"group by PZL_MAG_BAZA, PZL_MAG_ID, PZL_ROBA_BAZA, PZL_ROBA_ID"_s}));
+        q.addFields(prepare::columns({u"PZL_MAG_BAZA", u"PZL_MAG_ID", u"PZL_ROBA_BAZA", u"PZL_ROBA_ID"}));
+        q.addField(floating(u"KOLICINA"_s));
+    });
+}
+
+// A good's code in the source, to name it in the log.
+Query& sifRobe(db::Session& s)
+{
+    return s.definition(u"SifRobe"_s, Side::Source, [](Query& q) {
+        q.setSelectSql(u"select SIF_SIFRA from SIFRE where SIF_BAZA=:baza and SIF_ID=:id"_s);
+        q.addFields(optional(prepare::columns({u"SIF_SIFRA"})));
+    });
+}
+
+// A found stock row takes the values the opening would have appended; its key
+// stays, and so does a last document of the new year.
 const QString ReplaceStockRow = sqlLines(
-    {QStringLiteral("update ZALIHE set ZAL_KOLICINA=:kolicina, ZAL_COUNTER=:counter, ZAL_CENA=:cena, ZAL_LAST_DOK_BAZA=null, "
-                    "ZAL_LAST_DOK_ID=null,"),
+    {QStringLiteral("update ZALIHE set ZAL_KOLICINA=:kolicina, ZAL_COUNTER=:counter, ZAL_CENA=:cena,"),
+     QStringLiteral("  ZAL_LAST_DOK_ID=(select DOK_ID from DOKUMENTI where DOK_BAZA=ZAL_LAST_DOK_BAZA and DOK_ID=ZAL_LAST_DOK_ID "
+                    "and DOK_DATUM >= :dodana),"),
+     QStringLiteral("  ZAL_LAST_DOK_BAZA=(select DOK_BAZA from DOKUMENTI where DOK_BAZA=ZAL_LAST_DOK_BAZA and DOK_ID=ZAL_LAST_DOK_ID "
+                    "and DOK_DATUM >= :dodana),"),
      QStringLiteral("  ZAL_ANA_BAZA=:anabaza, ZAL_ANA_ID=:anaid, ZAL_NAB_CENA=null where ZAL_BAZA=:baza and ZAL_ID=:id")});
+
+// A row the opening gives nothing keeps only the new year's movements.
+const QString SettleStockRow = QStringLiteral("update ZALIHE set ZAL_KOLICINA=:kolicina where ZAL_BAZA=:baza and ZAL_ID=:id");
 
 // The columns of the current source stock row that the rows written from it take.
 struct SourceRow {
@@ -278,6 +315,8 @@ private:
         }
         return *period_;
     }
+    // The new year's first day: the day after the period's last.
+    db::DateTime dayAfter() { return db::DateTime::fromTicks(lastDay().dateOnly().ticks() + db::DateTime::TicksPerDay); }
     // Edit11, the destination warehouse of the customer and single-warehouse variants.
     std::int32_t typedWarehouse()
     {
@@ -297,8 +336,11 @@ private:
     void checkStock(const SourceRow& r);
     void ensureGood(Query& source);
     void readFoundRows();
+    double withNewYear(const StockKey& key, double q);
     bool replaceFoundRow(const StockKey& key, const Value& kolicina, const Value& counter, const Value& cena, const Value& anaBaza,
                          const Value& anaId);
+    void settleFoundRows();
+    void reportNegative(const SourceRow& r, double q);
     void checkWarehouse(std::int64_t base, std::int64_t id, const QString& sourceCode);
 
     db::Session& s_;
@@ -310,11 +352,23 @@ private:
     std::optional<std::pair<db::DateTime, db::DateTime>> period_;
     std::optional<std::int32_t> typedWarehouse_;
     double s1_ = 0, s2_ = 0;
-    // Last year's rows of the destination by good and warehouse, read when
-    // the first row is written; each is replaced once, and whatever else goes
-    // to the same pair is added beside.
-    std::optional<std::map<StockKey, std::vector<std::pair<std::int64_t, std::int64_t>>>> found_;
-    int replaced_ = 0;
+    // The destination's stock rows by good and warehouse, and the new year's
+    // movements, read before the first row is written. The first row written
+    // to a pair replaces one found there, taking the new year's movements
+    // with it; the rows left are settled at the end.
+    struct FoundRow {
+        std::int64_t baza, id;
+        double kolicina;
+    };
+    struct FoundRows {
+        std::vector<FoundRow> rows;
+        QString good, warehouse; // codes, for the log
+    };
+    std::optional<std::map<StockKey, FoundRows>> found_;
+    std::map<StockKey, double> newYear_;
+    // The destination warehouses this run carries stock into; none: all of them.
+    std::optional<std::set<std::pair<std::int64_t, std::int64_t>>> scope_;
+    int replaced_ = 0, settled_ = 0;
     std::optional<std::set<std::pair<std::int64_t, std::int64_t>>> warehouses_;
     std::set<std::pair<std::int64_t, std::int64_t>> reportedWarehouses_;
     // Source warehouse id -> the bases other than 0 that give it out, read when first needed.
@@ -410,6 +464,7 @@ void StockOpening::carry(const SourceRow& r, std::int32_t warehouse, double q, b
     const std::optional<prepare::Key> good = maps_.rob.translate(goodKey(r));
     if (!good)
         return;
+    readFoundRows();
     pzl2_.append();
     movement_.baza.setAsInteger(0);
     movement_.magBaza.setValue(r.magBaza.value());
@@ -445,6 +500,7 @@ void StockOpening::carryZero(const SourceRow& r, std::int32_t warehouse, double 
         c_.message(QStringLiteral("Nije pronadjena SIFRA ARTIKLA!"));
         return;
     }
+    readFoundRows();
     Value c = price(r);
     // A good first received after the last day has no price on it yet: its
     // row is carried at 0 all the same, and the operator is told.
@@ -464,7 +520,7 @@ void StockOpening::writeStockRow(const SourceRow& r, std::int32_t warehouse, pre
     const Value robaBaza = r.robaBaza.isNull() ? Value() : Value(good.base);
     const Value magId = r.magId.isNull() ? Value() : Value(warehouse);
     const Value robaId = r.robaId.isNull() ? Value() : Value(good.id);
-    const Value kolicina(q > 0 ? q : 0);
+    Value kolicina(q > 0 ? q : 0);
     const Value counter = r.counter.value();
     // The stock row carries the purchase price where the source knows one.
     const Value cena = !r.nabCena.isNull() ? r.nabCena.value() : price;
@@ -483,8 +539,12 @@ void StockOpening::writeStockRow(const SourceRow& r, std::int32_t warehouse, pre
     checkWarehouse(magBaza.toInt(), magId.toInt(), r.magCode.asString());
     // A row that lacks a required value goes the way of the post, which names it.
     const bool complete = !magBaza.isNull() && !magId.isNull() && !robaBaza.isNull() && !robaId.isNull() && !counter.isNull() && !cena.isNull();
-    if (complete && replaceFoundRow({magBaza.toInt(), magId.toInt(), robaBaza.toInt(), robaId.toInt()}, kolicina, counter, cena, anaBaza, anaId))
-        return;
+    if (complete) {
+        const StockKey key{magBaza.toInt(), magId.toInt(), robaBaza.toInt(), robaId.toInt()};
+        kolicina = Value(withNewYear(key, kolicina.toDouble()));
+        if (replaceFoundRow(key, kolicina, counter, cena, anaBaza, anaId))
+            return;
+    }
     zal2_.append();
     stock_.baza.setValue(r.zalBaza.value());
     stock_.magBaza.setValue(magBaza);
@@ -501,18 +561,52 @@ void StockOpening::writeStockRow(const SourceRow& r, std::int32_t warehouse, pre
 
 void StockOpening::readFoundRows()
 {
+    if (found_)
+        return;
     Query& q = zalNadjene2(s_);
     q.close();
-    q.setParam(QStringLiteral("dodana"), db::DateTime::fromTicks(lastDay().dateOnly().ticks() + db::DateTime::TicksPerDay));
     q.open();
     q.fetchAll();
     found_.emplace();
     const Field baza = q.field(QStringLiteral("ZAL_BAZA")), id = q.field(QStringLiteral("ZAL_ID")),
                 magBaza = q.field(QStringLiteral("ZAL_MAG_BAZA")), magId = q.field(QStringLiteral("ZAL_MAG_ID")),
-                robaBaza = q.field(QStringLiteral("ZAL_ROBA_BAZA")), robaId = q.field(QStringLiteral("ZAL_ROBA_ID"));
-    for (q.first(); !q.atEnd(); q.next())
-        (*found_)[{magBaza.asInteger(), magId.asInteger(), robaBaza.asInteger(), robaId.asInteger()}].emplace_back(baza.asInteger(),
-                                                                                                             id.asInteger());
+                robaBaza = q.field(QStringLiteral("ZAL_ROBA_BAZA")), robaId = q.field(QStringLiteral("ZAL_ROBA_ID")),
+                kolicina = q.field(QStringLiteral("ZAL_KOLICINA")), good = q.field(QStringLiteral("ROBA_SIFRA")),
+                warehouse = q.field(QStringLiteral("MAG_SIFRA"));
+    for (q.first(); !q.atEnd(); q.next()) {
+        FoundRows& f = (*found_)[{magBaza.asInteger(), magId.asInteger(), robaBaza.asInteger(), robaId.asInteger()}];
+        f.rows.push_back({baza.asInteger(), id.asInteger(), kolicina.asFloat()});
+        // A code row the destination lacks: the id names it.
+        f.good = good.isNull() ? QStringLiteral("ID>") + QString::number(robaId.asInteger()) : good.asString();
+        f.warehouse = warehouse.isNull() ? QStringLiteral("ID>") + QString::number(magId.asInteger()) : warehouse.asString();
+    }
+    q.close();
+
+    Query& m = promeneNoveGodine2(s_);
+    m.close();
+    m.setParam(QStringLiteral("dodana"), dayAfter());
+    m.setParam(QStringLiteral("dokbaza"), Value(documentBase_));
+    m.setParam(QStringLiteral("dokid"), Value(documentId_));
+    m.open();
+    m.fetchAll();
+    const Field mb = m.field(QStringLiteral("PZL_MAG_BAZA")), mi = m.field(QStringLiteral("PZL_MAG_ID")),
+                rb = m.field(QStringLiteral("PZL_ROBA_BAZA")), ri = m.field(QStringLiteral("PZL_ROBA_ID")),
+                moved = m.field(QStringLiteral("KOLICINA"));
+    for (m.first(); !m.atEnd(); m.next())
+        newYear_[{mb.asInteger(), mi.asInteger(), rb.asInteger(), ri.asInteger()}] = moved.asFloat();
+    m.close();
+}
+
+// The new year's movements go into the first row written to a good and
+// warehouse, and into that one only.
+double StockOpening::withNewYear(const StockKey& key, double q)
+{
+    const auto it = newYear_.find(key);
+    if (it == newYear_.end())
+        return q;
+    q += it->second;
+    newYear_.erase(it);
+    return q;
 }
 
 // On a year copied from last year the copy's row of a good and warehouse
@@ -521,28 +615,74 @@ void StockOpening::readFoundRows()
 bool StockOpening::replaceFoundRow(const StockKey& key, const Value& kolicina, const Value& counter, const Value& cena,
                                    const Value& anaBaza, const Value& anaId)
 {
-    if (!found_)
-        readFoundRows();
+    readFoundRows();
     const auto it = found_->find(key);
-    if (it == found_->end() || it->second.empty())
+    if (it == found_->end() || it->second.rows.empty())
         return false;
-    const auto [baza, id] = it->second.front();
-    it->second.erase(it->second.begin());
-    // More than one is more than the copy should hold: the others stay, and the operator hears of it.
-    if (!it->second.empty())
-        c_.log(QStringLiteral("VISE REDOVA ZALIHA ROBE ID>") + QString::number(key[3]) + QStringLiteral("  U MAGACINU>") +
-               QString::number(key[1]) + QStringLiteral("  OSTAJE IH JOS> ") + QString::number(it->second.size()));
+    const FoundRow row = it->second.rows.front();
+    it->second.rows.erase(it->second.rows.begin());
     s_.work1.setText(ReplaceStockRow);
     s_.work1.setParam(QStringLiteral("kolicina"), kolicina);
     s_.work1.setParam(QStringLiteral("counter"), counter);
     s_.work1.setParam(QStringLiteral("cena"), cena);
+    s_.work1.setParam(QStringLiteral("dodana"), dayAfter());
     s_.work1.setParam(QStringLiteral("anabaza"), anaBaza);
     s_.work1.setParam(QStringLiteral("anaid"), anaId);
-    s_.work1.setParam(QStringLiteral("baza"), Value(baza));
-    s_.work1.setParam(QStringLiteral("id"), Value(id));
+    s_.work1.setParam(QStringLiteral("baza"), Value(row.baza));
+    s_.work1.setParam(QStringLiteral("id"), Value(row.id));
     s_.work1.execute();
     ++replaced_;
     return true;
+}
+
+// The found rows the opening did not replace, in the warehouses it carried
+// stock into: last year's stock where last year ended at zero or below, of a
+// good the opening could not carry, or a second row of a pair. Left as they
+// are they would hold stock the new year does not have; each keeps only the
+// new year's movements (the first row of a pair nothing was written to) or
+// nothing, and every one that changes is named.
+void StockOpening::settleFoundRows()
+{
+    if (scope_ && scope_->empty())
+        return;
+    readFoundRows();
+    for (auto& [key, found] : *found_) {
+        if (scope_ && !scope_->count({key[0], key[1]}))
+            continue;
+        for (const FoundRow& row : found.rows) {
+            const double kolicina = withNewYear(key, 0);
+            if (row.kolicina == kolicina)
+                continue;
+            s_.work1.setText(SettleStockRow);
+            s_.work1.setParam(QStringLiteral("kolicina"), Value(kolicina));
+            s_.work1.setParam(QStringLiteral("baza"), Value(row.baza));
+            s_.work1.setParam(QStringLiteral("id"), Value(row.id));
+            s_.work1.execute();
+            ++settled_;
+            if (format::roundCents(row.kolicina - kolicina) != 0)
+                c_.log(QStringLiteral("ZALIHA BEZ PRENOSA> ROBA> ") + found.good + QStringLiteral("  U MAGACINU> ") + found.warehouse +
+                       QStringLiteral("  BILO> ") + format::general(row.kolicina) + QStringLiteral("  SADA> ") + format::general(kolicina));
+        }
+        found.rows.clear();
+    }
+}
+
+// Negative stock on the last day is not carried by the full variant; the
+// operator hears of each, with what it is worth at the last day's price.
+void StockOpening::reportNegative(const SourceRow& r, double q)
+{
+    Query& code = sifRobe(s_);
+    code.close();
+    code.setParam(QStringLiteral("baza"), r.robaBaza.value());
+    code.setParam(QStringLiteral("id"), r.robaId.value());
+    code.open();
+    const QString good = code.isEmpty() ? r.good() : code.field(QStringLiteral("SIF_SIFRA")).asString();
+    code.close();
+    const Value c = price(r);
+    c_.log(QStringLiteral("NEGATIVNA ZALIHA NA DAN> ") + c_.text(QStringLiteral("MaskEdit2")) + QStringLiteral("  ROBA> ") + good +
+           QStringLiteral("  U MAGACINU> ") + r.magCode.asString() + QStringLiteral("  KOLICINA> ") + format::general(q) +
+           QStringLiteral("  VREDNOST> ") + (c.isNull() ? QStringLiteral("BEZ CENE") : format::general(q * c.toDouble())) +
+           QStringLiteral("  NIJE PRENETA"));
 }
 
 // Stock goes where it is told even when the destination lacks that
@@ -596,13 +736,16 @@ void StockOpening::customerVariant()
     const Field balance = q.field(QStringLiteral("STANJE"));
     const Field received = q.field(QStringLiteral("ULAZ_VRED"));
     const Field issued = q.field(QStringLiteral("IZLAZ_VRED"));
+    scope_.emplace();
     while (!q.atEnd()) {
         const std::int32_t warehouse = typedWarehouse();
+        scope_->emplace(0, warehouse);
         // The customer's database numbers its materials by id alone.
         const std::optional<prepare::Key> good = maps_.rob.translate({0, std::int32_t(material.asInteger())});
         const double qty = balance.asFloat();
         if (good && qty > 0.004) {
             checkWarehouse(0, warehouse, c_.text(QStringLiteral("Edit10")));
+            readFoundRows();
             const double unitPrice = (received.asFloat() - issued.asFloat()) / qty;
             pzl2_.append();
             movement_.baza.setAsInteger(0);
@@ -621,16 +764,20 @@ void StockOpening::customerVariant()
             movement_.cena.setAsFloat(unitPrice);
             pzl2_.post();
 
-            zal2_.append();
-            stock_.baza.setAsInteger(0);
-            stock_.magBaza.setAsInteger(0);
-            stock_.magId.setAsInteger(warehouse);
-            stock_.robaBaza.setAsInteger(good->base);
-            stock_.robaId.setAsInteger(good->id);
-            stock_.counter.setAsInteger(1);
-            stock_.kolicina.setAsFloat(qty);
-            stock_.cena.setAsFloat(unitPrice);
-            zal2_.post();
+            const StockKey key{0, warehouse, good->base, good->id};
+            const Value kolicina(withNewYear(key, qty));
+            if (!replaceFoundRow(key, kolicina, Value(1), Value(unitPrice), Value(), Value())) {
+                zal2_.append();
+                stock_.baza.setAsInteger(0);
+                stock_.magBaza.setAsInteger(0);
+                stock_.magId.setAsInteger(warehouse);
+                stock_.robaBaza.setAsInteger(good->base);
+                stock_.robaId.setAsInteger(good->id);
+                stock_.counter.setAsInteger(1);
+                stock_.kolicina.setValue(kolicina);
+                stock_.cena.setAsFloat(unitPrice);
+                zal2_.post();
+            }
         }
         q.next();
     }
@@ -709,9 +856,11 @@ void StockOpening::singleWarehouseVariant(const QString& warehouseCode)
     const int count = q.recordCount();
     c_.progressMaximum(Bar, count);
     const SourceRow r(q);
+    scope_.emplace();
     while (!q.atEnd()) {
         // The fields first: a bad one stops the run before a good is made.
         const std::int32_t warehouse = typedWarehouse();
+        scope_->emplace(r.magBaza.asInteger(), warehouse);
         lastDay();
         ensureGood(q);
         // Negative stock is carried here, as an issue on the opening document.
@@ -741,6 +890,8 @@ void StockOpening::fullVariant()
             if (check)
                 period();
             carryRow(r, warehouse, qty, check);
+        } else if (format::roundCents(qty) != 0) {
+            reportNegative(r, qty);
         }
         q.next();
         c_.progressStep(Bar, Counter, q.recNo(), count);
@@ -749,10 +900,13 @@ void StockOpening::fullVariant()
 
 void StockOpening::end()
 {
+    settleFoundRows();
     s_.work1.setText(QStringLiteral("execute procedure deldup;"));
     s_.work1.execute();
     if (replaced_ > 0)
         c_.log(QStringLiteral("Zalihe: zamenjeno redova koje je nova godina vec imala> ") + QString::number(replaced_));
+    if (settled_ > 0)
+        c_.log(QStringLiteral("Zalihe: redova bez prenosa svedeno na promet nove godine> ") + QString::number(settled_));
     c_.log(QStringLiteral("Gotovo: zalihe robe."));
     c_.log(QStringLiteral("UK SALDO1> ") + format::general(s1_) + QStringLiteral("   UK SALDO2> ") + format::general(s2_));
     c_.showDone(QStringLiteral("Panel10"));

@@ -238,7 +238,8 @@ private:
         }
     }
 
-    // Stock on the last day: a good without a price there opens at value 0;
+    // Stock on the last day: a good without a price there opens at value 0,
+    // negative stock is not carried;
     // a warehouse keeps its key pair, so the destination's row under it must
     // be the same warehouse.
     void stock()
@@ -259,7 +260,12 @@ private:
             w.first = warehouse;
             w.second += quantity;
             const db::Value price = s.cell(r, 7);
-            if (price.isNull() || price.toDouble() == 0)
+            if (quantity < 0)
+                add(Level::Warn, "negative", good, format::amount(quantity),
+                    QStringLiteral("good %1 in warehouse %2: negative stock %3 on the last day, value %4: \"ZAL\" over all "
+                                   "warehouses leaves it out, so the new year's stock is worth that much more than last year's")
+                        .arg(good, warehouse, format::amount(quantity), format::amount(quantity * price.toDouble())));
+            else if (price.isNull() || price.toDouble() == 0)
                 add(Level::Warn, "price", good, format::amount(quantity),
                     QStringLiteral("good %1 in warehouse %2: quantity %3 on the last day and no price: it opens at value 0")
                         .arg(good, warehouse, format::amount(quantity)));

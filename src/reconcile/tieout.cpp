@@ -155,11 +155,19 @@ const QString SourceStock = QStringLiteral(
     "where DOK_DATUM < :DODANA "
     "group by R.SIF_SIFRA, M.SIF_SIFRA");
 
+// What the stock rows hold less the new year's own movements (documents
+// dated after the last day, other than openings): the opening's part of them,
+// also on a year copied from last year that is in use already.
 const QString OpeningStock = QStringLiteral(
-    "select R.SIF_SIFRA, M.SIF_SIFRA, sum(ZAL_KOLICINA) KOLICINA "
-    "from ZALIHE "
-    "left join SIFRE R on (R.SIF_BAZA = ZAL_ROBA_BAZA and R.SIF_ID = ZAL_ROBA_ID) "
-    "left join SIFRE M on (M.SIF_BAZA = ZAL_MAG_BAZA and M.SIF_ID = ZAL_MAG_ID) "
+    "select R.SIF_SIFRA, M.SIF_SIFRA, sum(S.KOLICINA) KOLICINA "
+    "from (select ZAL_ROBA_BAZA RB, ZAL_ROBA_ID RI, ZAL_MAG_BAZA MB, ZAL_MAG_ID MI, ZAL_KOLICINA KOLICINA from ZALIHE "
+    "      union all "
+    "      select PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_MAG_BAZA, PZL_MAG_ID, coalesce(PZL_IZLAZ, 0) - coalesce(PZL_ULAZ, 0) "
+    "      from PROMENEZALIHA "
+    "      inner join DOKUMENTI on (DOK_BAZA = PZL_DOK_BAZA and DOK_ID = PZL_DOK_ID) "
+    "      where DOK_DATUM >= :DODANA and not (DOK_TIP_BAZA = 0 and DOK_TIP_ID = 0)) S "
+    "left join SIFRE R on (R.SIF_BAZA = S.RB and R.SIF_ID = S.RI) "
+    "left join SIFRE M on (M.SIF_BAZA = S.MB and M.SIF_ID = S.MI) "
     "group by R.SIF_SIFRA, M.SIF_SIFRA");
 
 const QString StockOnLastDay = QStringLiteral(
@@ -320,7 +328,7 @@ TieOut tieOut(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db
     read(dst, tr2, partnersSql(OpeningJournal), 3, none, partners, false);
     Figures stock;
     read(src, tr1, SourceStock, 2, upTo, stock, true);
-    read(dst, tr2, OpeningStock, 2, none, stock, false);
+    read(dst, tr2, OpeningStock, 2, upTo, stock, false);
     Figures value;
     read(src, tr1, SourceStockValue, 2, valued, value, true);
     read(dst, tr2, OpeningStockValue, 2, none, value, false);

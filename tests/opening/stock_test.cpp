@@ -146,7 +146,10 @@ TEST(StockQuantities, HundredthsRoundedHalfToEvenDecideBetweenMovementAndStockRo
                 const QString expected = QString::fromLatin1(single ? (zeroToo ? k.singleZero : k.single) : (zeroToo ? k.fullZero : k.full));
                 EXPECT_EQ(y.movementsOf(id).join(QLatin1Char(',')) + QLatin1Char(';') + y.stockOf(id).join(QLatin1Char(',')), expected) << k.code;
             }
-            EXPECT_EQ(y.c.lines, single ? (QStringList{Done, NoTotals}) : (QStringList{Full, Done, NoTotals}));
+            // The full variant names the negative stock it leaves out; a mere -0.004 is none.
+            const QString negative = QStringLiteral("NEGATIVNA ZALIHA NA DAN> 31.12.2021  ROBA> E  U MAGACINU> M1  KOLICINA> -3  "
+                                                    "VREDNOST> -30  NIJE PRENETA");
+            EXPECT_EQ(y.c.lines, single ? (QStringList{Done, NoTotals}) : (QStringList{Full, negative, Done, NoTotals}));
             EXPECT_TRUE(y.c.checked(QStringLiteral("Panel10")));
             // Every source row steps the bar; the counter shows the row moved to,
             // the last one again at the end.
@@ -333,11 +336,15 @@ TEST_F(Stock, OneWarehouseGoesToTheTypedOneAndMissingGoodsAreMadeOnTheWay)
               sorted({QStringLiteral("77|5001|2|30"), QStringLiteral("77|%1|4|25").arg(n1Id), QStringLiteral("77|%1|0|5").arg(n2Id),
                       QStringLiteral("77|%1|0|7").arg(n3Id)}));
 
-    // A second run finds the goods it made and makes none again.
+    // A second run finds the goods it made and makes none again. Its stock
+    // rows it finds too: they take the opening again, one per good and
+    // warehouse, while the movements come a second time.
     const std::int64_t goods = count(QStringLiteral("select count(*) from ROBA"));
+    const QStringList stock = sorted(rows(QStringLiteral("select ZAL_MAG_ID, ZAL_ROBA_ID, ZAL_KOLICINA, ZAL_CENA from ZALIHE")));
     run();
     EXPECT_EQ(count(QStringLiteral("select count(*) from ROBA")), goods);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from ZALIHE")), 8);
+    EXPECT_EQ(sorted(rows(QStringLiteral("select ZAL_MAG_ID, ZAL_ROBA_ID, ZAL_KOLICINA, ZAL_CENA from ZALIHE"))), stock);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA")), 6);
 }
 
 TEST_F(Stock, AGoodWithoutAPriceOnTheLastDayIsCarriedAtZeroAndNamedAndTheWarehouseGoesOn)
@@ -406,25 +413,35 @@ TEST(StockWarehouses, StockForAWarehouseTheNewYearLacksIsWrittenAndToldOncePerWa
 
 TEST_F(Stock, OnAYearCopiedFromLastYearLastYearsRowOfAGoodAndWarehouseTakesTheOpening)
 {
-    // The copy's documents: one of last year, one of the new year already booked.
+    // The copy's documents: one of last year, one of the new year already
+    // booked, and an opening of the new year other than this one.
     destination({QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
                                 "values (0, 59, 0, 1, 'd', '2021-12-31 18:00', 1)"),
                  QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
-                                "values (0, 61, 0, 1, 'd', '2022-01-01', 1)")});
+                                "values (0, 61, 0, 1, 'd', '2022-01-01', 1)"),
+                 QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                                "values (0, 63, 0, 0, 'PS', '2022-01-01', 1)"),
+                 QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 10, 'M1', 'Veleprodaja')")});
     const struct Case {
         int good;
         const char* in;          // last year's receipts in warehouse 10
-        const char* copied;      // the copy's stock rows: "ZAL_ID:quantity:last document", or ""
+        const char* copied;      // the copy's stock row: "ZAL_ID:quantity:last document", or ""
+        const char* moved;       // the copy's movement of the good there: "document:quantity", or ""
         QStringList expected;    // ZAL_ID (copied, base 0) or "new" (the source's base 3)|quantity|price|last document
     } cases[] = {
-        {1, "5", "1:5:59", {QStringLiteral("1|5|10|-")}},                                      // replaced
-        {2, "5", "2:8:61", {QStringLiteral("2|8|3|61"), QStringLiteral("new|5|10|-")}},      // touched this year: beside
-        {3, "null", "3:2:59", {QStringLiteral("3|2|3|59")}},                                    // nothing carried: left
-        {4, "5", "", {QStringLiteral("new|5|10|-")}},                                            // nothing copied
-        {5, "5", "5:5:null", {QStringLiteral("5|5|3|-"), QStringLiteral("new|5|10|-")}},      // an opening's row: beside
-        {6, "5", "6:5:59", {QStringLiteral("6|5|10|-"), QStringLiteral("7|5|3|59")}},         // two of last year: one replaced,
-        {6, "", "7:5:59", {}},                                                                  // the other told of
+        {1, "5", "1:5:59", "59:5", {QStringLiteral("1|5|10|-")}},                // last year's: replaced; its movements do not count
+        {2, "5", "2:8:61", "61:3", {QStringLiteral("2|8|10|61")}},               // touched this year: the opening and the new year's 3
+        {3, "null", "3:2:59", "", {QStringLiteral("3|0|3|59")}},                 // last year ended at 0: nothing left, and told
+        {4, "5", "", "", {QStringLiteral("new|5|10|-")}},                        // nothing copied
+        {5, "5", "5:5:null", "", {QStringLiteral("5|5|10|-")}},                  // last document cleared, as the deletion run does
+        {6, "5", "6:5:59", "", {QStringLiteral("6|5|10|-"), QStringLiteral("7|0|3|59")}}, // two rows: one replaced,
+        {6, "", "7:5:59", "", {}},                                                          // nothing left in the other
+        {8, "-2", "8:4:59", "", {QStringLiteral("8|0|3|59")}},                   // below zero last year: nothing left
+        {9, "", "9:3:61", "61:3", {QStringLiteral("9|3|3|61")}},                 // the new year's own good: as it is
+        {12, "5", "12:9:null", "61:4", {QStringLiteral("12|9|10|-")}},           // cleared, and touched this year
+        {13, "5", "13:5:null", "63:5", {QStringLiteral("13|5|10|-")}},           // another opening is not the new year's own
     };
+    int movement = 7000;
     for (const Case& k : cases) {
         if (*k.in) {
             good(k.good, QStringLiteral("C%1").arg(k.good));
@@ -438,6 +455,13 @@ TEST_F(Stock, OnAYearCopiedFromLastYearLastYearsRowOfAGoodAndWarehouseTakesTheOp
                               .arg(5000 + k.good)
                               .arg(copied[1])
                               .arg(copied[2] == QStringLiteral("null") ? QStringLiteral("null") : QStringLiteral("0"), copied[2]));
+        const QStringList moved = QString::fromLatin1(k.moved).split(QLatin1Char(':'));
+        if (moved.size() == 2)
+            t.destination(QStringLiteral("insert into PROMENEZALIHA values (0, %1, 0, 10, 0, %2, 0, %3, %4, null, 3, null)")
+                              .arg(++movement)
+                              .arg(moved[0])
+                              .arg(5000 + k.good)
+                              .arg(moved[1]));
     }
     maps().dodajuniz(QStringLiteral("1320"), 9081, 81);
     c.setText(QStringLiteral("MaskEdit2"), QStringLiteral("31.12.2021"));
@@ -457,13 +481,46 @@ TEST_F(Stock, OnAYearCopiedFromLastYearLastYearsRowOfAGoodAndWarehouseTakesTheOp
     EXPECT_EQ(rows(QStringLiteral("select ZAL_BAZA, ZAL_MAG_BAZA, ZAL_COUNTER, ZAL_ANA_BAZA, ZAL_ANA_ID, ZAL_NAB_CENA, ZAL_LAST_DOK_BAZA "
                                   "from ZALIHE where ZAL_BAZA=0 and ZAL_ID=1")),
               QStringList{QStringLiteral("0|0|7|0|9081|-|-")});
-    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA where PZL_DOK_BAZA=0 and PZL_DOK_ID=345")), 5);
-    EXPECT_EQ(c.lines, (QStringList{Full, QStringLiteral("VISE REDOVA ZALIHA ROBE ID>5006  U MAGACINU>10  OSTAJE IH JOS> 1"),
-                                    QStringLiteral("Zalihe: zamenjeno redova koje je nova godina vec imala> 2"), Done, NoTotals}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA where PZL_DOK_BAZA=0 and PZL_DOK_ID=345")), 7);
+    EXPECT_EQ(c.lines, (QStringList{Full,
+                                    QStringLiteral("NEGATIVNA ZALIHA NA DAN> 31.12.2021  ROBA> C8  U MAGACINU> M1  KOLICINA> -2  "
+                                                   "VREDNOST> -20  NIJE PRENETA"),
+                                    QStringLiteral("ZALIHA BEZ PRENOSA> ROBA> C3  U MAGACINU> M1  BILO> 2  SADA> 0"),
+                                    QStringLiteral("ZALIHA BEZ PRENOSA> ROBA> C6  U MAGACINU> M1  BILO> 5  SADA> 0"),
+                                    QStringLiteral("ZALIHA BEZ PRENOSA> ROBA> C8  U MAGACINU> M1  BILO> 4  SADA> 0"),
+                                    QStringLiteral("Zalihe: zamenjeno redova koje je nova godina vec imala> 6"),
+                                    QStringLiteral("Zalihe: redova bez prenosa svedeno na promet nove godine> 3"), Done, NoTotals}));
 
-    // A second run finds no row of last year any more: it adds, as a second run does.
+    // A second run finds the rows the first one left: the stock stays as it
+    // is, the movements come a second time, as a second run's do.
+    const QString all = QStringLiteral("select ZAL_BAZA, ZAL_ID, ZAL_ROBA_ID, ZAL_KOLICINA from ZALIHE order by 1, 2");
+    const QStringList before = rows(all);
     run();
-    EXPECT_EQ(count(QStringLiteral("select count(*) from ZALIHE where ZAL_ROBA_ID=5001")), 2);
+    EXPECT_EQ(rows(all), before);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA where PZL_DOK_BAZA=0 and PZL_DOK_ID=345")), 14);
+}
+
+TEST_F(Stock, OneWarehouseLeavesTheRowsOfOtherWarehousesAsTheyAre)
+{
+    good(1, QStringLiteral("A"));
+    moved(1, 10, 59, "5", "null", "10");
+    stock(1, 10);
+    good(2, QStringLiteral("B")); // nothing left in M1
+    moved(2, 10, 59, "2", "2", "10");
+    stock(2, 10);
+    // The copy's rows: two in the warehouse written to, one in another.
+    destination({QStringLiteral("insert into ZALIHE values (0, 1, 0, 10, 0, 5001, 4, 1, 3, null, null, null, null, null)"),
+                 QStringLiteral("insert into ZALIHE values (0, 2, 0, 10, 0, 5002, 2, 1, 3, null, null, null, null, null)"),
+                 QStringLiteral("insert into ZALIHE values (0, 3, 0, 11, 0, 5002, 6, 1, 3, null, null, null, null, null)")});
+    c.setText(QStringLiteral("Edit10"), QStringLiteral("M1"));
+    c.setText(QStringLiteral("Edit11"), QStringLiteral("10"));
+    run();
+    ASSERT_TRUE(c.errors.isEmpty()) << c.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select ZAL_ID, ZAL_MAG_ID, ZAL_KOLICINA from ZALIHE order by ZAL_BAZA, ZAL_ID")),
+              (QStringList{QStringLiteral("1|10|5"), QStringLiteral("2|10|0"), QStringLiteral("3|11|6")}));
+    EXPECT_EQ(c.lines, (QStringList{QStringLiteral("ZALIHA BEZ PRENOSA> ROBA> B  U MAGACINU> ID>10  BILO> 2  SADA> 0"),
+                                    QStringLiteral("Zalihe: zamenjeno redova koje je nova godina vec imala> 1"),
+                                    QStringLiteral("Zalihe: redova bez prenosa svedeno na promet nove godine> 1"), Done, NoTotals}));
 }
 
 TEST_F(Stock, WithoutAnOpeningDocumentOnlyTheMessageIsShown)
@@ -567,6 +624,24 @@ TEST_F(CustomerStock, MaterialsGoToTheTypedWarehouseAtTheirValueOverTheirQuantit
     // The bar learns its maximum and stays where it is.
     EXPECT_EQ(c.progress, (QStringList{QStringLiteral("ProgressBar1 reset"), QStringLiteral("ProgressBar1 max 4")}));
     EXPECT_TRUE(c.checked(QStringLiteral("Panel10")));
+}
+
+TEST_F(CustomerStock, OnAYearCopiedFromLastYearTheTypedWarehousesRowsTakeTheOpening)
+{
+    destination({QStringLiteral("insert into ZALIHE values (0, 901, 0, 12, 0, 4001, 3, 1, 2, null, null, null, null, null)"),
+                 QStringLiteral("insert into ZALIHE values (0, 902, 0, 12, 0, 4002, 1, 1, 2, null, null, null, null, null)"),
+                 QStringLiteral("insert into ZALIHE values (0, 903, 0, 10, 0, 4002, 6, 1, 2, null, null, null, null, null)")});
+    prepare::prepareGoods(s, c);
+    c.lines.clear();
+    run();
+    ASSERT_TRUE(c.errors.isEmpty()) << c.errors.join(QLatin1Char('\n')).toStdString();
+    // A1 replaced, B2 (0.004, not carried) left with nothing, the other warehouse as it was.
+    EXPECT_EQ(rows(QStringLiteral("select iif(ZAL_ID > 900, ZAL_ID, 'new'), ZAL_MAG_ID, ZAL_ROBA_ID, ZAL_KOLICINA, ZAL_CENA from ZALIHE "
+                                  "order by ZAL_ROBA_ID, ZAL_MAG_ID")),
+              (QStringList{QStringLiteral("901|12|4001|10|10"), QStringLiteral("903|10|4002|6|2"), QStringLiteral("902|12|4002|0|2"),
+                           QStringLiteral("new|12|4003|0.005|100")}));
+    EXPECT_EQ(c.lines.size(), 5) << c.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(c.lines.first(), QStringLiteral("ZALIHA BEZ PRENOSA> ROBA> B2  U MAGACINU> ID>12  BILO> 1  SADA> 0"));
 }
 
 TEST_F(CustomerStock, WithoutThePreparationNothingIsWritten)

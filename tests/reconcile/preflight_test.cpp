@@ -72,6 +72,9 @@ struct Copy {
 };
 Copy copied(int year, int month, int day, reconcile::Opening::Run run = reconcile::Opening::Copied) { return {run, year, month, day}; }
 
+// The same 5 issued instead, with nothing received: stock -5 on the last day.
+QString issued(const char* price) { return received(price).replace(QStringLiteral("PZL_ULAZ"), QStringLiteral("PZL_IZLAZ")); }
+
 QStringList statements(const QStringList& parts)
 {
     QStringList sql;
@@ -141,6 +144,7 @@ const Case Cases[] = {
      {},
      {line(Level::Warn, "price", "R1", "5.00")}},
     {"stock at a price", {good(30, "R1"), warehouse(31, "M1"), received("2")}, {}, {}},
+    {"negative stock on the last day", {good(30, "R1"), warehouse(31, "M1"), issued("2")}, {}, {line(Level::Warn, "negative", "R1", "-5.00")}},
     {"a warehouse with stock whose key pair is another warehouse in the destination",
      {good(30, "R1"), warehouse(31, "M1"), received("2")},
      {warehouse(31, "M2"), warehouse(131, "M1"), good(30, "R1")},
