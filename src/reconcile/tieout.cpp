@@ -155,9 +155,10 @@ const QString SourceStock = QStringLiteral(
     "where DOK_DATUM < :DODANA "
     "group by R.SIF_SIFRA, M.SIF_SIFRA");
 
-// What the stock rows hold less the new year's own movements (documents
-// dated after the last day, other than openings): the opening's part of them,
-// also on a year copied from last year that is in use already.
+// What the stock rows hold less the new year's own movements of their good
+// and warehouse (documents dated after the last day, other than openings):
+// the opening's part of them, also on a year copied from last year that is
+// in use already. A movement with no stock row to hold it has no such part.
 const QString OpeningStock = QStringLiteral(
     "select R.SIF_SIFRA, M.SIF_SIFRA, sum(S.KOLICINA) KOLICINA "
     "from (select ZAL_ROBA_BAZA RB, ZAL_ROBA_ID RI, ZAL_MAG_BAZA MB, ZAL_MAG_ID MI, ZAL_KOLICINA KOLICINA from ZALIHE "
@@ -165,7 +166,9 @@ const QString OpeningStock = QStringLiteral(
     "      select PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_MAG_BAZA, PZL_MAG_ID, coalesce(PZL_IZLAZ, 0) - coalesce(PZL_ULAZ, 0) "
     "      from PROMENEZALIHA "
     "      inner join DOKUMENTI on (DOK_BAZA = PZL_DOK_BAZA and DOK_ID = PZL_DOK_ID) "
-    "      where DOK_DATUM >= :DODANA and not (DOK_TIP_BAZA = 0 and DOK_TIP_ID = 0)) S "
+    "      where DOK_DATUM >= :DODANA and not (DOK_TIP_BAZA = 0 and DOK_TIP_ID = 0) "
+    "        and exists (select * from ZALIHE where ZAL_ROBA_ID = PZL_ROBA_ID and ZAL_MAG_ID = PZL_MAG_ID "
+    "                    and ZAL_ROBA_BAZA = PZL_ROBA_BAZA and ZAL_MAG_BAZA = PZL_MAG_BAZA)) S "
     "left join SIFRE R on (R.SIF_BAZA = S.RB and R.SIF_ID = S.RI) "
     "left join SIFRE M on (M.SIF_BAZA = S.MB and M.SIF_ID = S.MI) "
     "group by R.SIF_SIFRA, M.SIF_SIFRA");

@@ -133,7 +133,8 @@ TEST(Tieout, CleanOpeningPrintsOnlyTotals)
 
 // A year copied from last year and in use: last year's documents and
 // movements are still there, and a January receipt of 3 has moved the stock
-// row to 8. The opening's part of the row is still 5.
+// row to 8. The opening's part of the row is still 5; a receipt with no
+// stock row to hold it has no part in any.
 TEST(Tieout, ACopiedYearInUseTiesOutOnTheOpeningsPartOfItsStockRows)
 {
     const Opening o({}, {"insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
@@ -144,7 +145,9 @@ TEST(Tieout, ACopiedYearInUseTiesOutOnTheOpeningsPartOfItsStockRows)
                          "values (0, 152, 0, 7, 'K1', '2022-01-10', 1)",
                          "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, "
                          "PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, 153, 0, 131, 0, 152, 0, 130, 3, 2)",
-                         "update ZALIHE set ZAL_KOLICINA = 8 where ZAL_ID = 125"});
+                         "update ZALIHE set ZAL_KOLICINA = 8 where ZAL_ID = 125",
+                         "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, "
+                         "PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, 154, 0, 132, 0, 152, 0, 130, 4, 2)"});
     const Report r = o.check();
     EXPECT_EQ(r.status, 0) << r.out.join(QLatin1Char('\n')).toStdString() << r.err.toStdString();
     EXPECT_TRUE(onlyTotals(r.out)) << r.out.join(QLatin1Char('\n')).toStdString();
