@@ -366,6 +366,7 @@ private:
     };
     std::optional<std::map<StockKey, FoundRows>> found_;
     std::map<StockKey, double> newYear_;
+    std::set<StockKey> written_;
     // The destination warehouses this run carries stock into; none: all of them.
     std::optional<std::set<std::pair<std::int64_t, std::int64_t>>> scope_;
     int replaced_ = 0, settled_ = 0;
@@ -541,6 +542,10 @@ void StockOpening::writeStockRow(const SourceRow& r, std::int32_t warehouse, pre
     const bool complete = !magBaza.isNull() && !magId.isNull() && !robaBaza.isNull() && !robaId.isNull() && !counter.isNull() && !cena.isNull();
     if (complete) {
         const StockKey key{magBaza.toInt(), magId.toInt(), robaBaza.toInt(), robaId.toInt()};
+        // A second source row of one good and warehouse carries its stock again, in a row of its own.
+        if (!written_.insert(key).second)
+            c_.log(QStringLiteral("DRUGI RED ZALIHA> ROBA> ") + r.good() + QStringLiteral("  U MAGACINU> ") + r.magCode.asString() +
+                   QStringLiteral("  KOLICINA> ") + format::general(kolicina.toDouble()));
         kolicina = Value(withNewYear(key, kolicina.toDouble()));
         if (replaceFoundRow(key, kolicina, counter, cena, anaBaza, anaId))
             return;

@@ -523,6 +523,18 @@ TEST_F(Stock, OneWarehouseLeavesTheRowsOfOtherWarehousesAsTheyAre)
                                     QStringLiteral("Zalihe: redova bez prenosa svedeno na promet nove godine> 1"), Done, NoTotals}));
 }
 
+TEST_F(Stock, ASecondSourceRowOfAGoodAndWarehouseIsNamed)
+{
+    good(1, QStringLiteral("A"));
+    moved(1, 10, 59, "5", "null", "10");
+    stock(1, 10);
+    stock(1, 10);
+    run();
+    ASSERT_TRUE(c.errors.isEmpty()) << c.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(c.lines, (QStringList{Full, QStringLiteral("DRUGI RED ZALIHA> ROBA> ID>1  U MAGACINU> M1  KOLICINA> 5"), Done, NoTotals}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ZALIHE")), 2);
+}
+
 TEST_F(Stock, WithoutAnOpeningDocumentOnlyTheMessageIsShown)
 {
     good(1, QStringLiteral("A"));
