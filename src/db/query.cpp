@@ -510,6 +510,14 @@ void Query::append()
     }
 }
 
+void Query::cancel()
+{
+    if (state_ != State::Appending)
+        return;
+    newRow_.clear();
+    state_ = State::Browsing;
+}
+
 void Query::post()
 {
     if (state_ != State::Appending)

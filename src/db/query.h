@@ -123,6 +123,10 @@ public:
 
     void append();
     void post();
+    // The table the insert text writes (upper case), or the definition's name without one.
+    QString insertTable() const;
+    // Drops the row being appended (one a post refused, say); nothing else changes.
+    void cancel();
 
     Field field(const QString& name);
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
@@ -151,7 +155,6 @@ private:
     Value coerce(const FieldInfo& f, const Value& v) const;
     // For errors of post: the table of the insert text, the key pair of the
     // row being appended, and what a text the destination cannot hold says.
-    QString insertTable() const;
     QString newRowKey(const QString& column) const;
     QString cannotHold(int field, const QString& text, const QString& charset, const QString& missing) const;
     QString untransliterable() const;

@@ -84,16 +84,17 @@ void declareKdf2(db::Query& q)
 
 void transferAccounts(db::Session& s, console::Console& c)
 {
-    copyTable(s.definition(QStringLiteral("sin"), Side::Source, declareSin),
+    std::size_t there = copyTable(s.definition(QStringLiteral("sin"), Side::Source, declareSin),
               {{prepare::sin2(s),
                 {asInteger(QStringLiteral("SIN_BAZA")), asInteger(QStringLiteral("SIN_ID")), copy(QStringLiteral("SIN_SINTETIKA_BAZA")),
                  copy(QStringLiteral("SIN_SINTETIKA_ID")), copy(QStringLiteral("SIN_KONTO")), copy(QStringLiteral("SIN_OPIS")),
                  copy(QStringLiteral("SIN_JE_KONTO"))}}});
-    copyTable(s.definition(QStringLiteral("ana"), Side::Source, declareAna),
+    there += copyTable(s.definition(QStringLiteral("ana"), Side::Source, declareAna),
               {{s.definition(QStringLiteral("ana2"), Side::Destination, declareAna2),
                 {asInteger(QStringLiteral("ANA_BAZA")), asInteger(QStringLiteral("ANA_ID")), copy(QStringLiteral("ANA_SINTETIKA_BAZA")),
                  copy(QStringLiteral("ANA_SINTETIKA_ID")), copy(QStringLiteral("ANA_TIP_ANALITIKE")), copy(QStringLiteral("ANA_KONTO")),
                  copy(QStringLiteral("ANA_OPIS")), copy(QStringLiteral("ANA_SUBANALITIKA"))}}});
+    sayAlreadyThere(c, QStringLiteral("Konta"), there);
     c.message(QStringLiteral("Prebacio konta."));
     c.showDone(QStringLiteral("Panel2"));
 }
@@ -101,16 +102,16 @@ void transferAccounts(db::Session& s, console::Console& c)
 void transferAccountDefinitions(db::Session& s, console::Console& c)
 {
     // Statuses and document types first: the definitions refer to them.
-    copyTable(s.definition(QStringLiteral("STA"), Side::Source, declareSta),
+    std::size_t there = copyTable(s.definition(QStringLiteral("STA"), Side::Source, declareSta),
               {{s.definition(QStringLiteral("STA2"), Side::Destination, declareSta2),
                 {asInteger(QStringLiteral("STA_BAZA")), asInteger(QStringLiteral("STA_ID")), copy(QStringLiteral("STA_STATUS"))}}});
-    copyTable(s.definition(QStringLiteral("TDO"), Side::Source, declareTdo),
+    there += copyTable(s.definition(QStringLiteral("TDO"), Side::Source, declareTdo),
               {{s.definition(QStringLiteral("TDO2"), Side::Destination, declareTdo2),
                 {asInteger(QStringLiteral("TDO_BAZA")), asInteger(QStringLiteral("TDO_ID")), asInteger(QStringLiteral("TDO_SISTEMSKI")),
                  copy(QStringLiteral("TDO_NAZIV"))}}});
     // A work unit or status reference counts as set by its database number:
     // without it both halves stay null, with it both are written.
-    copyTable(s.definition(QStringLiteral("KDF"), Side::Source, declareKdf),
+    there += copyTable(s.definition(QStringLiteral("KDF"), Side::Source, declareKdf),
               {{s.definition(QStringLiteral("KDF2"), Side::Destination, declareKdf2),
                 {asInteger(QStringLiteral("KDF_BAZA")), asInteger(QStringLiteral("KDF_ID")),
                  asInteger(QStringLiteral("KDF_ANALITIKA_BAZA")), asInteger(QStringLiteral("KDF_ANALITIKA_ID")),
@@ -120,6 +121,7 @@ void transferAccountDefinitions(db::Session& s, console::Console& c)
                  asIntegerIfSet(QStringLiteral("KDF_RAJ_ID"), QStringLiteral("KDF_RAJ_BAZA")),
                  asIntegerIfSet(QStringLiteral("KDF_STA_BAZA"), QStringLiteral("KDF_STA_BAZA")),
                  asIntegerIfSet(QStringLiteral("KDF_STA_ID"), QStringLiteral("KDF_STA_BAZA")), copy(QStringLiteral("KDF_KEY"))}}});
+    sayAlreadyThere(c, QStringLiteral("Definicije konta"), there);
     c.showDone(QStringLiteral("Panel15"));
 }
 

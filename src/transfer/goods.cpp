@@ -30,11 +30,17 @@ void declareRob(db::Query& q)
 
 void transferGoods(db::Session& s, console::Console& c)
 {
-    // Goods types keep their source key pairs.
-    copyTable(s.definition(QStringLiteral("vro"), Side::Source, declareVro),
+    // Goods types keep their source key pairs. Found there as an earlier run
+    // copied them, the goods went with them in that run; under new
+    // identifiers they cannot be told apart, and would all be there twice.
+    const std::size_t typesThere = copyTable(s.definition(QStringLiteral("vro"), Side::Source, declareVro),
               {{s.definition(QStringLiteral("vro2"), Side::Destination, declareVro2),
                 {asInteger(QStringLiteral("VRO_BAZA")), asInteger(QStringLiteral("VRO_ID")), copy(QStringLiteral("VRO_OZNAKA")),
                  copy(QStringLiteral("VRO_NAZIV")), copy(QStringLiteral("VRO_VRSTA"))}}});
+    if (typesThere > 0)
+        throw db::AppError(QStringLiteral("goods types: %1 are in the destination already, as an earlier run of this transfer copied "
+                                          "them; its goods would be copied a second time under new identifiers, so none is copied")
+                               .arg(typesThere));
 
     // The short name is required: goods already in the destination that have
     // an empty one get a single blank, as the copied goods do below.

@@ -72,7 +72,7 @@ void declareKomSifre2(db::Query& q)
 {
     q.setSelectSql(sqlLines({"select SIF_BAZA, SIF_ID, SIF_SIFRA from SIFRE", "inner join KOMITENTI on (KOM_BAZA=SIF_BAZA and KOM_ID=SIF_ID)"}));
 }
-void declareZirRacuni2(db::Query& q) { q.setSelectSql(u"select ZIR_KOM_BAZA, ZIR_KOM_ID, ZIR_RACUN from ZIRORACUNI"_s); }
+void declareZirRacuni2(db::Query& q) { q.setSelectSql(u"select ZIR_BAZA, ZIR_ID, ZIR_KOM_BAZA, ZIR_KOM_ID, ZIR_RACUN from ZIRORACUNI"_s); }
 
 using Key = std::pair<std::int64_t, std::int64_t>;
 
@@ -113,19 +113,36 @@ public:
     // Whether the destination partner holds this account number already.
     bool holds(const Key& partner, const QString& account)
     {
-        if (!accounts_) {
-            db::Query& q = s_.definition(QStringLiteral("ZirRacuni2"), db::Side::Destination, declareZirRacuni2);
-            openAll(q);
-            accounts_.emplace();
-            const db::Field base = q.field(QStringLiteral("ZIR_KOM_BAZA")), id = q.field(QStringLiteral("ZIR_KOM_ID")),
-                            number = q.field(QStringLiteral("ZIR_RACUN"));
-            for (; !q.atEnd(); q.next())
-                accounts_->emplace(base.asInteger(), id.asInteger(), number.asString());
-        }
+        readAccounts();
         return accounts_->count({partner.first, partner.second, account}) != 0;
     }
 
+    // Whether the destination holds this very account under its key pair:
+    // the same partner and number, exactly, as an earlier run copied it.
+    bool copiedBefore(const Key& account, const Key& partner, const QString& number)
+    {
+        readAccounts();
+        const auto it = accountKeys_.find(account);
+        return it != accountKeys_.end() && it->second == std::tuple(partner.first, partner.second, number);
+    }
+
 private:
+    void readAccounts()
+    {
+        if (accounts_)
+            return;
+        db::Query& q = s_.definition(QStringLiteral("ZirRacuni2"), db::Side::Destination, declareZirRacuni2);
+        openAll(q);
+        accounts_.emplace();
+        const db::Field key = q.field(QStringLiteral("ZIR_BAZA")), keyId = q.field(QStringLiteral("ZIR_ID")),
+                        base = q.field(QStringLiteral("ZIR_KOM_BAZA")), id = q.field(QStringLiteral("ZIR_KOM_ID")),
+                        number = q.field(QStringLiteral("ZIR_RACUN"));
+        for (; !q.atEnd(); q.next()) {
+            accounts_->emplace(base.asInteger(), id.asInteger(), number.asString());
+            accountKeys_.emplace(Key{key.asInteger(), keyId.asInteger()}, std::tuple(base.asInteger(), id.asInteger(), number.asString()));
+        }
+    }
+
     void readDestination()
     {
         if (read_)
@@ -145,6 +162,7 @@ private:
     bool read_ = false;
     std::map<QString, std::vector<Key>> byCode_;
     std::optional<std::set<std::tuple<std::int64_t, std::int64_t, QString>>> accounts_;
+    std::map<Key, std::tuple<std::int64_t, std::int64_t, QString>> accountKeys_;
 };
 
 const QString UnitCodeRow = QStringLiteral(
@@ -170,7 +188,7 @@ void transferPartners(db::Session& s, console::Console& c)
     const db::Field code = kom.field(Code);
     const db::Field partnerBase = kom.field(QStringLiteral("KOM_BAZA")), partnerId = kom.field(QStringLiteral("KOM_ID"));
     PartnerTargets partners(s);
-    copyRows(kom,
+    const std::size_t partnersThere = copyRows(kom,
              {{sifre,
                {asInteger(QStringLiteral("SIF_BAZA")), asInteger(QStringLiteral("SIF_ID")), trimmed(QStringLiteral("SIF_SIFRA")),
                 trimmed(QStringLiteral("SIF_NAZIV")), copy(QStringLiteral("SIF_AKTIVNA"))}},
@@ -187,6 +205,7 @@ void transferPartners(db::Session& s, console::Console& c)
                  partners.skipped({partnerBase.asInteger(), partnerId.asInteger()}, code.asString());
                  return false;
              });
+    sayAlreadyThere(c, QStringLiteral("Komitenti"), partnersThere);
 
     // Every account, whether or not its partner is in the destination; the
     // account of a skipped partner goes to the partner of its code there.
@@ -198,7 +217,9 @@ void transferPartners(db::Session& s, console::Console& c)
     codes.fetchAll();
     const db::Field accountPartnerBase = zir.field(QStringLiteral("ZIR_KOM_BAZA")), accountPartnerId = zir.field(QStringLiteral("ZIR_KOM_ID")),
                     accountNumber = zir.field(QStringLiteral("ZIR_RACUN"));
+    const db::Field accountBase = zir.field(QStringLiteral("ZIR_BAZA")), accountId = zir.field(QStringLiteral("ZIR_ID"));
     Key accountPartner;
+    std::size_t accountsThere = 0;
     copyRows(zir,
              {{zir2,
                {asInteger(QStringLiteral("ZIR_BAZA")), asInteger(QStringLiteral("ZIR_ID")),
@@ -211,6 +232,10 @@ void transferPartners(db::Session& s, console::Console& c)
                      partners.targetOrSay(source, c, QStringLiteral("Nije prenet ziro racun> ") + accountNumber.asString());
                  if (!target)
                      return false;
+                 if (partners.copiedBefore({accountBase.asInteger(), accountId.asInteger()}, *target, accountNumber.asString())) {
+                     ++accountsThere;
+                     return false;
+                 }
                  if (partners.wasSkipped(source) && partners.holds(*target, accountNumber.asString())) {
                      c.log(QStringLiteral("Ziro racun vec postoji> ") + accountNumber.asString() + QStringLiteral("  KOMITENT> ") +
                            partners.codeOf(source));
@@ -219,6 +244,7 @@ void transferPartners(db::Session& s, console::Console& c)
                  accountPartner = *target;
                  return true;
              });
+    sayAlreadyThere(c, QStringLiteral("Ziro racuni"), accountsThere);
 
     if (c.checked(QStringLiteral("CheckBox3"))) {
         // A unit keeps its source identifier under database number 0; it
@@ -249,22 +275,26 @@ void transferPartners(db::Session& s, console::Console& c)
             unitPartner = *target;
             return true;
         };
-        copyRows(jkom, {Target([&](db::Query&) {
+        const std::size_t unitsThere = copyRows(jkom, {Target::unlessThere([&](db::Query&) {
                             s.work2.setParam(QStringLiteral("id"), db::Value(id.asInteger()));
                             s.work2.setParam(QStringLiteral("sifra"), db::Value(db::cutToChars(unitCode.asString(), codeLength)));
                             s.work2.setParam(QStringLiteral("naziv"), db::Value(db::cutToChars(unitName.asString(), nameLength)));
                             try {
                                 s.work2.execute();
                             } catch (const db::DbError& e) {
-                                keyPairTaken(e, sifre, QStringLiteral("code list JEDINICEKOMITENATA"), db::Value(0), db::Value(id.asInteger()),
-                                             unitCode.asString());
+                                // Returns for the unit's own earlier copy: its row is there too.
+                                refusedCodeRow(e, sifre, QStringLiteral("code list JEDINICEKOMITENATA"), db::Value(0),
+                                               db::Value(id.asInteger()), db::cutToChars(unitCode.asString(), codeLength));
+                                return false;
                             }
+                            return true;
                         }),
                         {jkom2,
                          {fixed(QStringLiteral("JEK_BAZA"), db::Value(0)), asInteger(QStringLiteral("JEK_ID"), QStringLiteral("RJ_SIFID")),
                           computed(QStringLiteral("JEK_KOM_BAZA"), [&](db::Query&) { return db::Value(unitPartner.first); }),
                           computed(QStringLiteral("JEK_KOM_ID"), [&](db::Query&) { return db::Value(unitPartner.second); })}}},
                  take);
+        sayAlreadyThere(c, QStringLiteral("Jedinice komitenata"), unitsThere);
     }
 
     c.message(QStringLiteral("Gotovi komitenti!"));

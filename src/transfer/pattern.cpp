@@ -1,5 +1,6 @@
 #include "pattern.h"
 #include "db/error.h"
+#include "console/console.h"
 #include "db/text.h"
 
 #include <QRegularExpression>
@@ -111,8 +112,8 @@ QString codeListOf(const std::vector<BoundTarget>& targets, const BoundTarget& c
 } // namespace
 
 // Looked up only after the failure, so rows that go in cost nothing.
-void keyPairTaken(const db::DbError& e, db::Query& destination, const QString& list, const db::Value& base, const db::Value& id,
-                  const QString& code)
+void refusedCodeRow(const db::DbError& e, db::Query& destination, const QString& list, const db::Value& base, const db::Value& id,
+                    const QString& code)
 {
     if (!e.hasCode(isc_unique_key_violation))
         throw e;
@@ -130,12 +131,62 @@ void keyPairTaken(const db::DbError& e, db::Query& destination, const QString& l
     } catch (const db::Error&) {
         throw e; // the server's own message is all there is to say
     }
+    // Exact, blanks and case included: the code as this transfer writes it.
+    if (taken == code)
+        return;
     const QString line =
         QStringLiteral("%1 %2 (%3/%4): the destination gives this key pair to '%5'").arg(list, code, base.toString(), id.toString(), taken);
     throw db::DbError(e, line + QLatin1Char('\n') + e.message(), e.sql());
 }
 
+void sayAlreadyThere(console::Console& c, const QString& list, std::size_t rows)
+{
+    if (rows > 0)
+        c.log(QStringLiteral("%1 vec u novoj godini (preneto ranije), ostavljeno kako jeste> %2").arg(list).arg(rows));
+}
+
 namespace {
+// A row refused for its key pair: whether the destination holds under that
+// pair a row equal to it in every column written (the transfer's own earlier
+// copy). Only for targets keyed by their first two columns, *_BAZA and *_ID
+// copied as integers; anything else, or a value that differs, is a clash.
+bool sameRowThere(const db::DbError& e, db::Query& d, const std::vector<BoundColumn>& columns)
+{
+    if (!e.hasCode(isc_unique_key_violation) || columns.size() < 2)
+        return false;
+    for (int k = 0; k < 2; ++k)
+        if (columns[k].def->rule != Column::Rule::Integer ||
+            !columns[k].def->column.endsWith(k == 0 ? QLatin1String("_BAZA") : QLatin1String("_ID"), Qt::CaseInsensitive))
+            return false;
+    // The names are the definition's own, never text from outside.
+    QStringList names;
+    for (const BoundColumn& c : columns)
+        names << c.def->column;
+    try {
+        db::Query there(QStringLiteral("sameRowThere"), d.connection(), d.transaction());
+        there.setSelectSql(QStringLiteral("select %1 from %2 where %3=:baza and %4=:id")
+                               .arg(names.join(QStringLiteral(", ")), d.insertTable(), names[0], names[1]));
+        there.setParam(QStringLiteral("baza"), columns[0].to.value());
+        there.setParam(QStringLiteral("id"), columns[1].to.value());
+        there.open();
+        there.fetchAll();
+        if (there.recordCount() != 1)
+            return false;
+        using K = db::Value::Kind;
+        const auto number = [](const db::Value& v) { return v.kind() == K::Integer || v.kind() == K::Float; };
+        for (int k = 0; k < int(columns.size()); ++k) {
+            const db::Value written = columns[k].to.value();
+            const db::Value& held = there.cell(0, k);
+            // Exact; a number only as a number (an integer column read as a double).
+            if (!(written == held) && !(number(written) && number(held) && written.toDouble() == held.toDouble()))
+                return false;
+        }
+        return true;
+    } catch (const db::Error&) {
+        return false; // the server's own message is all there is to say
+    }
+}
+
 bool isCodeRow(db::Query& d)
 {
     return d.hasField(QStringLiteral("SIF_BAZA")) && d.hasField(QStringLiteral("SIF_ID")) && d.hasField(QStringLiteral("SIF_SIFRA"));
@@ -179,15 +230,18 @@ void openAll(db::Query& source)
     source.openAll();
 }
 
-void copyRows(db::Query& source, const std::vector<Target>& targets, const std::function<bool(db::Query&)>& take)
+std::size_t copyRows(db::Query& source, const std::vector<Target>& targets, const std::function<bool(db::Query&)>& take)
 {
     std::vector<BoundTarget> bound = bind(source, targets);
+    std::size_t there = 0;
     while (!source.atEnd()) {
         if (!take || take(source)) {
             for (BoundTarget& t : bound) {
                 if (t.target->action) {
-                    t.target->action(source);
-                    continue;
+                    if (t.target->action(source))
+                        continue;
+                    ++there;
+                    break;
                 }
                 db::Query& d = *t.target->destination;
                 d.append();
@@ -196,24 +250,33 @@ void copyRows(db::Query& source, const std::vector<Target>& targets, const std::
                 try {
                     d.post();
                 } catch (const db::DbError& e) {
-                    if (!isCodeRow(d))
-                        throw;
-                    keyPairTaken(e, d, codeListOf(bound, t), d.field(QStringLiteral("SIF_BAZA")).value(),
-                                 d.field(QStringLiteral("SIF_ID")).value(), d.field(QStringLiteral("SIF_SIFRA")).asString());
+                    if (!isCodeRow(d)) {
+                        if (!sameRowThere(e, d, t.columns))
+                            throw;
+                        d.cancel();
+                        ++there;
+                        break;
+                    }
+                    refusedCodeRow(e, d, codeListOf(bound, t), d.field(QStringLiteral("SIF_BAZA")).value(),
+                                   d.field(QStringLiteral("SIF_ID")).value(), d.field(QStringLiteral("SIF_SIFRA")).asString());
+                    d.cancel();
+                    ++there;
+                    break;
                 }
             }
         }
         source.next();
     }
+    return there;
 }
 
-void copyTable(db::Query& source, const std::vector<Target>& targets)
+std::size_t copyTable(db::Query& source, const std::vector<Target>& targets)
 {
     openAll(source);
     for (const Target& t : targets)
         if (t.destination)
             t.destination->open();
-    copyRows(source, targets);
+    return copyRows(source, targets);
 }
 
 std::vector<Column> codeRowAsIs()

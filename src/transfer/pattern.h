@@ -35,6 +35,9 @@
 // transfer, and the rows posted before stay pending in the destination's
 // transaction. A code row refused for a key pair the destination gives to
 // another code stops it with an error naming the list, the pair and both codes.
+// One refused because the destination holds this very code under its key pair
+// is the transfer's own earlier copy (a run that stopped after its "commit"):
+// the source row is left out, entity row and all, and counted.
 //
 //   transfer::copyTable(mag, {{sif, codeRowAsIs()},
 //                             {mag2, {asInteger("MAG_BAZA"), asInteger("MAG_ID"), copy("MAG_TIP")}}});
@@ -45,6 +48,10 @@
 #include <functional>
 #include <optional>
 #include <vector>
+
+namespace console {
+class Console;
+}
 
 namespace transfer {
 
@@ -80,11 +87,22 @@ Column computed(const QString& column, Column::Compute compute);
 // columns, or an action of the command's own (a statement it runs).
 struct Target {
     Target(db::Query& into, std::vector<Column> filledBy) : destination(&into), columns(std::move(filledBy)) {}
-    explicit Target(std::function<void(db::Query& source)> run) : action(std::move(run)) {}
+    explicit Target(std::function<void(db::Query& source)> run)
+        : action([r = std::move(run)](db::Query& source) { return r(source), true; })
+    {
+    }
+    // An action that may find the row there already: false leaves out the
+    // row's later targets, and the row counts as copied before.
+    static Target unlessThere(std::function<bool(db::Query& source)> run)
+    {
+        Target t([](db::Query&) {});
+        t.action = std::move(run);
+        return t;
+    }
 
     db::Query* destination = nullptr;
     std::vector<Column> columns;
-    std::function<void(db::Query& source)> action;
+    std::function<bool(db::Query& source)> action;
 };
 
 // Opens a source definition, reads all its rows and stands on the first.
@@ -93,17 +111,23 @@ void openAll(db::Query& source);
 // From the current row of `source` to its end: every row that `take` accepts
 // (all rows without it) goes into the targets, in their order. The source and
 // the destination definitions must be open. Fields are looked up once.
-void copyRows(db::Query& source, const std::vector<Target>& targets,
-              const std::function<bool(db::Query& source)>& take = {});
+// Returns how many rows the destination held already (copied by an earlier run).
+std::size_t copyRows(db::Query& source, const std::vector<Target>& targets,
+                     const std::function<bool(db::Query& source)>& take = {});
 
 // The whole table: openAll(source), open each destination definition, copyRows.
-void copyTable(db::Query& source, const std::vector<Target>& targets);
+std::size_t copyTable(db::Query& source, const std::vector<Target>& targets);
 
-// A code row refused: where the destination gives its key pair to another
-// code, an error naming the list, the pair, `code` and the destination's code
-// instead of the server's message alone; `e` itself otherwise.
-[[noreturn]] void keyPairTaken(const db::DbError& e, db::Query& destination, const QString& list, const db::Value& base,
-                               const db::Value& id, const QString& code);
+// A code row refused. Returns when the destination's code row under its key
+// pair holds `code` exactly, as written: the transfer's own earlier copy.
+// Where it holds another code, an error naming the list, the pair, `code` and
+// the destination's code instead of the server's message alone; `e` itself otherwise.
+void refusedCodeRow(const db::DbError& e, db::Query& destination, const QString& list, const db::Value& base, const db::Value& id,
+                    const QString& code);
+
+// The log line for the rows of a list found copied already ("Komitenti",
+// "Magacini"), none when there were none.
+void sayAlreadyThere(console::Console& c, const QString& list, std::size_t rows);
 
 // The code row of a coded entity copied as it is: SIF_BAZA and SIF_ID as
 // integers (replacing the drawn value), code and name as text, SIF_AKTIVNA copied.

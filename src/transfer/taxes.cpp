@@ -72,10 +72,10 @@ void declareTnd2(db::Query& q)
 }
 
 // One coded table: its code row first, then the entity row under the same key pair.
-void copyCoded(db::Session& s, const char* source, const char* destination, const char* table, const char* prefix)
+std::size_t copyCoded(db::Session& s, const char* source, const char* destination, const char* table, const char* prefix)
 {
     const QString p = QString::fromLatin1(prefix);
-    copyTable(s.definition(QString::fromLatin1(source), Side::Source, [&](db::Query& q) { declareCoded(q, table, prefix); }),
+    return copyTable(s.definition(QString::fromLatin1(source), Side::Source, [&](db::Query& q) { declareCoded(q, table, prefix); }),
               {{prepare::sif(s), codeRowAsIs()},
                {s.definition(QString::fromLatin1(destination), Side::Destination, [&](db::Query& q) { declareKeyOnly(q, table, prefix); }),
                 {asInteger(p + u"_BAZA"_s), asInteger(p + u"_ID"_s)}}});
@@ -85,20 +85,21 @@ void copyCoded(db::Session& s, const char* source, const char* destination, cons
 void transferTaxes(db::Session& s, console::Console& c)
 {
     // Tariffs and rates before the dated rates that pair them, taxes before their amounts.
-    copyCoded(s, "tar", "tar2", "TARIFE", "TAR");
-    copyCoded(s, "stp", "stp2", "STOPE", "STP");
-    copyTable(s.definition(u"snd"_s, Side::Source, declareSnd),
+    std::size_t there = copyCoded(s, "tar", "tar2", "TARIFE", "TAR");
+    there += copyCoded(s, "stp", "stp2", "STOPE", "STP");
+    there += copyTable(s.definition(u"snd"_s, Side::Source, declareSnd),
               {{s.definition(u"snd2"_s, Side::Destination, declareSnd2),
                 {asInteger(u"SND_BAZA"_s), asInteger(u"SND_ID"_s), copy(u"SND_TAR_BAZA"_s),
                  copy(u"SND_TAR_ID"_s), copy(u"SND_STOPA_BAZA"_s), copy(u"SND_STOPA_ID"_s),
                  copy(u"SND_SND_BAZA"_s), copy(u"SND_SND_ID"_s), copy(u"SND_VREME"_s),
                  copy(u"SND_PROCENAT"_s)}}});
-    copyCoded(s, "tak", "tak2", "TAKSE", "TAK");
-    copyTable(s.definition(u"tnd"_s, Side::Source, declareTnd),
+    there += copyCoded(s, "tak", "tak2", "TAKSE", "TAK");
+    there += copyTable(s.definition(u"tnd"_s, Side::Source, declareTnd),
               {{s.definition(u"tnd2"_s, Side::Destination, declareTnd2),
                 {asInteger(u"TND_BAZA"_s), asInteger(u"TND_ID"_s), copy(u"TND_TAKSA_BAZA"_s),
                  copy(u"TND_TAKSA_ID"_s), copy(u"TND_TND_BAZA"_s), copy(u"TND_TND_ID"_s),
                  copy(u"TND_VREME"_s), copy(u"TND_IZNOS"_s)}}});
+    sayAlreadyThere(c, u"Tarife i takse"_s, there);
     c.message(u"prebacio tarife i takse."_s);
     c.showDone(u"Panel4"_s);
 }

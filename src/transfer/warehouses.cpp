@@ -43,16 +43,18 @@ void transferWarehouses(db::Session& s, console::Console& c)
 {
     db::Query& sifre = prepare::sif(s);
     // Outlets first: warehouses refer to them.
-    copyTable(s.definition(QStringLiteral("mpo"), Side::Source, declareMpo),
+    const std::size_t outlets = copyTable(s.definition(QStringLiteral("mpo"), Side::Source, declareMpo),
               {{sifre, codeRowAsIs()},
                {s.definition(QStringLiteral("mpo2"), Side::Destination, declareMpo2),
                 {asInteger(QStringLiteral("MPO_BAZA")), asInteger(QStringLiteral("MPO_ID"))}}});
-    copyTable(s.definition(QStringLiteral("mag"), Side::Source, declareMag),
+    const std::size_t warehouses = copyTable(s.definition(QStringLiteral("mag"), Side::Source, declareMag),
               {{sifre, codeRowAsIs()},
                {s.definition(QStringLiteral("mag2"), Side::Destination, declareMag2),
                 {asInteger(QStringLiteral("MAG_BAZA")), asInteger(QStringLiteral("MAG_ID")), copy(QStringLiteral("MAG_TIP")),
                  copy(QStringLiteral("MAG_NACIN_VODJENJA")), copy(QStringLiteral("MAG_MPO_BAZA")),
                  copy(QStringLiteral("MAG_MPO_ID")), copy(QStringLiteral("MAG_KOMISIONI"))}}});
+    sayAlreadyThere(c, QStringLiteral("Maloprodajni objekti"), outlets);
+    sayAlreadyThere(c, QStringLiteral("Magacini"), warehouses);
     c.message(QStringLiteral("zavrsio magacine"));
     c.showDone(QStringLiteral("Panel3"));
 }

@@ -104,6 +104,58 @@ TEST(TransferFailure, ARunAfterTheFailureStartsCleanly)
     EXPECT_EQ(t.out.text(QStringLiteral("Panel1")), QStringLiteral("1"));
 }
 
+TEST(TransferFailure, ARunAfterACommittedOneLeavesItsOwnCopiesAndStillStopsAtAClash)
+{
+    // The first run committed; the second finds its rows as it wrote them
+    // (a partner code with blanks is there trimmed) and writes nothing. A row
+    // that differs under the same key pair is still refused.
+    struct Case {
+        const char* handler;
+        const char* changedSince; // in the destination after the first run, or null
+        const char* error;        // the second run's error, or null
+        const char* logged;       // a line of the second run's log
+    };
+    const Case cases[] = {
+        {"Button7Click", nullptr, nullptr, "Komitenti vec u novoj godini (preneto ranije), ostavljeno kako jeste> 1"},
+        {"Button7Click", nullptr, nullptr, "Ziro racuni vec u novoj godini (preneto ranije), ostavljeno kako jeste> 3"},
+        {"Button7Click", nullptr, nullptr, "Jedinice komitenata vec u novoj godini (preneto ranije), ostavljeno kako jeste> 1"},
+        {"Button8Click", nullptr, nullptr, "Nasi ziro racuni vec u novoj godini (preneto ranije), ostavljeno kako jeste> 2"},
+        {"Button9Click", nullptr, nullptr, "Magacini vec u novoj godini (preneto ranije), ostavljeno kako jeste> 1"},
+        {"Button7Click", "update SIFRE set SIF_SIFRA='K1 ' where SIF_ID=100", "partner K1 (1/100): the destination gives this key pair to 'K1 '",
+         nullptr},
+        {"Button7Click", "update ZIRORACUNI set ZIR_RACUN='160-9' where ZIR_ID=201", "PK_ZIRORACUNI", nullptr},
+        {"Button7Click", "update SIFRE set SIF_SIFRA='J2' where SIF_ID=500",
+         "code list JEDINICEKOMITENATA J1 (0/500): the destination gives this key pair to 'J2'", nullptr},
+        {"Button9Click", "update SIFRE set SIF_SIFRA='m1' where SIF_ID=401", "warehouse M1 (1/401): the destination gives this key pair to 'm1'",
+         nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.handler) + " " + (c.error ? c.error : c.logged));
+        TwoDatabases t;
+        sourceYear(t);
+        t.source(QStringLiteral("update SIFRE set SIF_SIFRA=' K1  ' where SIF_ID=100"));
+        t.out.setText(QStringLiteral("CheckBox3"), QStringLiteral("1"));
+        for (const char* h : {"Button7Click", "Button8Click", "Button9Click", "BitBtn3Click"})
+            ASSERT_TRUE(click(t, h)) << h << ": " << t.out.errors.join(QLatin1Char('\n')).toStdString();
+        if (c.changedSince)
+            t.destination(QString::fromUtf8(c.changedSince));
+        const QStringList once = written(t);
+        t.out.lines.clear();
+        t.out.errors.clear();
+
+        EXPECT_EQ(click(t, c.handler), c.error == nullptr);
+        if (c.error) {
+            ASSERT_EQ(t.out.errors.size(), 1);
+            EXPECT_TRUE(t.out.errors[0].startsWith(QString::fromUtf8(c.error)) || t.out.errors[0].contains(QString::fromUtf8(c.error)))
+                << t.out.errors[0].toStdString();
+            ASSERT_TRUE(click(t, "BitBtn2Click"));
+        } else {
+            EXPECT_TRUE(t.out.lines.contains(QString::fromUtf8(c.logged))) << t.out.lines.join(QLatin1Char('\n')).toStdString();
+        }
+        EXPECT_EQ(written(t), once);
+    }
+}
+
 TEST(TransferCommit, TheNextIdentifierLiesAboveEveryCopiedOne)
 {
     // Each case gives one kind of copied row the highest identifier (a coded

@@ -121,7 +121,8 @@ TEST(GoodsTransfer, ASecondRunWritesEveryGoodAgainUnlessTheTypesStopIt)
         if (types) {
             EXPECT_FALSE(second);
             ASSERT_EQ(t.out.errors.size(), 1);
-            EXPECT_TRUE(t.out.errors[0].contains(QStringLiteral("PK_VRSTAROBE"))) << t.out.errors[0].toStdString();
+            EXPECT_TRUE(t.out.errors[0].startsWith(QStringLiteral("goods types: 2 are in the destination already")))
+                << t.out.errors[0].toStdString();
             EXPECT_EQ(t.out.messages.size(), 1);
             EXPECT_EQ(scalar(t, "select count(*) from ROBA"), 2);
         } else {

@@ -132,19 +132,31 @@ TEST(TaxesTransfer, StopsAtTheRefusedRowLeavingTheRowsBeforePending)
     }
 }
 
-TEST(TaxesTransfer, ASecondRunIsRefusedAtItsFirstRow)
+TEST(TaxesTransfer, ASecondRunLeavesItsOwnCopyAndStopsAtARowThatDiffers)
 {
-    TwoDatabases t;
-    tariffs(t);
-    taxes(t);
-    ASSERT_TRUE(run(t)) << t.out.errors.join(QLatin1Char('\n')).toStdString();
-    const QStringList once = written(t);
+    // The first run's rows, dated to the ten-thousandth and with doubles no
+    // decimal text holds, are found equal; one changed since is a clash.
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed ? "a dated rate changed since" : "as the first run left it");
+        TwoDatabases t;
+        tariffs(t);
+        taxes(t);
+        ASSERT_TRUE(run(t)) << t.out.errors.join(QLatin1Char('\n')).toStdString();
+        if (changed)
+            t.destination(QStringLiteral("update STOPENADAN set SND_PROCENAT=0.3333 where SND_ID=81"));
+        const QStringList once = written(t);
+        t.out.lines.clear();
 
-    EXPECT_FALSE(run(t));
-    ASSERT_EQ(t.out.errors.size(), 1);
-    EXPECT_TRUE(t.out.errors[0].contains(QStringLiteral("PK_SIFRE"))) << t.out.errors[0].toStdString();
-    EXPECT_EQ(written(t), once);
-    EXPECT_EQ(t.out.messages, QStringList{QStringLiteral("prebacio tarife i takse.")});
+        if (changed) {
+            EXPECT_FALSE(run(t));
+            ASSERT_EQ(t.out.errors.size(), 1);
+            EXPECT_TRUE(t.out.errors[0].contains(QStringLiteral("PK_STOPENADAN"))) << t.out.errors[0].toStdString();
+        } else {
+            EXPECT_TRUE(run(t)) << t.out.errors.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(t.out.lines, (QStringList{QStringLiteral("Tarife i takse vec u novoj godini (preneto ranije), ostavljeno kako jeste> 8")}));
+        }
+        EXPECT_EQ(written(t), once);
+    }
 }
 
 TEST(TaxesTransfer, AfterCommitTheNextIdentifierLiesAboveEveryCopiedOne)
