@@ -175,7 +175,9 @@ std::optional<QString> Charset::decode(const char* data, qsizetype size) const
             continue;
         }
         const char16_t u = high_[p[k] - 0x80];
-        if (u == 0)
+        // A C1 control character is no letter anyone typed: the bytes are of
+        // another set (WIN1250's Š read as ISO8859_2).
+        if (u == 0 || (u >= 0x80 && u <= 0x9F))
             return std::nullopt;
         out[k] = QChar(u);
     }

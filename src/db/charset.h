@@ -21,7 +21,8 @@ public:
     // Bytes a character takes at most.
     int maxBytes() const { return isUtf8() ? 4 : 1; }
 
-    // The text of the bytes; nothing when a byte (sequence) is not of this set.
+    // The text of the bytes; nothing when a byte (sequence) is not of this set,
+    // or when a byte of a single-byte set stands for a C1 control character.
     std::optional<QString> decode(const char* data, qsizetype size) const;
     // The bytes of the text; nothing when a character has no place in this set,
     // with the first such character in `missing`.

@@ -76,6 +76,9 @@ TEST(Charsets, DecodeAndEncodeExactlyOrNotAtAll)
     // 0x81 and 0x98 are no character of WIN1250; a lone or overlong UTF-8 sequence no UTF-8 text.
     EXPECT_FALSE(w.decode("A\x81", 2));
     EXPECT_FALSE(w.decode("\x98", 1));
+    // A C1 control character is no text of a single-byte set.
+    EXPECT_FALSE(Charset::find(QStringLiteral("ISO8859_1"))->decode("A\x9a", 2));
+    EXPECT_EQ(Charset::find(QStringLiteral("ISO8859_2"))->decode("\xa9", 1), std::optional<QString>(QStringLiteral("Š")));
     for (const char* bad : {"\x8a", "\xc5", "\xc0\x80", "\xed\xa0\x80", "\xf4\x90\x80\x80", "\xe2\x82"})
         EXPECT_FALSE(Charset::utf8().decode(bad, qsizetype(std::strlen(bad)))) << bad;
     EXPECT_EQ(Charset::utf8().decode("\xc5\xa0" "5", 3), std::optional<QString>(QStringLiteral("Š5")));
@@ -177,6 +180,8 @@ TEST(Charsets, UndecodableBytesNameTableColumnKeyAndBytes)
         {"WIN1250", "x'4B8143'", "WIN1250", "4B 81 43"},
         // WIN1250 bytes read as if they were UTF-8.
         {"UTF8", "x'8A35'", "UTF8", "8A 35"},
+        // ... or ISO8859_2, where Š (8A) is the control character U+008A.
+        {"ISO8859_2", "x'4B6E659E65766963'", "ISO8859_2", "4B 6E 65 9E 65 76 69 63"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.configured);
