@@ -188,13 +188,16 @@ const Command* findCommand(const QString& handler)
     return index.value(handler, nullptr);
 }
 
-bool runCommand(const Command& c, db::Session& s, console::Console& out)
+bool runCommand(const Command& c, db::Session& s, console::Console& out, const std::function<QString(const std::exception&)>& cause)
 {
     bool ok = false;
     try {
         c.run(s, out);
         ok = true;
     } catch (const std::exception& e) {
+        // A line of its own, so that the error's text follows as it always reads.
+        if (const QString first = cause ? cause(e) : QString(); !first.isEmpty())
+            out.error(first);
         out.error(QString::fromUtf8(e.what()));
     }
     // The rows of a definition no grid shows are not needed once its command

@@ -7,6 +7,7 @@
 #include "db/session.h"
 
 #include <QString>
+#include <exception>
 #include <functional>
 #include <vector>
 
@@ -27,6 +28,8 @@ const Command* findCommand(const QString& handler);
 
 // Runs a command as a click does: an error ends it with the error box, and
 // whatever it already wrote stays pending. True when it ran to its end.
-bool runCommand(const Command& c, db::Session& s, console::Console& out);
+// `cause`, when given, may tell an error line of its own before the error's text.
+bool runCommand(const Command& c, db::Session& s, console::Console& out,
+                const std::function<QString(const std::exception&)>& cause = {});
 
 } // namespace app

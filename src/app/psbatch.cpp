@@ -19,6 +19,7 @@
 #include "reconcile/tieout.h"
 #include "console/controls.h"
 #include "db/error.h"
+#include "db/query.h"
 #include "db/settings.h"
 
 #include <QCoreApplication>
@@ -28,6 +29,48 @@
 #include <optional>
 
 namespace {
+
+// The first line of a step's error when another connection to the destination
+// stands in its way: a lock or update conflict, or a key taken while another
+// connection has work it has not committed (the key may be one of its rows,
+// which this connection cannot see). Empty otherwise.
+QString lockedOut(db::Session& session, const std::exception& e, const QString& step, const QString& committedUpTo)
+{
+    const auto* d = dynamic_cast<const db::DbError*>(&e);
+    if (!d)
+        return {};
+    QString why;
+    if (d->hasCode(isc_lock_conflict) || d->hasCode(isc_update_conflict) || d->hasCode(isc_deadlock)) {
+        why = QStringLiteral("another connection to the destination is changing the rows it writes (a lock conflict)");
+    } else if (d->hasCode(isc_unique_key_violation)) {
+        try {
+            // A transaction of its own: the monitoring tables keep the view
+            // a transaction first took of them, and the destination's is old.
+            db::Transaction now(session.db2, QStringLiteral("otherWork"));
+            now.start();
+            db::Query others(QStringLiteral("otherWork"), session.db2, now);
+            others.setSelectSql(QStringLiteral("select count(*) from MON$TRANSACTIONS t inner join MON$ATTACHMENTS a on "
+                                               "(a.MON$ATTACHMENT_ID = t.MON$ATTACHMENT_ID) where a.MON$ATTACHMENT_ID <> current_connection "
+                                               "and a.MON$SYSTEM_FLAG = 0"));
+            others.open();
+            others.fetchAll();
+            if (others.isEmpty() || others.cell(0, 0).toInt() == 0)
+                return {};
+        } catch (const db::Error&) {
+            return {};
+        }
+        why = QStringLiteral("a key it writes is taken, and another connection to the destination has work it has not committed "
+                             "(the key may be one of its rows)");
+    } else {
+        return {};
+    }
+    const QString before = committedUpTo.isEmpty()
+                               ? QStringLiteral("nothing was committed before it")
+                               : QStringLiteral("the steps up to \"%1\" were committed and stay").arg(committedUpTo);
+    return QStringLiteral("\"%1\" stopped: %2; nothing of this step was kept (rolled back with the steps since the last commit); %3. "
+                          "Close the other programs on this database and run again.")
+        .arg(step, why, before);
+}
 
 struct Step {
     enum Kind { Run, Set, Show, Answer } kind;
@@ -315,6 +358,22 @@ int main(int argc, char** argv)
         }
     }
 
+    // What a failing step's error says first when another connection is in
+    // its way: the rollback below undoes the step, the commits before it stay.
+    QString lastStep, committedUpTo;
+    const auto cause = [&](const app::Command& c) {
+        return [&session, &committedUpTo, caption = c.caption, handler = c.handler](const std::exception& e) {
+            return lockedOut(session, e, caption.isEmpty() ? handler : caption, committedUpTo);
+        };
+    };
+
+    const auto passed = [&](const app::Command& c) {
+        if (c.handler == QLatin1String("BitBtn3Click") || c.handler == QLatin1String("Button22Click"))
+            committedUpTo = lastStep;
+        else
+            lastStep = c.caption.isEmpty() ? c.handler : c.caption;
+    };
+
     for (const Step& step : opt.steps) {
         switch (step.kind) {
         case Step::Answer:
@@ -354,8 +413,9 @@ int main(int argc, char** argv)
                 return true;
             };
             if (!record) {
-                if (!app::runCommand(c, session, out) || refused(out))
+                if (!app::runCommand(c, session, out, cause(c)) || refused(out))
                     return fail();
+                passed(c);
                 break;
             }
             app::RecordedStep r{c.handler, c.caption, QDateTime::currentDateTime()};
@@ -370,7 +430,7 @@ int main(int argc, char** argv)
                 lines << l;
                 record->addLog(l);
             };
-            r.ok = app::runCommand(c, session, recorded) && !refused(recorded);
+            r.ok = app::runCommand(c, session, recorded, cause(c)) && !refused(recorded);
             if (c.handler == QLatin1String("Preflight"))
                 record->setPreflight(lines);
             r.milliseconds = r.started.msecsTo(QDateTime::currentDateTime());
@@ -378,6 +438,7 @@ int main(int argc, char** argv)
             record->addStep(r);
             if (!r.ok)
                 return fail();
+            passed(c);
             break;
         }
         }
