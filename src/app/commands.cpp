@@ -195,10 +195,9 @@ bool runCommand(const Command& c, db::Session& s, console::Console& out, const s
         c.run(s, out);
         ok = true;
     } catch (const std::exception& e) {
-        // A line of its own, so that the error's text follows as it always reads.
-        if (const QString first = cause ? cause(e) : QString(); !first.isEmpty())
-            out.error(first);
-        out.error(QString::fromUtf8(e.what()));
+        // One error box: the cause first, the error's text under it.
+        const QString first = cause ? cause(e) : QString();
+        out.error((first.isEmpty() ? QString() : first + QLatin1Char('\n')) + QString::fromUtf8(e.what()));
     }
     // The rows of a definition no grid shows are not needed once its command
     // has ended: a large year would otherwise hold every table it ever read.

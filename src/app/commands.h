@@ -28,7 +28,7 @@ const Command* findCommand(const QString& handler);
 
 // Runs a command as a click does: an error ends it with the error box, and
 // whatever it already wrote stays pending. True when it ran to its end.
-// `cause`, when given, may tell an error line of its own before the error's text.
+// `cause`, when given, may put a first line of its own before the error's text.
 bool runCommand(const Command& c, db::Session& s, console::Console& out,
                 const std::function<QString(const std::exception&)>& cause = {});
 

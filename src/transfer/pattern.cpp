@@ -4,6 +4,8 @@
 #include "db/text.h"
 
 #include <QRegularExpression>
+#include <set>
+#include <tuple>
 
 namespace transfer {
 
@@ -234,9 +236,18 @@ std::size_t copyRows(db::Query& source, const std::vector<Target>& targets, cons
 {
     std::vector<BoundTarget> bound = bind(source, targets);
     std::size_t there = 0;
+    // Key pairs this run posted: a row refused for one of them meets a row of
+    // this run (two source rows under one pair), never an earlier copy.
+    std::set<std::tuple<std::size_t, QString, QString>> posted;
+    const auto keyOf = [](std::size_t target, const BoundTarget& t) {
+        return t.columns.size() < 2 ? std::tuple(target, QString(), QString())
+                                    : std::tuple(target, t.columns[0].to.value().toString(), t.columns[1].to.value().toString());
+    };
     while (!source.atEnd()) {
         if (!take || take(source)) {
-            for (BoundTarget& t : bound) {
+            bool wrote = false; // an earlier target of this row went in: a later one refused is no earlier copy
+            for (std::size_t i = 0; i < bound.size(); ++i) {
+                BoundTarget& t = bound[i];
                 if (t.target->action) {
                     if (t.target->action(source))
                         continue;
@@ -247,9 +258,14 @@ std::size_t copyRows(db::Query& source, const std::vector<Target>& targets, cons
                 d.append();
                 for (BoundColumn& c : t.columns)
                     fill(c, source);
+                const auto key = keyOf(i, t);
                 try {
                     d.post();
+                    wrote = true;
+                    posted.insert(key);
                 } catch (const db::DbError& e) {
+                    if (wrote || posted.count(key))
+                        throw;
                     if (!isCodeRow(d)) {
                         if (!sameRowThere(e, d, t.columns))
                             throw;

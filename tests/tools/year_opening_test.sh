@@ -51,13 +51,12 @@ bash "$here/scripts/year-opening" --open-items "$work/demo/source.fdb" "$work/de
   || fail "the opening with open items stopped: $(grep '^\[PS error\]' "$work/ios.log" | head -n 1)"
 tied_out "$work/demo/open-items.fdb" "the open items"
 
-# A second run of the transfers is refused by the key pairs and changes nothing committed.
+# A second run of the transfers finds its own copies and changes nothing committed.
 before=$(count "$work/demo/destination.fdb" SIFRE)
-if "$PSBATCH" --source "$work/demo/source.fdb" --destination "$work/demo/destination.fdb" Button7Click > "$work/again.log"; then
-  fail "a second partner transfer was accepted"
-fi
-grep -q 'PRIMARY or UNIQUE KEY' "$work/again.log" || fail "the refusal does not name the key"
-[ "$(count "$work/demo/destination.fdb" SIFRE)" = "$before" ] || fail "the refused run changed the code rows"
+"$PSBATCH" --source "$work/demo/source.fdb" --destination "$work/demo/destination.fdb" Button7Click BitBtn3Click > "$work/again.log" \
+  || fail "a second partner transfer stopped: $(grep '^\[PS error\]' "$work/again.log" | head -n 1)"
+grep -q '^Komitenti vec u novoj godini' "$work/again.log" || fail "the second run does not say the partners were there"
+[ "$(count "$work/demo/destination.fdb" SIFRE)" = "$before" ] || fail "the second run changed the code rows"
 
 # A cut-off with a time of day is refused before anything runs.
 before=$(count "$work/demo/copied.fdb" NALOZI)

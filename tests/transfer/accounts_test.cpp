@@ -141,7 +141,7 @@ TEST(AccountsTransfer, StopsAtTheRefusedRowLeavingTheRowsBeforePending)
     }
 }
 
-TEST(AccountsTransfer, ASecondRunIsRefusedAtItsFirstRow)
+TEST(AccountsTransfer, ASecondRunFindsItsOwnCopyAndWritesNothing)
 {
     for (const CommandFn command : {CommandFn(transfer::transferAccounts), CommandFn(transfer::transferAccountDefinitions)}) {
         TwoDatabases t;
@@ -149,13 +149,10 @@ TEST(AccountsTransfer, ASecondRunIsRefusedAtItsFirstRow)
         definitions(t);
         ASSERT_TRUE(run(t, command)) << t.out.errors.join(QLatin1Char('\n')).toStdString();
         const QStringList once = written(t);
-        const QStringList messages = t.out.messages;
 
-        EXPECT_FALSE(run(t, command));
-        ASSERT_EQ(t.out.errors.size(), 1);
-        EXPECT_TRUE(t.out.errors[0].contains(QStringLiteral("violation of PRIMARY or UNIQUE KEY"))) << t.out.errors[0].toStdString();
+        EXPECT_TRUE(run(t, command)) << t.out.errors.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(written(t), once);
-        EXPECT_EQ(t.out.messages, messages);
+        EXPECT_TRUE(t.out.lines.filter(QStringLiteral("vec u novoj godini (preneto ranije)")).size() == 1) << t.out.lines.join(QLatin1Char('\n')).toStdString();
     }
 }
 
