@@ -286,6 +286,9 @@ void GuidedOpening::runFrom(int first)
             // The deletion keeps the order the opening wrote unless another is named.
             const QString order = keptOrder_->text().trimmed().isEmpty() ? main_.text(QStringLiteral("Edit6")) : keptOrder_->text().trimmed();
             main_.setText(QStringLiteral("Form4.Edit1"), order);
+            // With its database number: ids of other numbers repeat.
+            if (order == main_.text(QStringLiteral("Edit6")))
+                main_.setText(QStringLiteral("Form4.Edit4"), main_.text(QStringLiteral("Edit5")));
             if (keptOrder_->text().trimmed().isEmpty())
                 keptOrder_->setText(order);
         }

@@ -24,25 +24,26 @@ namespace definitions {
 db::Query& zabrisanjeDNE(db::Session& s)
 {
     return declared(s, "zabrisanjeDNE",
-                    {QStringLiteral("select * from dokumentinanalogu d where d.dnn_nalog_id<>:nal_id and exists (select * from "
-                                    "nalozi where nal_id=d.dnn_nalog_id and nal_baza=d.dnn_nalog_baza and nal_datum<:dat)")},
+                    {QStringLiteral("select * from dokumentinanalogu d where not (d.dnn_nalog_baza=:nal_baza and d.dnn_nalog_id=:nal_id) and exists "
+                                    "(select * from nalozi where nal_id=d.dnn_nalog_id and nal_baza=d.dnn_nalog_baza and nal_datum<:dat)")},
                     {"DNN_ID", "DNN_BAZA"});
 }
 
 db::Query& brojZaBrisanje(db::Session& s)
 {
     // What the run's statements will take, as they take it: the links of the
-    // old orders but the kept one with their journal rows (each by its key
-    // pair), the old orders but the kept one, and the documents of the listed
+    // old orders but the kept one (by its key pair: another database number's
+    // order may share its id) with their journal rows, the old orders but the
+    // kept one, and the documents of the listed
     // types that no surviving link holds and no advance link names.
     const QString oldLink = QStringLiteral(
-        "l.dnn_nalog_id<>:nal_id and exists (select * from nalozi where nal_id=l.dnn_nalog_id and nal_baza=l.dnn_nalog_baza "
+        "not (l.dnn_nalog_baza=:nal_baza and l.dnn_nalog_id=:nal_id) and exists (select * from nalozi where nal_id=l.dnn_nalog_id and nal_baza=l.dnn_nalog_baza "
         "and nal_datum<:dat)");
     return declared(
         s, "brojZaBrisanje",
         {QStringLiteral("select"),
          QStringLiteral("cast((select count(*) from nalozi) as integer) as nal_sve,"),
-         QStringLiteral("cast((select count(*) from nalozi n where n.nal_datum<:dat and n.nal_id<>:nal_id) as integer) as nal_brisi,"),
+         QStringLiteral("cast((select count(*) from nalozi n where n.nal_datum<:dat and not (n.nal_baza=:nal_baza and n.nal_id=:nal_id)) as integer) as nal_brisi,"),
          QStringLiteral("cast((select count(*) from dokumenti) as integer) as dok_sve,"),
          QStringLiteral("cast((select count(*) from dokumenti d where d.dok_datum<:dat"),
          DocumentTypes,
@@ -52,7 +53,7 @@ db::Query& brojZaBrisanje(db::Session& s)
          QStringLiteral("cast((select count(*) from dnevnik) as integer) as dne_sve,"),
          QStringLiteral("cast((select count(*) from dnevnik e where exists (select * from dokumentinanalogu l "
                         "where l.dnn_id=e.dne_dnn_id and l.dnn_baza=e.dne_dnn_baza and ") + oldLink + QStringLiteral(")) as integer) as dne_brisi,"),
-         QStringLiteral("cast((select count(*) from nalozi where nal_id=:nal_id) as integer) as nal_cuva"),
+         QStringLiteral("cast((select count(*) from nalozi where nal_baza=:nal_baza and nal_id=:nal_id) as integer) as nal_cuva"),
          QStringLiteral("from rdb$database")},
         {"NAL_SVE", "NAL_BRISI", "DOK_SVE", "DOK_BRISI", "DNE_SVE", "DNE_BRISI", "NAL_CUVA"});
 }

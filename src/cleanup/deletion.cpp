@@ -128,16 +128,33 @@ std::int64_t linkBase(db::Query& q) { return q.field(QStringLiteral("DNN_BAZA"))
 std::int64_t documentId(db::Query& q) { return q.field(QStringLiteral("DOK_ID")).asInteger(); }
 std::int64_t documentBase(db::Query& q) { return q.field(QStringLiteral("DOK_BAZA")).asInteger(); }
 
-// The kept order's identifier: an integer that NAL_ID can hold.
-std::int64_t keptOrderId(console::Console& c) { return format::parseInt32(c.text(KeptOrder)); }
+// The kept order: its id (Edit1) and its database number (Edit4), both
+// integers that the order's key pair can hold. Ids of several database
+// numbers repeat, so the id alone could keep another number's old order.
+struct KeptPair {
+    std::int64_t base = 0, id = -1;
+};
+KeptPair keptOrder(console::Console& c) { return {format::parseInt32(c.text(KeptOrderBase)), format::parseInt32(c.text(KeptOrder))}; }
+
+// As the operator knows it: the id, and the database number where it is not 0.
+QString keptText(const KeptPair& k)
+{
+    return k.base == 0 ? QString::number(k.id) : QStringLiteral("%1 (baza %2)").arg(k.id).arg(k.base);
+}
+
+void bindKeptOrder(db::Query& q, const KeptPair& k)
+{
+    q.setParam(QStringLiteral("nal_baza"), k.base);
+    q.setParam(QStringLiteral("nal_id"), k.id);
+}
 
 // The run deletes a whole year: before anything changes the operator sees in
 // which database and how much it takes and leaves, and confirms. A kept order
 // that the database does not have is a typo that would take every order.
-bool confirmed(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::DateTime& cutOff)
+bool confirmed(db::Session& s, console::Console& c, const KeptPair& keptOrder, const db::DateTime& cutOff)
 {
     db::Query& q = definitions::brojZaBrisanje(s);
-    q.setParam(QStringLiteral("nal_id"), keptOrder);
+    bindKeptOrder(q, keptOrder);
     q.setParam(QStringLiteral("dat"), cutOff);
     q.open();
     auto n = [&](const char* field) { return q.field(QString::fromLatin1(field)).asInteger(); };
@@ -145,10 +162,11 @@ bool confirmed(db::Session& s, console::Console& c, std::int64_t keptOrder, cons
                        documentsGone = n("DOK_BRISI"), rows = n("DNE_SVE"), rowsGone = n("DNE_BRISI"), kept = n("NAL_CUVA");
     q.close();
     const QString database = s.db2.databaseName();
-    if (keptOrder != -1 && kept == 0)
-        throw db::AppError(QStringLiteral("PS nalog ID %1 ne postoji u bazi %2: brisanje nije pokrenuto.").arg(keptOrder).arg(database));
-    const QString keeps = keptOrder == -1 ? QStringLiteral("PS nalog ID -1: nijedan nalog se ne cuva.")
-                                          : QStringLiteral("PS nalog ID %1 se cuva.").arg(keptOrder);
+    if (keptOrder.id != -1 && kept == 0)
+        throw db::AppError(QStringLiteral("PS nalog ID %1 ne postoji u bazi %2: brisanje nije pokrenuto.")
+                               .arg(keptText(keptOrder), database));
+    const QString keeps = keptOrder.id == -1 ? QStringLiteral("PS nalog ID -1: nijedan nalog se ne cuva.")
+                                             : QStringLiteral("PS nalog ID %1 se cuva.").arg(keptText(keptOrder));
     const QString text = QStringLiteral("Brisanje prethodne godine u bazi %1, sve pre %2.\n%3\n"
                                         "Nalozi: brise se %4, ostaje %5.\n"
                                         "Dokumenti: brise se %6, ostaje %7.\n"
@@ -165,7 +183,7 @@ bool confirmed(db::Session& s, console::Console& c, std::int64_t keptOrder, cons
 }
 
 // Steps 2 to 21 of the run; the caller switches the triggers around them.
-void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::DateTime& cutOff)
+void run(db::Session& s, console::Console& c, const KeptPair& keptOrder, const db::DateTime& cutOff)
 {
     db::Statement& st = del(s);
 
@@ -175,7 +193,7 @@ void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::
     s.tr2.commitRetaining();
 
     db::Query& links = definitions::zabrisanjeDNE(s);
-    links.setParam(QStringLiteral("nal_id"), keptOrder);
+    bindKeptOrder(links, keptOrder);
     links.setParam(QStringLiteral("dat"), cutOff);
     links.openAll();
     beginPhase(s, c, QStringLiteral("Tabela DNEVNIK u toku..."));
@@ -193,10 +211,11 @@ void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::
     // An order whose links survive stays with them: the kept order, and an
     // order still holding a link the steps above did not take.
     beginPhase(s, c, QStringLiteral("Tabela NALOZI u toku..."));
-    st.setText(QStringLiteral("delete from nalozi n where n.nal_datum<:par and n.nal_id<>:nal_id"));
+    st.setText(QStringLiteral("delete from nalozi n where n.nal_datum<:par and not (n.nal_baza=:nal_baza and n.nal_id=:nal_id)"));
     st.addLine(QStringLiteral("and not exists (select * from dokumentinanalogu where dnn_nalog_id=n.nal_id and dnn_nalog_baza=n.nal_baza)"));
     st.setParam(Par, cutOff);
-    st.setParam(QStringLiteral("nal_id"), keptOrder);
+    st.setParam(QStringLiteral("nal_baza"), keptOrder.base);
+    st.setParam(QStringLiteral("nal_id"), keptOrder.id);
     st.execute();
     s.tr2.commitRetaining();
 
@@ -273,8 +292,8 @@ void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::
         }
     });
 
-    // What is left of the outgoing invoices, then every delivery note; failures
-    // are of no interest here. Invoices still booked in a surviving order or
+    // What is left of the outgoing invoices, then last year's delivery notes;
+    // failures are of no interest here. Invoices still booked in a surviving order or
     // named by an advance link stay, as they stayed above.
     try {
         st.setText(QStringLiteral("delete from dokumenti d where d.dok_tip_id=17 and dok_datum<:par"));
@@ -283,7 +302,12 @@ void run(db::Session& s, console::Console& c, std::int64_t keptOrder, const db::
         st.addLine(QStringLiteral("and not exists (select * from avansipofakturi where apf_fak_id=d.dok_id and apf_fak_baza=d.dok_baza)"));
         st.setParam(Par, cutOff);
         st.execute();
-        execute(st, QStringLiteral("delete from otpremnice"));
+        // A delivery note shares its document's key pair. The new year's
+        // notes stay; those of last year lost their documents just above.
+        st.setText(QStringLiteral("delete from otpremnice o where not exists"));
+        st.addLine(QStringLiteral("(select * from dokumenti where dok_id=o.otp_id and dok_baza=o.otp_baza and dok_datum>=:par)"));
+        st.setParam(Par, cutOff);
+        st.execute();
     } catch (const db::Error& e) {
         if (e.connectionLost())
             throw;
@@ -299,7 +323,7 @@ void deletePreviousYear(db::Session& s, console::Console& c)
     // Both inputs are read once, before anything changes: a bad one stops the
     // run with nothing done, and the window answers events during the run,
     // while every phase must work on the same order and date as the selections.
-    const std::int64_t keptOrder = keptOrderId(c);
+    const KeptPair keptOrder = cleanup::keptOrder(c);
     const db::DateTime cutOff = cutOffDate(c);
     if (!confirmed(s, c, keptOrder, cutOff))
         return; // "Cancel": nothing changed

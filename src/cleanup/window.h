@@ -15,6 +15,7 @@ namespace cleanup::window {
 inline const QString Name = QStringLiteral("Form4");
 inline const QString CutOff = QStringLiteral("Form4.MaskEdit1");
 inline const QString KeptOrder = QStringLiteral("Form4.Edit1");
+inline const QString KeptOrderBase = QStringLiteral("Form4.Edit4"); // its database number
 inline const QString SwitchOff = QStringLiteral("Form4.CheckBox1");
 inline const QString Uf = QStringLiteral("Form4.RadioButton1");
 inline const QString FirstId = QStringLiteral("Form4.Edit2");

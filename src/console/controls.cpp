@@ -66,6 +66,7 @@ std::vector<ControlInfo> makeControls()
     const std::vector<ControlInfo> form4 = {
         {QStringLiteral("Form4.MaskEdit1"), K::MaskEdit, QStringLiteral("01.01.2022"), {}, CutOffDate},
         {QStringLiteral("Form4.Edit1"), K::Edit, QStringLiteral("-1"), {}},
+        {QStringLiteral("Form4.Edit4"), K::Edit, QStringLiteral("0"), {}},
         {QStringLiteral("Form4.CheckBox1"), K::Check, QStringLiteral("1"), {}},
         {QStringLiteral("Form4.RadioButton1"), K::Radio, QStringLiteral("1"), QStringLiteral("Form4.kind")},
         {QStringLiteral("Form4.RadioButton2"), K::Radio, QStringLiteral("0"), QStringLiteral("Form4.kind")},

@@ -53,6 +53,7 @@ void copiedYear(Destination& d)
             QStringLiteral("insert into ZALIHE (ZAL_BAZA, ZAL_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, ZAL_ROBA_BAZA, ZAL_ROBA_ID, ZAL_KOLICINA, "
                            "ZAL_COUNTER, ZAL_CENA, ZAL_LAST_DOK_BAZA, ZAL_LAST_DOK_ID) values (0, 600, 0, 1, 0, 1, 5, 1, 10, 0, 300)"),
             QStringLiteral("insert into OTPREMNICE (OTP_BAZA, OTP_ID) values (0, 700)"),
+            QStringLiteral("insert into OTPREMNICE (OTP_BAZA, OTP_ID) values (0, 308)"), // the new year's, on its document
             QStringLiteral("insert into KEPUUNOS (KEP_BAZA, KEP_ID, KEP_DATUM) values (0, 800, %1)").arg(Old),
             QStringLiteral("insert into KEPUUNOS (KEP_BAZA, KEP_ID, KEP_DATUM) values (0, 801, %1)").arg(New)});
     // Tables tied to a document by date, each with a row under 300 (old) and 308 (new).
@@ -106,6 +107,7 @@ const Row Survivors[] = {
     {"RAZDUZENJE", "RAZ_ID", 308}, {"STAVKERAZDUZENJA", "STR_ID", 4081}, {"NIVELACIJE", "NIV_ID", 308},
     {"STAVKENIVELACIJE", "STN_ID", 4082}, {"POPISI", "POP_ID", 308}, {"STAVKEPOPISA", "SPO_ID", 4083},
     {"IZVODI", "IZV_ID", 308}, {"STAVKEIZVODA", "STI_ID", 4084}, {"UPLATE", "UPL_ID", 4085}, {"UPLATE", "UPL_ID", 4086},
+    {"OTPREMNICE", "OTP_ID", 308},
 };
 const Row Deleted[] = {
     {"NALOZI", "NAL_ID", 100}, {"DOKUMENTINANALOGU", "DNN_ID", 200}, {"DNEVNIK", "DNE_ID", 400},
@@ -270,6 +272,55 @@ TEST(DeletionRun, CancelledOrNamingAnOrderTheDatabaseLacksItChangesNothing)
         EXPECT_EQ(d.pending(QStringLiteral("select count(*) from NALOZI")), 4);
         EXPECT_EQ(d.pending(QStringLiteral("select count(*) from ZALIHE where ZAL_LAST_DOK_ID is null")), 0);
         EXPECT_EQ(d.pending(Destination::inactiveTriggers()), 0);
+    }
+}
+
+TEST(DeletionRun, TheKeptOrderIsAKeyPairAndAnotherDatabasesOrderOfTheSameIdGoes)
+{
+    struct Case {
+        const char* base; // Form4.Edit4
+        const char* keeps; // in the question; empty: refused
+        int keptBase, goneBase;
+    } cases[] = {
+        {"0", "PS nalog ID 102 se cuva.", 0, 1},
+        {"1", "PS nalog ID 102 (baza 1) se cuva.", 1, 0},
+        {"5", "", -1, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.base);
+        Destination d;
+        copiedYear(d);
+        // A branch's old order sharing the opening order's id, with a link and a journal row.
+        d.exec({QStringLiteral("insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) values (1, 102, 1, 'F', %1, 'f')").arg(Old),
+                QStringLiteral("insert into DOKUMENTINANALOGU (DNN_BAZA, DNN_ID, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, "
+                               "DNN_DOKUMENT_ID) values (1, 202, 1, 102, 0, 305)"),
+                QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "
+                               "DNE_DUGUJE, DNE_OBRADJENO) values (1, 402, 1, 202, 0, 1, 500, 1)")});
+        d.out.setText(QStringLiteral("Form4.Edit1"), QStringLiteral("102"));
+        d.out.setText(QStringLiteral("Form4.Edit4"), QString::fromLatin1(c.base));
+        QString error;
+        try {
+            cleanup::deletePreviousYear(d.s(), d.out);
+        } catch (const db::AppError& e) {
+            error = e.message();
+        }
+        if (!*c.keeps) {
+            EXPECT_TRUE(error.startsWith(QStringLiteral("PS nalog ID 102 (baza 5) ne postoji u bazi "))) << error.toStdString();
+            EXPECT_EQ(d.committed(QStringLiteral("select count(*) from NALOZI")), 5);
+            continue;
+        }
+        ASSERT_TRUE(error.isEmpty()) << error.toStdString();
+        const QString q = d.out.questions.value(0);
+        EXPECT_TRUE(q.contains(QString::fromLatin1(c.keeps))) << q.toStdString();
+        // Three old orders and the two links' rows of the other one go, and the question said so.
+        EXPECT_TRUE(q.contains(QStringLiteral("Nalozi: brise se 2, ostaje 3."))) << q.toStdString();
+        EXPECT_TRUE(q.contains(QStringLiteral("Stavke dnevnika: brise se 2, ostaje 3."))) << q.toStdString();
+        for (const char* table : {"NALOZI where NAL_BAZA = %1 and NAL_ID = 102", "DOKUMENTINANALOGU where DNN_BAZA = %1 and DNN_ID = 202",
+                                  "DNEVNIK where DNE_BAZA = %1 and DNE_ID = 402"}) {
+            const QString count = QStringLiteral("select count(*) from ") + QString::fromLatin1(table);
+            EXPECT_EQ(d.committed(count.arg(c.keptBase)), 1) << table << " kept";
+            EXPECT_EQ(d.committed(count.arg(c.goneBase)), 0) << table << " gone";
+        }
     }
 }
 
@@ -492,7 +543,9 @@ TEST(DeletionRun, ASecondRunGoesOnFromTheBarsPositionToItsEndAndDeletesOnlyNewDe
     EXPECT_EQ(d.out.steps.value(QStringLiteral("Form4.prog")), 54);
     EXPECT_EQ(d.out.lastRow.value(QStringLiteral("Form4.prog")), 28);
     EXPECT_EQ(d.committed(QStringLiteral("select count(*) from DOKUMENTI")), rows);
-    EXPECT_EQ(d.committed(QStringLiteral("select count(*) from OTPREMNICE")), 0);
+    // The note added meanwhile has no document of the new year; the new year's own stays.
+    EXPECT_EQ(d.committed(QStringLiteral("select count(*) from OTPREMNICE where OTP_ID = 701")), 0);
+    EXPECT_EQ(d.committed(QStringLiteral("select count(*) from OTPREMNICE where OTP_ID = 308")), 1);
     EXPECT_EQ(d.out.memo(), QStringList{QStringLiteral("304")});
 }
 
