@@ -80,6 +80,11 @@ QString firstCharacters(const QString& text, int n)
     return text.left(i);
 }
 
+QString partnerText(const db::Field& base, const db::Field& id)
+{
+    return id.isNull() ? QStringLiteral("nije naveden") : QStringLiteral("(%1/%2)").arg(base.asInteger()).arg(id.asInteger());
+}
+
 std::int32_t integerField(const console::Console& c, const QString& control)
 {
     const QString text = c.text(control);

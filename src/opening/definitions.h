@@ -69,4 +69,7 @@ std::optional<std::pair<std::int32_t, std::int32_t>> handedOrder(const console::
 // The first `n` characters of a text (a surrogate pair counts as one).
 QString firstCharacters(const QString& text, int n);
 
+// A journal row's partner as the log names it: its key pair, or that it names none.
+QString partnerText(const db::Field& base, const db::Field& id);
+
 } // namespace opening

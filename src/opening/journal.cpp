@@ -176,7 +176,7 @@ void openSubanalyticJournal(db::Session& s, console::Console& c)
     db::Field debitSum = src.field(QStringLiteral("DUGUJE")), creditSum = src.field(QStringLiteral("POTRAZUJE")),
                     sourcePartner = src.field(QStringLiteral("DNE_SIFRA_ID")), sourceAccount = src.field(QStringLiteral("ANA_ID")),
                     accountText = src.field(QStringLiteral("ANA_OPIS")), partnerBase = src.field(QStringLiteral("DNE_SIFRA_BAZA")),
-                    accountBase = src.field(QStringLiteral("ANA_BAZA"));
+                    accountBase = src.field(QStringLiteral("ANA_BAZA")), accountNumber = src.field(QStringLiteral("KONTO"));
     JournalRowFields row(dne);
     DocumentFields doc(dok);
     LinkFields link(dnn);
@@ -194,7 +194,8 @@ void openSubanalyticJournal(db::Session& s, console::Console& c)
             } else {
                 const std::optional<prepare::Key> partner = maps.kom.translate(keyOf(partnerBase, sourcePartner));
                 if (!partner)
-                    c.message(QStringLiteral("Nije pronadjen KOMITENT!"));
+                    c.message(QStringLiteral("Nije pronadjen KOMITENT! KONTO> %1 KOMITENT> %2 IZNOS> %3")
+                                  .arg(db::trimBlanks(accountNumber.asString()), partnerText(partnerBase, sourcePartner), format::amount(b)));
 
                 dne.append();
                 row.baza.setAsInteger(0);

@@ -1,6 +1,7 @@
 #include "openitems.h"
 #include "console/controls.h"
 #include "console/format.h"
+#include "db/text.h"
 #include "definitions.h"
 #include "prepare/accountlist.h"
 #include "prepare/definitions.h"
@@ -135,6 +136,32 @@ db::Query& iosCards(db::Session& s, bool perBankAccount)
     });
 }
 
+// What the open items cannot reach: the processed rows of the run's
+// accounts and orders that name no partner, or a partner the code list no
+// longer has, as one balance per account and named partner key pair. They
+// go as lines without a partner, as the partner balances carry them.
+db::Query& iosWithoutPartner(db::Session& s, bool perBankAccount)
+{
+    return s.definition(perBankAccount ? QStringLiteral("IOSbezkomitenta_nzr") : QStringLiteral("IOSbezkomitenta"), Side::Source, [perBankAccount](db::Query& q) {
+        q.setSelectSql(sqlLines(
+            {QStringLiteral("select sin_konto||ana_konto konto, ana_opis, dne_sifra_baza, dne_sifra_id, "
+                            "sum(coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0)) saldo"),
+             QStringLiteral("from dnevnik"),
+             QStringLiteral("inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"),
+             QStringLiteral("inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"),
+             QStringLiteral("inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"),
+             orderJoin(perBankAccount),
+             QStringLiteral("inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"),
+             QStringLiteral("where ana_subanalitika=1 and dne_obradjeno=1 and not exists (select * from sifre inner join komitenti on "
+                            "(kom_id=sif_id and kom_baza=sif_baza) where sif_id=dne_sifra_id and sif_baza=dne_sifra_baza)"),
+             QStringLiteral("group by sin_konto, ana_konto, ana_opis, dne_sifra_baza, dne_sifra_id"),
+             QStringLiteral("having abs(sum(coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0)))>=0.005"),
+             QStringLiteral("order by sin_konto, ana_konto, dne_sifra_baza, dne_sifra_id")}));
+        q.addFields(optional(prepare::columns({u"KONTO", u"ANA_OPIS", u"DNE_SIFRA_BAZA", u"DNE_SIFRA_ID"})));
+        q.addFields({floating(u"SALDO"_s)});
+    });
+}
+
 // The destination's accounts by their full number, each with its key pair.
 db::Query& konta(db::Session& s)
 {
@@ -192,6 +219,17 @@ QHash<std::uint64_t, double> readShares(db::Query& q)
 // To cents, halves to even, in extended precision.
 long double cents(long double v) { return std::nearbyint(v * 100.0L) / 100.0L; }
 
+// The debug line of a card whose balance over the period and carried amount differ.
+void reportCard(console::Console& c, const QString& account, const QString& partner, double saldo, double carried)
+{
+    const long double a = cents(saldo), b = cents(carried);
+    if (a == b)
+        return;
+    c.debug(QStringLiteral("KONTO: ") + account + QStringLiteral("  ::  SIFRA: ") + partner + QStringLiteral(" saldo kartice: ")
+            + format::amount(double(a)) + QStringLiteral(" preneti saldo: ") + format::amount(double(b)) + QStringLiteral(" RAZLIKA: ")
+            + format::amount(double(cents(static_cast<long double>(carried) - saldo))));
+}
+
 // Compares what was carried for one card with the card's balance over the period.
 void checkCard(db::Session& s, console::Console& c, const QString& account, const QString& partner, prepare::Key partnerKey, double carried,
                bool perBankAccount)
@@ -199,13 +237,7 @@ void checkCard(db::Session& s, console::Console& c, const QString& account, cons
     prepare::openKomsaldo(s, c, partnerKey, account, perBankAccount);
     db::Query& card = prepare::komsaldo(s, perBankAccount);
     card.fetchAll();
-    const double saldo = card.field(QStringLiteral("SALDO")).asFloat();
-    const long double a = cents(saldo), b = cents(carried);
-    if (a == b)
-        return;
-    c.debug(QStringLiteral("KONTO: ") + account + QStringLiteral("  ::  SIFRA: ") + partner + QStringLiteral(" saldo kartice: ")
-            + format::amount(double(a)) + QStringLiteral(" preneti saldo: ") + format::amount(double(b)) + QStringLiteral(" RAZLIKA: ")
-            + format::amount(double(cents(static_cast<long double>(carried) - saldo))));
+    reportCard(c, account, partner, card.field(QStringLiteral("SALDO")).asFloat(), carried);
 }
 
 // A card by its account and its partner's key pair.
@@ -281,6 +313,95 @@ void reportMissing(console::Console& c, const QString& lead, const QString& item
     if (missing.shown.size() > Shown)
         text += QStringLiteral(" ... i jos %1").arg(missing.shown.size() - Shown);
     c.message(text);
+}
+
+// What one run of "IOS" carries: into which order, from which orders and accounts.
+struct Run {
+    std::int32_t orderId;
+    bool perBankAccount;
+    prepare::SubanalyticAccount selected;
+    int par;
+};
+
+// The rows no open item carries (no partner, or one the code list lacks):
+// each balance as one line without a partner on its account, told in the
+// log, and checked as a card of its own.
+void carryRowsWithoutPartner(db::Session& s, console::Console& c, const Run& run, db::Query& accounts, Missing<QString>& missingAccounts)
+{
+    db::Query& src = iosWithoutPartner(s, run.perBankAccount);
+    src.close();
+    const auto [d1, d2] = console::period(c);
+    src.setParam(QStringLiteral("d1"), d1);
+    src.setParam(QStringLiteral("d2"), d2);
+    src.setParam(QStringLiteral("anabaza"), run.selected.anaBaza);
+    src.setParam(QStringLiteral("anaid"), run.selected.anaId);
+    src.setParam(QStringLiteral("par"), run.par);
+    if (run.perBankAccount)
+        prepare::bindBankAccount(s, src);
+    src.openAll();
+    if (src.isEmpty())
+        return;
+    // Read before the first line is written, as the partner balances read them.
+    const db::DateTime documentDate = format::parseDateTime(openingDate(c));
+    const QString documentText = openingDescription(c);
+
+    db::Query& dok = psdok(s);
+    db::Query& dne = dne2(s);
+    db::Query& dnn = dnn2(s);
+    DocumentFields doc(dok);
+    LinkFields link(dnn);
+    JournalRowFields row(dne);
+    const db::Field konto = src.field(QStringLiteral("KONTO")), opis = src.field(QStringLiteral("ANA_OPIS")),
+                    sifraBaza = src.field(QStringLiteral("DNE_SIFRA_BAZA")), sifraId = src.field(QStringLiteral("DNE_SIFRA_ID")),
+                    saldo = src.field(QStringLiteral("SALDO"));
+    const db::Field accountId = accounts.field(QStringLiteral("ANA_ID")), accountBase = accounts.field(QStringLiteral("ANA_BAZA"));
+    for (src.first(); !src.atEnd(); src.next()) {
+        const QString number = konto.asString();
+        const double b = saldo.asFloat();
+        const QString partner = partnerText(sifraBaza, sifraId) + (sifraId.isNull() ? QString() : QStringLiteral(" nije u sifarniku"));
+        double carried = 0;
+        if (!accounts.locate(QStringLiteral("KONTO"), db::Value(number))) {
+            missingAccounts.add(number, number, number);
+        } else {
+            dok.append();
+            doc.baza.setAsInteger(0);
+            doc.tipBaza.setAsInteger(0);
+            doc.tipId.setAsInteger(0);
+            doc.broj.setAsString(QStringLiteral("00"));
+            doc.datum.setAsDateTime(documentDate);
+            doc.valuta.setAsDateTime(documentDate);
+            doc.opis.setAsString(documentText);
+            doc.zakljucen.setAsInteger(1);
+            doc.preostalo.setAsFloat(b);
+            dok.post();
+
+            dnn.append();
+            link.baza.setAsInteger(0);
+            link.dokBaza.setAsInteger(0);
+            link.dokId.setAsInteger(doc.id.asInteger());
+            link.nalogBaza.setAsInteger(0);
+            link.nalogId.setAsInteger(run.orderId);
+            dnn.post();
+
+            dne.append();
+            row.baza.setAsInteger(0);
+            row.dnnBaza.setAsInteger(0);
+            row.dnnId.setAsInteger(link.id.asInteger());
+            row.anaBaza.setValue(accountBase.value());
+            row.anaId.setValue(accountId.value());
+            row.text.setAsString(firstCharacters(QStringLiteral("PS: ") + opis.asString(), 64));
+            row.done.setAsInteger(0);
+            if (b > 0)
+                row.debit.setAsFloat(b);
+            else
+                row.credit.setAsFloat(-b);
+            dne.post();
+            carried = b;
+            c.log(QStringLiteral("IOS: KONTO> %1 KOMITENT> %2 IZNOS> %3 PRENETO BEZ KOMITENTA")
+                      .arg(db::trimBlanks(number), partner, format::amount(b)));
+        }
+        reportCard(c, number, sifraId.isNull() ? QString() : partnerText(sifraBaza, sifraId), b, carried);
+    }
 }
 
 } // namespace
@@ -448,6 +569,7 @@ void transferOpenItems(db::Session& s, console::Console& c)
         }
         c.progressStep(Bar, Counter, src.recNo(), src.recordCount());
     }
+    carryRowsWithoutPartner(s, c, {orderId, perBankAccount, selected, par}, accounts, missingAccounts);
     checkCardsWithoutItems(s, c, cardsWithItems, d1, d2, selected, par, perBankAccount);
     reportMissing(c, QStringLiteral("fali sifra"), QStringLiteral("stavki bez partnera"), missingPartners);
     reportMissing(c, QStringLiteral("fali konto"), QStringLiteral("neprenetih stavki"), missingAccounts);

@@ -176,7 +176,9 @@ TEST_F(Subanalytic, CarriesEachPartnersBalanceOnItsOwnDocumentAndLink)
 
     QStringList messages = c.messages;
     messages.sort();
-    EXPECT_EQ(messages, (QStringList{QStringLiteral("Nije pronadjen KOMITENT!"), QStringLiteral("Nije pronadjen KONTO!")}));
+    // What was not found: the account, the partner's key pair, the amount carried without it.
+    EXPECT_EQ(messages, (QStringList{QStringLiteral("Nije pronadjen KOMITENT! KONTO> 202001 KOMITENT> (1/304) IZNOS> 45.00"),
+                                     QStringLiteral("Nije pronadjen KONTO!")}));
     EXPECT_EQ(c.lines, QStringList{QStringLiteral("Gotovo: subanaliticke kartice.")});
     EXPECT_TRUE(c.checked(QStringLiteral("Panel12")));
     // K1..K5 on 01, K1 on 02, K2 on 03.

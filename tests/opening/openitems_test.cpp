@@ -2,6 +2,7 @@
 // item into the opening order, and every card checked against its balance.
 #include "fixture.h"
 #include "db/error.h"
+#include "opening/definitions.h"
 #include "opening/openitems.h"
 #include "prepare/accountlist.h"
 #include "prepare/definitions.h"
@@ -192,6 +193,48 @@ TEST_F(OpenItems, ACardIsCheckedOnItsProcessedRowsAndTwoCodesDifferingByABlankAr
     EXPECT_EQ(c.windows[0],
               (QStringList{QStringLiteral("KONTO: 202001  ::  SIFRA: K2 saldo kartice: 1,200.00 preneti saldo: 1,000.00 RAZLIKA: -200.00"),
                            QStringLiteral("KONTO: 202003  ::  SIFRA: K1 saldo kartice: 75.00 preneti saldo: 0.00 RAZLIKA: -75.00")}));
+}
+
+// Rows no open item reaches: without a partner, or naming one the code list
+// no longer has. Each balance goes as a line without a partner, in the log,
+// and an account the destination lacks shows as a card that does not agree.
+TEST_F(OpenItems, RowsWithoutAKnownPartnerGoAsALineWithoutAPartnerAndAreTold)
+{
+    const auto row = [&](int document, int account, const char* partner, const char* debit, const char* credit) {
+        t.source(QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "
+                                "DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OPIS, DNE_OBRADJENO) "
+                                "values (1, %1, 1, %2, 1, %3, %4, %5, %6, 'bez partnera', 1)")
+                     .arg(nextRow++)
+                     .arg(document + 1000)
+                     .arg(account)
+                     .arg(QLatin1String(partner), QLatin1String(debit), QLatin1String(credit)));
+    };
+    document(414, "0", "70", "null", "bez partnera");
+    row(414, 11, "null, null", "70", "null");
+    row(414, 11, "null, null", "null", "0.004"); // its cents as they are
+    document(415, "1", "0", "null", "obrisan partner");
+    row(415, 12, "1, 399", "null", "300");
+    document(416, "0", "20", "null", "ukinut konto");
+    row(416, 13, "null, null", "20", "null");
+    c.setText(opening::dokform::Date, QStringLiteral("01.01.2022"));
+
+    opening::transferOpenItems(s, c);
+
+    EXPECT_EQ(rows(QStringLiteral("select DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OPIS, DNN_NALOG_BAZA, "
+                                  "DNN_NALOG_ID, DOK_BROJ, DOK_DATUM, DOK_PREOSTALO from DNEVNIK "
+                                  "inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID) "
+                                  "inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID) "
+                                  "where DOK_BROJ = '00' order by DNE_ANALITIKA_ID")),
+              (QStringList{QStringLiteral("111|-|-|69.996|-|PS: Kupci zemlja|0|20|00|01.01.2022|69.996"),
+                           QStringLiteral("112|-|-|-|300|PS: Kupci ino|0|20|00|01.01.2022|-300")}));
+    EXPECT_TRUE(c.lines.contains(QStringLiteral("IOS: KONTO> 202001 KOMITENT> nije naveden IZNOS> 70.00 PRENETO BEZ KOMITENTA")))
+        << c.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(c.lines.contains(QStringLiteral("IOS: KONTO> 202002 KOMITENT> (1/399) nije u sifarniku IZNOS> -300.00 PRENETO BEZ KOMITENTA")))
+        << c.lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(c.lines.contains(QStringLiteral("fali konto 202003, neprenetih stavki: 2")));
+    ASSERT_EQ(c.windows.size(), 1);
+    EXPECT_TRUE(c.windows[0].contains(QStringLiteral("KONTO: 202003  ::  SIFRA:  saldo kartice: 20.00 preneti saldo: 0.00 RAZLIKA: -20.00")))
+        << c.windows[0].join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(OpenItems, UnderIosForTheSelectedOnlyTheSelectedAccountIsCopied)
