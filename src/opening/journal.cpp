@@ -9,6 +9,7 @@
 #include "prepare/maps.h"
 #include "prepare/tables.h"
 
+#include <QHash>
 #include <cmath>
 #include <optional>
 
@@ -94,6 +95,26 @@ void declareAnanosubKom(db::Query& q, bool perBankAccount)
                           u"group by ANA_BAZA, ANA_ID, KONTO order by KONTO, ANA_BAZA, ANA_ID"_s}));
     q.addFields(prepare::columns({u"KONTO"}));
     q.addField(integer(u"KOMITENATA"_s));
+}
+
+// The destination's accounts kept per partner, by key pair, with their numbers:
+// a balance the source kept without partners lands on one of them without any.
+QHash<std::pair<std::int32_t, std::int32_t>, QString> perPartnerAccounts(db::Session& s)
+{
+    db::Query& q = s.definition(u"ANAsub2"_s, Side::Destination, [](db::Query& d) {
+        d.setSelectSql(sqlLines({u"select ANA_BAZA, ANA_ID, SIN_KONTO||ANA_KONTO KONTO from ANALITIKA"_s,
+                                 u"inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID)"_s,
+                                 u"where ANA_SUBANALITIKA=1"_s}));
+        d.addFields(optional(prepare::columns({u"ANA_BAZA", u"ANA_ID", u"KONTO"})));
+    });
+    q.close();
+    q.openAll();
+    QHash<std::pair<std::int32_t, std::int32_t>, QString> out;
+    const db::Field base = q.field(QStringLiteral("ANA_BAZA")), id = q.field(QStringLiteral("ANA_ID")), konto = q.field(QStringLiteral("KONTO"));
+    for (q.first(); !q.atEnd(); q.next())
+        out.insert({std::int32_t(base.asInteger()), std::int32_t(id.asInteger())}, db::trimBlanks(konto.asString()));
+    q.close();
+    return out;
 }
 
 db::Query& anakom(db::Session& s, bool perBankAccount)
@@ -284,6 +305,7 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
         unitId = src.field(QStringLiteral("DNE_RAJ_ID"));
     }
     JournalRowFields row(dne);
+    const auto perPartner = perPartnerAccounts(s);
 
     while (!src.atEnd()) {
         c.progressMaximum(Bar, src.recordCount());
@@ -310,6 +332,10 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
                 row.text.setAsString(journalText(accountText.asString()));
                 row.done.setAsInteger(0);
                 dne.post();
+                // The new year keeps it per partner: its cards will not add up to it.
+                if (const auto it = perPartner.constFind({account->base, account->id}); it != perPartner.cend())
+                    c.log(QStringLiteral("KONTO PO KOMITENTIMA U NOVOJ GODINI> ") + *it + QStringLiteral("  PRENETO BEZ KOMITENATA> ") +
+                          format::amount(b));
             }
         }
         src.next();

@@ -199,6 +199,23 @@ private:
             for (int r = 0; r < j.count(); ++r)
                 withPartners.insert(j.key(r, 0), j.cell(r, 2).toInt());
         }
+        // What the new year keeps per partner, and the balances the opening carries.
+        QSet<QString> perPartnerThere;
+        {
+            Rows d(dst_, tr2_, QStringLiteral("select SIN_KONTO || ANA_KONTO from ANALITIKA inner join SINTETIKA on "
+                                              "(SIN_BAZA = ANA_SINTETIKA_BAZA and SIN_ID = ANA_SINTETIKA_ID) where ANA_SUBANALITIKA = 1"));
+            for (int r = 0; r < d.count(); ++r)
+                perPartnerThere.insert(db::trimBlanks(d.text(r, 0)));
+        }
+        QHash<KeyPair, double> balance;
+        {
+            Rows b(src_, tr1_,
+                   QStringLiteral("select DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, sum(coalesce(DNE_DUGUJE, 0) - coalesce(DNE_POTRAZUJE, 0)) ") +
+                       sourceJournalFrom() + QStringLiteral("and DNE_OBRADJENO = 1 group by DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID"),
+                   {{QStringLiteral("PRVI"), period_.first}, {QStringLiteral("DRUGI"), period_.lastSecond()}});
+            for (int r = 0; r < b.count(); ++r)
+                balance.insert(b.key(r, 0), b.cell(r, 2).toDouble());
+        }
         Rows a(src_, tr1_, QStringLiteral("select ANA_BAZA, ANA_ID, SIN_KONTO || ANA_KONTO, ANA_SUBANALITIKA from ANALITIKA "
                                           "inner join SINTETIKA on (SIN_BAZA = ANA_SINTETIKA_BAZA and SIN_ID = ANA_SINTETIKA_ID) "
                                           "order by 3"));
@@ -206,6 +223,11 @@ private:
             const KeyPair k = a.key(r, 0);
             const QString konto = db::trimBlanks(a.text(r, 2));
             const qint64 rows = withPartners.value(k);
+            if ((a.cell(r, 3).isNull() || a.cell(r, 3).toInt() != 1) && perPartnerThere.contains(konto) && std::fabs(balance.value(k)) >= 0.005)
+                add(Level::Warn, "flags", konto, format::amount(balance.value(k)),
+                    QStringLiteral("account %1 (%2): not kept per partner here but per partner in the destination: its balance %3 goes "
+                                   "there without partners")
+                        .arg(konto, keyText(k), format::amount(balance.value(k))));
             if (a.cell(r, 3).isNull())
                 add(rows > 0 ? Level::Warn : Level::Info, "subanalytic", konto, QString::number(rows),
                     QStringLiteral("account %1 (%2): subanalytic flag not set; %3 journal rows name a partner, carried without partners")

@@ -361,6 +361,18 @@ TEST_F(Synthetic, AnAccountWithoutASubanalyticFlagIsCarriedOnceAsNotKeptPerPartn
     EXPECT_EQ(count(QStringLiteral("select count(*) from DNEVNIK where DNE_ANALITIKA_ID in (111, 121)")), 2);
 }
 
+// The new year keeps 241002 per partner, the source did not: its balance
+// lands there without partners, and the log names the account and amount.
+TEST_F(Synthetic, AnAccountTheNewYearKeepsPerPartnerIsToldWithWhatWentWithoutPartners)
+{
+    destination({QStringLiteral("insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (0, 200, '2410', 'Banka', 1)"),
+                 QStringLiteral("insert into ANALITIKA values (0, 121, 0, 200, 1, '01', 'Tekuci', 0)"),
+                 QStringLiteral("insert into ANALITIKA values (0, 122, 0, 200, 1, '02', 'Po partnerima', 1)")});
+    opening::openSyntheticJournal(s, c);
+    EXPECT_EQ(c.lines, (QStringList{QStringLiteral("KONTO PO KOMITENTIMA U NOVOJ GODINI> 241002  PRENETO BEZ KOMITENATA> 33.00"),
+                                    QStringLiteral("Gotovo: PS konta sintetike.")}));
+}
+
 } // namespace
 
 namespace {
