@@ -2,8 +2,39 @@
 #include "definitions.h"
 #include "opening.h"
 #include "prepare/definitions.h"
+#include "prepare/maps.h"
+#include "db/error.h"
+#include "db/fields.h"
+
+#include <optional>
 
 namespace opening {
+
+namespace {
+// An opening order of this number, date and own bank account written before:
+// a second one would carry every balance twice.
+void refuseSecondOrder(db::Session& s, const console::Console& c, const std::optional<prepare::Key>& bankAccount)
+{
+    db::Query& q = s.definition(QStringLiteral("PSnalvec"), db::Side::Destination, [](db::Query& d) {
+        d.setSelectSql(QStringLiteral("select nal_baza, nal_id from nalozi where nal_tip_naloga=0 and nal_broj=:broj and nal_datum=:datum "
+                                      "and nal_nzr_baza is not distinct from :nzrbaza and nal_nzr_id is not distinct from :nzrid"));
+        d.addFields({db::fields::integer(QStringLiteral("NAL_BAZA")), db::fields::integer(QStringLiteral("NAL_ID"))});
+    });
+    const db::DateTime date = format::parseDateTime(c.text(nalform::Date));
+    q.close();
+    q.setParam(QStringLiteral("broj"), firstCharacters(c.text(nalform::Number), 16)); // as the order takes it
+    q.setParam(QStringLiteral("datum"), date);
+    q.setParam(QStringLiteral("nzrbaza"), bankAccount ? db::Value(bankAccount->base) : db::Value::null());
+    q.setParam(QStringLiteral("nzrid"), bankAccount ? db::Value(bankAccount->id) : db::Value::null());
+    q.open();
+    if (!q.isEmpty())
+        throw db::AppError(QStringLiteral("PS nalog %1 od %2 vec postoji (%3/%4): drugi bi udvostrucio pocetno stanje. "
+                                          "Nastavite s njim (NAL Baza, NAL ID).")
+                               .arg(c.text(nalform::Number), format::date(date))
+                               .arg(q.field(QStringLiteral("NAL_BAZA")).asInteger())
+                               .arg(q.field(QStringLiteral("NAL_ID")).asInteger()));
+}
+} // namespace
 
 void createOpeningOrder(db::Session& s, console::Console& c)
 {
@@ -22,6 +53,9 @@ void createOpeningOrder(db::Session& s, console::Console& c)
     // missing one leaves no order behind without its link.
     const std::int32_t documentBase = integerField(c, QStringLiteral("Edit3"));
     const std::int32_t documentId = integerField(c, QStringLiteral("Edit4"));
+    refuseSecondOrder(s, c, perAccount ? std::optional<prepare::Key>{{std::int32_t(account.field(QStringLiteral("NZR_BAZA")).asInteger()),
+                                                                      std::int32_t(account.field(QStringLiteral("NZR_ID")).asInteger())}}
+                                       : std::nullopt);
 
     db::Query& order = nal2(s);
     order.close();

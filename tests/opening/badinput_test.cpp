@@ -87,6 +87,10 @@ struct Year : opentest::Databases {
         for (const auto& [field, text] : {std::pair{"Edit3", "0"}, {"Edit4", "10"}, {"Edit5", "0"}, {"Edit6", "20"}, {"Edit7", "0"},
                                           {"Edit8", "30"}, {"Edit11", "10"}})
             out.setText(QLatin1String(field), QLatin1String(text));
+        // A further opening document and order of their own: those of this
+        // year's number and date are refused.
+        out.setText(QStringLiteral("dokform.Edit1"), QStringLiteral("01"));
+        out.setText(QStringLiteral("nalform.Edit1"), QStringLiteral("01"));
         maps().dodajuniz(QStringLiteral("202001"), 111, 11);
         maps().dodajuniz(QStringLiteral("241001"), 121, 21);
         maps().dodajkom(QStringLiteral("K1"), {0, 1300}, {1, 300});
@@ -244,12 +248,12 @@ TEST(BadInput, AnIntegerFieldThatDoesNotConvertEndsTheCommandBeforeItWritesAnyth
     const std::vector<std::pair<const char*, const char*>> range = {{"Form4.Edit2", "1"}, {"Form4.Edit3", "3"}};
     const Case cases[] = {
         {"Button16Click", "dokform.Edit1", QString(), Ends::ErrorBox, QStringLiteral("Field 'DOK_BROJ' must have a value"),
-         QStringLiteral("00"), true},
+         QStringLiteral("01"), true},
         {"Button18Click", "Edit3", QStringLiteral("x"), Ends::ErrorBox, notAnInteger(QStringLiteral("x")), QStringLiteral("0"), true},
         {"Button18Click", "Edit4", QStringLiteral("2147483648"), Ends::ErrorBox, notAnInteger(QStringLiteral("2147483648")),
          QStringLiteral("10"), true},
         {"Button18Click", "nalform.Edit1", QString(), Ends::ErrorBox, QStringLiteral("Field 'NAL_BROJ' must have a value"),
-         QStringLiteral("00"), true},
+         QStringLiteral("01"), true},
         {"Button17Click", "Edit4", QStringLiteral("1O"), Ends::Message, QStringLiteral("morate imati dokument pocetnog stanja."),
          QStringLiteral("10"), true},
         // One warehouse: G1 is made in this year on the way, the warehouse is needed only after it.

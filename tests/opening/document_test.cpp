@@ -3,6 +3,7 @@
 // link that puts the opening document into it, with and without an own bank
 // account.
 #include "fixture.h"
+#include "db/error.h"
 #include "opening/definitions.h"
 #include "opening/opening.h"
 #include "prepare/definitions.h"
@@ -61,6 +62,27 @@ TEST_F(OpeningDocument, TheDialogsFieldsMakeADocumentOfTypeZeroEachTimeItIsConfi
     // Later commands read the date and description as the dialog keeps them.
     EXPECT_EQ(opening::openingDate(out), QStringLiteral("15.01.2022"));
     EXPECT_EQ(opening::openingDescription(out), QString(70, QLatin1Char('d')));
+}
+
+// A second opening document of the same number and date would take a second
+// stock opening; per own bank account each account's opening may have its own.
+TEST_F(OpeningDocument, ASecondOfTheSameNumberAndDateIsRefusedButPerOwnBankAccount)
+{
+    opening::createOpeningDocument(s, out);
+    const QString id = out.text(QStringLiteral("Edit4"));
+    try {
+        opening::createOpeningDocument(s, out);
+        ADD_FAILURE() << "a second opening document of 01.01.2022 was written";
+    } catch (const db::AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Dokument pocetnog stanja 00 od 01.01.2022 vec postoji (0/%1): drugi bi udvostrucio pocetno "
+                                              "stanje. Nastavite s njim (DOK Baza, DOK ID).").arg(id));
+    }
+    EXPECT_EQ(rows(Documents).size(), 1);
+    EXPECT_EQ(out.text(QStringLiteral("Edit4")), id);
+
+    out.setText(QStringLiteral("CheckBox7"), QStringLiteral("1"));
+    opening::createOpeningDocument(s, out);
+    EXPECT_EQ(rows(Documents).size(), 2);
 }
 
 TEST_F(OpeningDocument, CancelOrAFieldThatCannotBeWrittenLeavesEverythingAsItWas)
@@ -146,7 +168,20 @@ TEST_F(OpeningOrder, AnOrderOfTypeZeroAndTheLinkToTheOpeningDocument)
     EXPECT_EQ(out.lines, QStringList{QStringLiteral("Gotovo: PS nalogi dokumentinanalogu.")});
     EXPECT_TRUE(out.checked(QStringLiteral("Panel11")));
 
+    // A second one of the same number and date would carry every balance
+    // twice: refused, naming the one there, with nothing written.
     out.setText(QStringLiteral("nalform.Edit2"), QString(70, QLatin1Char('o')));
+    try {
+        opening::createOpeningOrder(s, out);
+        ADD_FAILURE() << "a second opening order of 01.01.2022 was written";
+    } catch (const db::AppError& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("PS nalog 00 od 01.01.2022 vec postoji (0/%1): drugi bi udvostrucio pocetno stanje. "
+                                              "Nastavite s njim (NAL Baza, NAL ID).").arg(order));
+    }
+    EXPECT_EQ(rows(Orders).size(), 1);
+    EXPECT_EQ(handOver(5, 8), (QStringList{QStringLiteral("0"), order, QStringLiteral("0"), link}));
+    // Another number is another order.
+    out.setText(QStringLiteral("nalform.Edit1"), QStringLiteral("01"));
     opening::createOpeningOrder(s, out);
     orders = rows(Orders);
     links = rows(Links);

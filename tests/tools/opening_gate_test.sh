@@ -78,13 +78,16 @@ status=0
 opening "$src" "$dst" MaskEdit1=01.01.2021 MaskEdit2=30.06.2021 > "$work/out.log" 2>&1 || status=$?
 [ "$status" = 1 ] || fail "the named period gave exit $status"
 
-# --force runs the opening all the same; its order is the second, which the
-# tie-out's totals show.
-opening --force "$src" "$dst" "${period[@]}" > "$work/forced.log" 2>&1 \
-  || fail "the forced opening stopped: $(grep '^\[PS error\]' "$work/forced.log" | head -n 1)"
-grep -q '^Gotovo: PS konta sintetike\.$' "$work/forced.log" || fail "the forced opening did not reach the account balances"
-grep -q '^tie-out: total opening orders: 2, ' "$work/forced.log" || fail "the tie-out's totals are not printed"
-[ "$(count "$dst" NALOZI)" = 2 ] || fail "the forced opening did not write its order"
+# --force runs the opening past the check, but the opening order refuses a
+# second of its number and date, and everything of the run is undone.
+status=0
+opening --force "$src" "$dst" "${period[@]}" > "$work/forced.log" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "the forced second opening gave exit $status"
+! grep -q 'the pre-flight check stops this opening' "$work/forced.log" || fail "the forced opening was stopped by the check"
+grep -q '\[PS error\] PS nalog 00 od 01.01.2022 vec postoji (0/999999)' "$work/forced.log" \
+  || fail "the second opening order was not refused: $(grep '\[PS error\]' "$work/forced.log" | head -n 1)"
+[ "$(count "$dst" NALOZI)" = 1 ] || fail "the forced opening wrote a second order"
+[ "$(count "$dst" ZALIHE)" = 0 ] || fail "the forced opening left stock behind"
 
 # A year other than 2021: closing 2022, the opening is dated 01.01.2023.
 "$mkdemo" --size small --seed 3 --year 2022 "$work/y2022" >/dev/null
