@@ -80,6 +80,32 @@ QString firstCharacters(const QString& text, int n)
     return text.left(i);
 }
 
+void postBalanceDocument(db::Query& dok, db::Query& dnn, const db::DateTime& date, const QString& text, double balance,
+                         std::int32_t orderId, std::int32_t documentBase)
+{
+    DocumentFields doc(dok);
+    dok.append();
+    doc.baza.setAsInteger(0);
+    doc.tipBaza.setAsInteger(0);
+    doc.tipId.setAsInteger(0);
+    doc.broj.setAsString(QStringLiteral("00"));
+    doc.datum.setAsDateTime(date);
+    doc.valuta.setAsDateTime(date);
+    doc.opis.setAsString(text);
+    doc.zakljucen.setAsInteger(1);
+    doc.preostalo.setAsFloat(balance);
+    dok.post();
+
+    LinkFields link(dnn);
+    dnn.append();
+    link.baza.setAsInteger(0);
+    link.nalogBaza.setAsInteger(0);
+    link.nalogId.setAsInteger(orderId);
+    link.dokBaza.setAsInteger(documentBase);
+    link.dokId.setAsInteger(doc.id.asInteger());
+    dnn.post();
+}
+
 QString partnerText(const db::Field& base, const db::Field& id)
 {
     return id.isNull() ? QStringLiteral("nije naveden") : QStringLiteral("(%1/%2)").arg(base.asInteger()).arg(id.asInteger());

@@ -37,6 +37,13 @@ struct LinkFields { // dnn2
     db::Field baza, id, nalogBaza, nalogId, dokBaza, dokId;
 };
 
+// One balance of the opening on a document of its own (type 0/0, number
+// "00", the opening date and description, closed, the balance as its
+// remainder) and its link into the opening order, both posted; the link
+// stays the current row of `dnn`.
+void postBalanceDocument(db::Query& dok, db::Query& dnn, const db::DateTime& date, const QString& text, double balance,
+                         std::int32_t orderId, std::int32_t documentBase);
+
 // The dialogs' fields, as the console names them.
 namespace dokform {
 inline const QString Window = QStringLiteral("dokform");

@@ -199,7 +199,6 @@ void openSubanalyticJournal(db::Session& s, console::Console& c)
                     accountText = src.field(QStringLiteral("ANA_OPIS")), partnerBase = src.field(QStringLiteral("DNE_SIFRA_BAZA")),
                     accountBase = src.field(QStringLiteral("ANA_BAZA")), accountNumber = src.field(QStringLiteral("KONTO"));
     JournalRowFields row(dne);
-    DocumentFields doc(dok);
     LinkFields link(dnn);
 
     while (!src.atEnd()) {
@@ -221,25 +220,7 @@ void openSubanalyticJournal(db::Session& s, console::Console& c)
                 dne.append();
                 row.baza.setAsInteger(0);
 
-                dok.append();
-                doc.baza.setAsInteger(0);
-                doc.tipBaza.setAsInteger(0);
-                doc.tipId.setAsInteger(0);
-                doc.broj.setAsString(QStringLiteral("00"));
-                doc.datum.setAsDateTime(documentDate);
-                doc.valuta.setAsDateTime(documentDate);
-                doc.opis.setAsString(documentText);
-                doc.zakljucen.setAsInteger(1);
-                doc.preostalo.setAsFloat(b);
-                dok.post();
-
-                dnn.append();
-                link.baza.setAsInteger(0);
-                link.nalogBaza.setAsInteger(0);
-                link.nalogId.setAsInteger(orderId);
-                link.dokBaza.setAsInteger(documentBase);
-                link.dokId.setAsInteger(doc.id.asInteger());
-                dnn.post();
+                postBalanceDocument(dok, dnn, documentDate, documentText, b, orderId, documentBase);
                 const std::int64_t linkBase = link.baza.asInteger(), linkId = link.id.asInteger();
                 c.setText(QStringLiteral("Edit7"), QString::number(linkBase));
                 c.setText(QStringLiteral("Edit9"), QString::number(linkId));

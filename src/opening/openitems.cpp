@@ -348,7 +348,6 @@ void carryRowsWithoutPartner(db::Session& s, console::Console& c, const Run& run
     db::Query& dok = psdok(s);
     db::Query& dne = dne2(s);
     db::Query& dnn = dnn2(s);
-    DocumentFields doc(dok);
     LinkFields link(dnn);
     JournalRowFields row(dne);
     const db::Field konto = src.field(QStringLiteral("KONTO")), opis = src.field(QStringLiteral("ANA_OPIS")),
@@ -363,25 +362,7 @@ void carryRowsWithoutPartner(db::Session& s, console::Console& c, const Run& run
         if (!accounts.locate(QStringLiteral("KONTO"), db::Value(number))) {
             missingAccounts.add(number, number, number);
         } else {
-            dok.append();
-            doc.baza.setAsInteger(0);
-            doc.tipBaza.setAsInteger(0);
-            doc.tipId.setAsInteger(0);
-            doc.broj.setAsString(QStringLiteral("00"));
-            doc.datum.setAsDateTime(documentDate);
-            doc.valuta.setAsDateTime(documentDate);
-            doc.opis.setAsString(documentText);
-            doc.zakljucen.setAsInteger(1);
-            doc.preostalo.setAsFloat(b);
-            dok.post();
-
-            dnn.append();
-            link.baza.setAsInteger(0);
-            link.dokBaza.setAsInteger(0);
-            link.dokId.setAsInteger(doc.id.asInteger());
-            link.nalogBaza.setAsInteger(0);
-            link.nalogId.setAsInteger(run.orderId);
-            dnn.post();
+            postBalanceDocument(dok, dnn, documentDate, documentText, b, run.orderId, 0);
 
             dne.append();
             row.baza.setAsInteger(0);
