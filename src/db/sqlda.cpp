@@ -274,6 +274,10 @@ Value SqlDa::read(int i, const BlobContext& ctx) const
     }
     case SQL_VARYING: {
         const auto len = load<unsigned short>(s.buf);
+        // Bytes asked for as OCTETS come as they are, one character per byte,
+        // for a reader that decodes them itself.
+        if ((s.subtype & 0xFF) == CharsetOctets)
+            return Value(QString::fromLatin1(s.buf.data() + 2, len));
         return Value(decodeText(i, s.buf.data() + 2, len, ctx));
     }
     case SQL_TIMESTAMP: {

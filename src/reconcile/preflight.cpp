@@ -5,11 +5,14 @@
 #include "console/format.h"
 #include "db/query.h"
 #include "db/session.h"
+#include "db/charset.h"
 #include "db/text.h"
 
 #include <QHash>
+#include <QRegularExpression>
 #include <QMap>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 namespace reconcile {
@@ -77,6 +80,7 @@ public:
     {
         if (!charsets())
             return std::move(found_);
+        texts();
         codes();
         partnerBlanks();
         subanalyticFlags();
@@ -111,6 +115,107 @@ private:
             }
         }
         return readable;
+    }
+
+    // The code lists, partners and goods are written in the destination's
+    // sets, and a text one has no place for (or NONE bytes that are no text
+    // of the set named) stops its transfer at that row. All are listed here,
+    // so that they can be mended in one go.
+    void texts()
+    {
+        constexpr int Listed = 50;
+        int unlisted = 0, listed = 0;
+        QStringList shown; // NONE names read in the set named: a wrong set shows in their letters
+        const auto stop = [&](const QString& subject, const QString& figure, const QString& text) {
+            if (listed++ < Listed)
+                add(Level::Stop, "text", subject, figure, text);
+            else
+                ++unlisted;
+        };
+        static const QRegularExpression plainName(QStringLiteral("^[A-Z0-9_$]+$"));
+        for (const char* table : {"SIFRE", "KOMITENTI", "ROBA"}) {
+            const QString t = QString::fromLatin1(table);
+            const QString prefix = t.left(3) + QLatin1Char('_');
+            // A NONE column is read as its bytes and decoded here, so that one
+            // row's bytes do not hide the rest.
+            const auto raw = [&](const QString& in, const QString& column) { return src_.columnCharset(in, column) == 0; };
+            const auto read = [&](const QString& in, const QString& column, qint64 bytes) {
+                return raw(in, column) ? QStringLiteral("cast(%1 as varchar(%2) character set OCTETS)").arg(column).arg(bytes) : column;
+            };
+            QStringList columns;
+            QList<bool> rawColumns;
+            QString sql = QStringLiteral("select %1BAZA, %1ID, %2").arg(prefix, read(QStringLiteral("SIFRE"), QStringLiteral("SIF_SIFRA"), 64));
+            {
+                Rows c(src_, tr1_,
+                       QStringLiteral("select trim(rf.RDB$FIELD_NAME), f.RDB$FIELD_LENGTH from RDB$RELATION_FIELDS rf "
+                                      "inner join RDB$FIELDS f on (f.RDB$FIELD_NAME = rf.RDB$FIELD_SOURCE) "
+                                      "where rf.RDB$RELATION_NAME = :T and f.RDB$FIELD_TYPE in (14, 37) order by rf.RDB$FIELD_POSITION"),
+                       {{QStringLiteral("T"), t}});
+                for (int r = 0; r < c.count(); ++r) {
+                    const QString column = c.text(r, 0).trimmed();
+                    if (!plainName.match(column).hasMatch() || dst_.columnCharset(t, column) < 0)
+                        continue;
+                    columns << column;
+                    rawColumns << raw(t, column);
+                    sql += QStringLiteral(", ") + read(t, column, std::max<qint64>(1, c.cell(r, 1).toInt()));
+                }
+            }
+            if (columns.isEmpty())
+                continue;
+            sql += QStringLiteral(" from ") + t;
+            if (t != QLatin1String("SIFRE"))
+                sql += QStringLiteral(" inner join SIFRE on (SIF_BAZA = %1BAZA and SIF_ID = %1ID)").arg(prefix);
+            Rows s(src_, tr1_, sql + QStringLiteral(" order by 1, 2"));
+            const bool rawCode = raw(QStringLiteral("SIFRE"), QStringLiteral("SIF_SIFRA"));
+            for (int r = 0; r < s.count(); ++r) {
+                const KeyPair k = s.key(r, 0);
+                QString code = s.text(r, 2);
+                if (rawCode) {
+                    const QByteArray bytes = code.toLatin1();
+                    code = src_.charset().decode(bytes.constData(), bytes.size()).value_or(db::hexBytes(bytes));
+                }
+                code = db::trimBlanks(code);
+                const QString row = QStringLiteral("%1BAZA %2, %1ID %3, code %4").arg(prefix).arg(k.first).arg(k.second).arg(quoted(code));
+                for (int i = 0; i < columns.size(); ++i) {
+                    const db::Value v = s.cell(r, 3 + i);
+                    if (v.isNull())
+                        continue;
+                    const QString where = t + QLatin1Char('.') + columns[i];
+                    QString text = v.toString();
+                    if (rawColumns[i]) {
+                        const QByteArray bytes = text.toLatin1();
+                        const auto decoded = src_.charset().decode(bytes.constData(), bytes.size());
+                        if (!decoded) {
+                            stop(code, keyText(k),
+                                 QStringLiteral("source %1 of the row %2 holds bytes that are not %3 text: %4 (is %3 the set the "
+                                                "source's texts were written in?)")
+                                     .arg(where, row, src_.charset().name(), db::hexBytes(bytes)));
+                            continue;
+                        }
+                        text = *decoded;
+                    }
+                    if (std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; }))
+                        continue;
+                    if (rawColumns[i] && columns[i] == QLatin1String("SIF_NAZIV") && shown.size() < 5)
+                        shown << quoted(text);
+                    const short id = dst_.columnCharset(t, columns[i]);
+                    const db::Charset* set = id == 0 ? &dst_.charset() : db::Charset::byId(id);
+                    QString missing;
+                    if (set && !set->encode(text, &missing))
+                        stop(code, keyText(k),
+                             QStringLiteral("source %1 of the row %2 holds the text \"%3\": the destination's character set %4 has "
+                                            "no place for \"%5\"")
+                                 .arg(where, row, text, set->name(), missing));
+                }
+            }
+        }
+        if (unlisted > 0)
+            add(Level::Stop, "text", QString(), QString::number(unlisted),
+                QStringLiteral("%1 more source texts the destination cannot hold are not listed here").arg(unlisted));
+        if (!shown.isEmpty())
+            add(Level::Info, "charset", QStringLiteral("source"), src_.charset().name(),
+                QStringLiteral("source names read as %1: %2: if their letters are wrong, the source's texts were written in another set")
+                    .arg(src_.charset().name(), shown.join(QStringLiteral(", "))));
     }
 
     // The transfers keep the source's key pairs. A source row whose code the

@@ -225,6 +225,23 @@ void fill(BoundColumn& c, db::Query& source)
     case R::Computed: c.to.setValue(c.def->compute(source)); break;
     }
 }
+// A text the destination's set cannot hold names the row being written,
+// whose id may be one just drawn there; the source row is what the operator
+// mends, so it is named first.
+[[noreturn]] void rethrowNamingSource(const db::Error& e, db::Query& source)
+{
+    const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+    const bool charset = dbe ? dbe->hasCode(isc_transliteration_failed) : e.message().contains(QLatin1String(" cannot hold the text \""));
+    const QString base = QStringLiteral("SIF_BAZA"), id = QStringLiteral("SIF_ID"), code = QStringLiteral("SIF_SIFRA");
+    if (!charset || !source.hasField(base) || !source.hasField(id) || !source.hasField(code))
+        throw;
+    const QString line = QStringLiteral("The source row SIF_BAZA %1, SIF_ID %2, code '%3' holds a text the destination cannot hold:")
+                             .arg(source.field(base).value().toString(), source.field(id).value().toString(),
+                                  db::trimBlanks(source.field(code).asString()));
+    if (dbe)
+        throw db::DbError(*dbe, line + QLatin1Char('\n') + e.message(), e.sql());
+    throw db::AppError(line + QLatin1Char('\n') + e.message(), e.sql());
+}
 } // namespace
 
 void openAll(db::Query& source)
@@ -260,7 +277,11 @@ std::size_t copyRows(db::Query& source, const std::vector<Target>& targets, cons
                     fill(c, source);
                 const auto key = keyOf(i, t);
                 try {
-                    d.post();
+                    try {
+                        d.post();
+                    } catch (const db::Error& e) {
+                        rethrowNamingSource(e, source);
+                    }
                     wrote = true;
                     posted.insert(key);
                 } catch (const db::DbError& e) {
