@@ -240,6 +240,46 @@ INSTANTIATE_TEST_SUITE_P(Cases, PreflightCase, ::testing::ValuesIn(Cases), [](co
     return name;
 });
 
+// Texts the destination's set has no place for: every one is a stop line
+// naming table, column, key pair, code and text, up to a cap with a count of
+// the rest, so that one run shows all there is to mend.
+TEST(Preflight, ListsEverySourceTextTheDestinationsSetCannotHold)
+{
+    const auto check = [](const QStringList& sourceSql) {
+        testdb::TempDb source, destination("WIN1250");
+        fill(source.path(), statements(sourceSql));
+        testdb::Session src(source.path());
+        testdb::Session dst(destination.path());
+        const reconcile::Period period{db::DateTime::fromDate(QDate(2021, 1, 1)), db::DateTime::fromDate(QDate(2021, 12, 31))};
+        QStringList stops;
+        for (const reconcile::Finding& f : reconcile::preflight(src.db, src.tr, dst.db, dst.tr, period))
+            if (f.level == Level::Stop)
+                stops << f.check + QStringLiteral(": ") + f.text;
+        return stops;
+    };
+    const QStringList three = check(
+        {QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 10, 'K001 ', 'Ђорђевић д.о.о.');"
+                        "insert into KOMITENTI (KOM_BAZA, KOM_ID, KOM_GRAD, KOM_ADRESA) values (0, 10, 'Smørum', 'Čačak');"
+                        "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 30, 'R1', 'Šraf');"
+                        "insert into ROBA (ROB_BAZA, ROB_ID, ROB_KRATKI_NAZIV, ROB_JM) values (0, 30, 'Ωmega', 'kom')")});
+    EXPECT_EQ(three,
+              (QStringList{QStringLiteral("text: source SIFRE.SIF_NAZIV of the row SIF_BAZA 0, SIF_ID 10, code 'K001' holds the text "
+                                          "\"Ђорђевић д.о.о.\": the destination's character set WIN1250 has no place for \"Ђ\""),
+                           QStringLiteral("text: source KOMITENTI.KOM_GRAD of the row KOM_BAZA 0, KOM_ID 10, code 'K001' holds the text "
+                                          "\"Smørum\": the destination's character set WIN1250 has no place for \"ø\""),
+                           QStringLiteral("text: source ROBA.ROB_KRATKI_NAZIV of the row ROB_BAZA 0, ROB_ID 30, code 'R1' holds the text "
+                                          "\"Ωmega\": the destination's character set WIN1250 has no place for \"Ω\"")}))
+        << three.join(QLatin1Char('\n')).toStdString();
+
+    QStringList many;
+    for (int id = 100; id < 153; ++id)
+        many << partner(id, "K").replace(QStringLiteral("'K'"), QStringLiteral("'K%1'").arg(id)).replace(QStringLiteral("'N'"), QStringLiteral("'Жарко'"));
+    const QStringList capped = check(many);
+    ASSERT_EQ(capped.size(), 51) << capped.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(capped[49].contains(QStringLiteral("SIF_ID 149, code 'K149' holds the text \"Жарко\""))) << capped[49].toStdString();
+    EXPECT_EQ(capped[50], QStringLiteral("text: 3 more source texts the destination cannot hold are not listed here"));
+}
+
 QProcessEnvironment cLocale()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -338,6 +378,39 @@ TEST(Preflight, ANoneDatabaseWithoutASetIsAStopLine)
                                           "WIN1250, as configured"),
                            QStringLiteral("total preflight: 0 stop, 0 warn, 1 info")}))
         << named.out.join(QLatin1Char('\n')).toStdString();
+}
+
+// A NONE source's bytes are decoded per text: a byte the set named does not
+// define is a stop line of its own row, and the rest is still checked; a
+// few decoded names show the letters a wrong set makes of them.
+TEST(Preflight, NoneBytesAreCheckedTextByTextAndShowTheLettersOfTheSetNamed)
+{
+    testdb::TempDb source("NONE");
+    testdb::TempDb destination;
+    // "Knežević" in WIN1250, and a name holding 0x98, which WIN1250 does not define.
+    testdb::rawExec(source.path(), QStringLiteral("NONE"),
+                    QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 10, 'K1', x'4B6E659E657669E6')"));
+    testdb::rawExec(source.path(), QStringLiteral("NONE"),
+                    QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 11, 'K2', x'4669726D61209820')"));
+    const auto lines = [&](const char* set) {
+        return testdb::runProgram(QStringLiteral(TIEOUT),
+                                  {QStringLiteral("--preflight"), QStringLiteral("--source"), source.path(), QStringLiteral("--destination"),
+                                   destination.path(), QStringLiteral("--source-charset"), QString::fromLatin1(set)},
+                                  60000, cLocale());
+    };
+    const testdb::ProgramRun right = lines("WIN1250");
+    EXPECT_EQ(right.status, 1) << right.err.toStdString();
+    const QString rightText = right.out.join(QLatin1Char('\n'));
+    EXPECT_TRUE(right.out.contains(QStringLiteral("stop: source SIFRE.SIF_NAZIV of the row SIF_BAZA 0, SIF_ID 11, code 'K2' holds bytes "
+                                                  "that are not WIN1250 text: 46 69 72 6D 61 20 98 20 (is WIN1250 the set the "
+                                                  "source's texts were written in?)")))
+        << rightText.toStdString();
+    EXPECT_TRUE(rightText.contains(QStringLiteral("info: source names read as WIN1250: 'Knežević'"))) << rightText.toStdString();
+
+    const testdb::ProgramRun wrong = lines("WIN1252");
+    EXPECT_EQ(wrong.status, 0) << wrong.err.toStdString();
+    EXPECT_TRUE(wrong.out.join(QLatin1Char('\n')).contains(QStringLiteral("info: source names read as WIN1252: 'Kneževiæ', 'Firma ˜ '")))
+        << wrong.out.join(QLatin1Char('\n')).toStdString();
 }
 
 } // namespace

@@ -104,4 +104,19 @@ TEST(PartnerCharsets, WhatCannotBeCarriedStopsAtItsRow)
             << t.out.errors.first().toStdString();
         EXPECT_EQ(rows(t, "select SIF_ID from SIFRE"), QStringList{QStringLiteral("101")});
     }
+    // A good's code row gets an id drawn in the destination: the error names
+    // the source row first, which is the one to mend.
+    {
+        TwoDatabases t(QStringLiteral("UTF8"), QStringLiteral("WIN1250"));
+        t.source(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 201, ' R1', 'Šraf «Ωmega»')"));
+        t.source(QStringLiteral("insert into ROBA (ROB_BAZA, ROB_ID, ROB_KRATKI_NAZIV, ROB_JM) values (1, 201, 'R', 'kom')"));
+        EXPECT_FALSE(click(t, "Button12Click"));
+        ASSERT_EQ(t.out.errors.size(), 1);
+        const QStringList error = t.out.errors.first().split(QLatin1Char('\n'));
+        EXPECT_EQ(error.first(), QStringLiteral("The source row SIF_BAZA 1, SIF_ID 201, code 'R1' holds a text the destination cannot hold:"))
+            << t.out.errors.first().toStdString();
+        EXPECT_TRUE(error.size() > 1 && error[1].contains(QStringLiteral("cannot hold the text \"Šraf «Ωmega»\"")))
+            << t.out.errors.first().toStdString();
+        EXPECT_TRUE(rows(t, "select SIF_ID from SIFRE").isEmpty());
+    }
 }
