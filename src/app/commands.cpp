@@ -1,4 +1,5 @@
 #include "commands.h"
+#include "runrecord.h"
 #include "shell.h"
 #include "cleanup/cleanup.h"
 #include "opening/balancecheck.h"
@@ -188,16 +189,65 @@ const Command* findCommand(const QString& handler)
     return index.value(handler, nullptr);
 }
 
+namespace {
+// Rows a command's loop holds back (db/batch.h) reach the database before the
+// operator sees a line or a box that follows them, as row by row.
+class SettlingConsole : public ForwardingConsole {
+public:
+    SettlingConsole(console::Console& inner, db::Session& s) : ForwardingConsole(inner), inner_(inner), s_(s) {}
+    void rememberDatabase(const QString& row, const QString& name) override { inner_.rememberDatabase(row, name); }
+    void log(const QString& line) override { flush(), ForwardingConsole::log(line); }
+    void message(const QString& text) override { flush(), ForwardingConsole::message(text); }
+    void error(const QString& text) override { flush(), ForwardingConsole::error(text); }
+    console::ModalResult confirm(const QString& text) override { return flush(), ForwardingConsole::confirm(text); }
+    void showDone(const QString& marker) override { flush(), ForwardingConsole::showDone(marker); }
+    console::ModalResult showModal(const QString& window) override { return flush(), ForwardingConsole::showModal(window); }
+    void debug(const QString& line) override { flush(), ForwardingConsole::debug(line); }
+    void windowLog(const QString& window, const QString& line) override { flush(), ForwardingConsole::windowLog(window, line); }
+
+private:
+    void flush()
+    {
+        s_.db1.flushWrites();
+        s_.db2.flushWrites();
+    }
+    console::Console& inner_;
+    db::Session& s_;
+};
+
+void settle(db::Session& s)
+{
+    s.db1.settle();
+    s.db2.settle();
+}
+} // namespace
+
 bool runCommand(const Command& c, db::Session& s, console::Console& out, const std::function<QString(const std::exception&)>& cause)
 {
     bool ok = false;
+    SettlingConsole through(out, s);
     try {
-        c.run(s, out);
+        c.run(s, through);
+        if (!through.refusal().isEmpty())
+            out.keepRefusal(through.refusal());
+        settle(s);
         ok = true;
-    } catch (const std::exception& e) {
-        // One error box: the cause first, the error's text under it.
-        const QString first = cause ? cause(e) : QString();
-        out.error((first.isEmpty() ? QString() : first + QLatin1Char('\n')) + QString::fromUtf8(e.what()));
+    } catch (const std::exception&) {
+        // What is still held goes out; a row of it that fails came first
+        // and is the error told.
+        std::exception_ptr told = std::current_exception();
+        try {
+            settle(s);
+        } catch (const std::exception&) {
+            told = std::current_exception();
+        }
+        try {
+            std::rethrow_exception(told);
+        } catch (const std::exception& first) {
+            // One error box: the cause first, the error's text under it.
+            const QString line = cause ? cause(first) : QString();
+            out.error((line.isEmpty() ? QString() : line + QLatin1Char('\n')) + QString::fromUtf8(first.what()));
+        }
     }
     // The rows of a definition no grid shows are not needed once its command
     // has ended: a large year would otherwise hold every table it ever read.

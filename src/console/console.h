@@ -30,6 +30,9 @@ public:
         message(text);
     }
     const QString& refusal() const { return refused_; }
+    // A console that passed a command's calls on to this one hands over the
+    // refusal the command made (its message shown already).
+    void keepRefusal(const QString& text) { refused_ = text; }
     // A modal question captioned "PS" with OK and Cancel; Cancel unless the
     // operator chooses OK.
     virtual ModalResult confirm(const QString& text) = 0;

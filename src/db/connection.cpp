@@ -1,8 +1,10 @@
 #include "connection.h"
+#include "batch.h"
 #include "error.h"
 #include "prepared.h"
 
 #include <algorithm>
+#include <exception>
 #include <optional>
 
 namespace db {
@@ -35,6 +37,8 @@ void Connection::setDatabaseName(const QString& databaseName)
     if (isAttached())
         throw AppError(QStringLiteral("%1: cannot change the database name while connected").arg(operatorName_));
     databaseName_ = databaseName;
+    if (pending_)
+        pending_->setEnabled(batching());
 }
 
 void Connection::setCharset(const QString& name)
@@ -159,13 +163,63 @@ void Connection::attach()
     }
 }
 
+PendingWrites& Connection::pendingWrites()
+{
+    if (!pending_) {
+        pending_ = std::make_unique<PendingWrites>(*this);
+        pending_->setEnabled(batching());
+    }
+    return *pending_;
+}
+
+void Connection::settlePending()
+{
+    if (!pending_->empty())
+        pending_->settle();
+}
+
+void Connection::flushWrites()
+{
+    if (pending_ && pending_->holdsRows())
+        pending_->flush();
+}
+
+void Connection::setBatching(Batching how)
+{
+    settle();
+    batching_ = how;
+    if (pending_)
+        pending_->setEnabled(batching());
+}
+
+bool Connection::batching() const
+{
+    if (batching_ != Batching::Auto)
+        return batching_ == Batching::On;
+    // In-process an insert costs no round trip: a block only adds its compiling.
+    // "host:path" and "host/port:path" go through a server; "C:\path" (one
+    // letter before the colon) and "/path" are files.
+    const qsizetype colon = databaseName_.indexOf(QLatin1Char(':'));
+    return colon > 1 || databaseName_.startsWith(QLatin1String("\\\\"));
+}
+
 void Connection::detach()
 {
     if (!isAttached())
         return;
+    // Rows held back go first; one that fails is told after the detach,
+    // and the rows before it are committed with the rest, as row by row.
+    std::exception_ptr settleFailure;
+    try {
+        settle();
+    } catch (const Error&) {
+        settleFailure = std::current_exception();
+    }
+    if (pending_)
+        pending_->reset();
+    QString commitFailure;
     for (ConnectionUser* u : std::vector<ConnectionUser*>(users_))
         u->connectionClosing();
-    QString commitFailure;
     std::optional<DbError> firstFailure; // its codes go with the report
     for (Transaction* t : transactions_) {
         if (!t->isActive())
@@ -190,6 +244,8 @@ void Connection::detach()
     if (firstFailure)
         throw DbError(*firstFailure,
                       QStringLiteral("%1: committing the pending work failed, it was rolled back:\n%2").arg(operatorName_, commitFailure), {});
+    if (settleFailure)
+        std::rethrow_exception(settleFailure);
 }
 
 void Connection::cancelOperation() noexcept
@@ -258,6 +314,7 @@ void Transaction::requireActive(const QString& sql) const
 void Transaction::commitRetaining()
 {
     requireActive();
+    db_.settle();
     ISC_STATUS_ARRAY st;
     isc_commit_retaining(st, &handle_);
     check(st);
@@ -268,6 +325,7 @@ void Transaction::commitRetaining()
 void Transaction::rollbackRetaining()
 {
     requireActive();
+    db_.settle();
     ISC_STATUS_ARRAY st;
     isc_rollback_retaining(st, &handle_);
     check(st);
@@ -278,6 +336,7 @@ void Transaction::rollbackRetaining()
 void Transaction::commit()
 {
     requireActive();
+    db_.settle();
     ISC_STATUS_ARRAY st;
     isc_commit_transaction(st, &handle_);
     check(st);
@@ -288,6 +347,7 @@ void Transaction::commit()
 void Transaction::rollback()
 {
     requireActive();
+    db_.settle();
     ISC_STATUS_ARRAY st;
     isc_rollback_transaction(st, &handle_);
     check(st);

@@ -8,12 +8,14 @@
 #include <QHash>
 #include <QString>
 #include <ibase.h>
+#include <memory>
 #include <vector>
 
 namespace db {
 
 class Transaction;
 class Prepared;
+class PendingWrites;
 
 // Sees the calls this layer makes on statements and transactions, in their
 // order and after they return, so that a benchmark can record a run and
@@ -48,6 +50,10 @@ public:
 protected:
     ~ConnectionUser() = default;
 };
+
+// Rows and keys sent many at a time (batch.h): through a server, where every
+// statement is a round trip (Auto); always; or never, one statement a row.
+enum class Batching { Auto, On, Off };
 
 struct ConnectionParams {
     QString user = QStringLiteral("sysdba");
@@ -104,6 +110,23 @@ public:
     // with "operation was cancelled"; nothing happens when none runs.
     void cancelOperation() noexcept;
 
+    // Rows and keys held back to be sent together (batch.h), made on first use.
+    PendingWrites& pendingWrites();
+    // Sends the rows held back; before the console shows anything.
+    void flushWrites();
+    // Sends them and gives back the unused keys: before any other statement,
+    // fetch, commit or rollback on this connection, and at a command's end.
+    void settle()
+    {
+        if (pending_)
+            settlePending();
+    }
+    // Off: every post and every key draw goes to the server at once.
+    void setBatching(Batching how);
+    void setBatching(bool on) { setBatching(on ? Batching::On : Batching::Off); }
+    // Whether posts and key draws are batched on this attachment.
+    bool batching() const;
+
     void addUser(ConnectionUser* u);
     void removeUser(ConnectionUser* u);
     void addTransaction(Transaction* t) { transactions_.push_back(t); }
@@ -113,6 +136,7 @@ private:
     void attachWith(const Charset& set);
     void detachHandle() noexcept;
     void readCharsets();
+    void settlePending();
 
     QString name_;
     QString operatorName_;
@@ -128,6 +152,8 @@ private:
     isc_db_handle handle_ = 0;
     std::vector<ConnectionUser*> users_;
     std::vector<Transaction*> transactions_;
+    Batching batching_ = Batching::Auto;
+    std::unique_ptr<PendingWrites> pending_;
 };
 
 class Transaction {

@@ -83,6 +83,7 @@ void Prepared::prepare(const QString& text)
 {
     if (handle_ && text == text_)
         return;
+    db_.settle();
     release();
     tr_.ensureActive();
     // A NONE database whose set nobody named: no statement reads or writes its texts.
@@ -181,6 +182,7 @@ void Prepared::execute()
 {
     if (!handle_)
         throw AppError(QStringLiteral("Statement is not prepared"));
+    db_.settle();
     closeCursor();
     tr_.requireActive(text_);
     ISC_STATUS_ARRAY st;
@@ -204,6 +206,7 @@ bool Prepared::fetch()
 {
     if (!cursorOpen_)
         return false;
+    db_.settle();
     ISC_STATUS_ARRAY st;
     const ISC_STATUS rc = isc_dsql_fetch(st, &handle_, SQLDA_VERSION1, out_.get());
     if (Observer* o = Observer::current)

@@ -58,6 +58,10 @@ public:
     bool cursorOpen() const { return cursorOpen_; }
 
     SqlDa& out() { return out_; }
+    const SqlDa& in() const { return in_; }
+    SqlDa& in() { return in_; }
+    // isc_info_sql_stmt_type's answer.
+    int statementType() const { return type_; }
     BlobContext blobs() { return {db_.handle(), tr_.handle(), &db_}; }
     Transaction& transaction() { return tr_; }
     QString connectionLabel() const { return db_.label(); }

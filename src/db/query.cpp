@@ -1,4 +1,5 @@
 #include "query.h"
+#include "batch.h"
 #include "error.h"
 
 #include <QRegularExpression>
@@ -138,7 +139,11 @@ Query::Query(QString name, Connection& db, Transaction& tr)
     db_.addUser(this);
 }
 
-Query::~Query() { db_.removeUser(this); }
+Query::~Query()
+{
+    db_.pendingWrites().forget(*this);
+    db_.removeUser(this);
+}
 
 void Query::connectionClosing() noexcept { close(); }
 
@@ -157,6 +162,7 @@ void Query::setGenerator(const QString& field, const QString& generator, int inc
     generatorField_ = field;
     generatorName_ = generator;
     generatorIndex_ = -1;
+    generatorIncrement_ = increment;
     // The generator name is a quoted dialect-3 identifier.
     QString quoted = generator;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
@@ -495,6 +501,11 @@ void Query::append()
         const int f = generatorIndex_;
         if (newRow_[f].isNull()) {
             try {
+                PendingWrites& held = db_.pendingWrites();
+                if (held.active() && generatorIncrement_ == 1) {
+                    newRow_[f] = coerce(fields_[f], Value(held.nextKey(tr_, generatorName_)));
+                    return;
+                }
                 generator_.prepare(generatorSql_);
                 generator_.execute();
                 if (!generator_.fetch())
@@ -520,13 +531,53 @@ void Query::cancel()
 
 void Query::post()
 {
-    if (state_ != State::Appending)
-        throw AppError(QStringLiteral("Not in edit mode"));
-    for (std::size_t i = 0; i < fields_.size(); ++i)
-        if (fields_[i].def.required && !fields_[i].def.calculated && newRow_[i].isNull())
-            throw AppError(QStringLiteral("Field '%1' must have a value").arg(fields_[i].def.name));
-    if (insertSql_.isEmpty())
-        throw AppError(QStringLiteral("%1: no insert text, rows cannot be added").arg(name_));
+    try {
+        if (state_ != State::Appending)
+            throw AppError(QStringLiteral("Not in edit mode"));
+        for (std::size_t i = 0; i < fields_.size(); ++i)
+            if (fields_[i].def.required && !fields_[i].def.calculated && newRow_[i].isNull())
+                throw AppError(QStringLiteral("Field '%1' must have a value").arg(fields_[i].def.name));
+        if (insertSql_.isEmpty())
+            throw AppError(QStringLiteral("%1: no insert text, rows cannot be added").arg(name_));
+        bindInsert();
+    } catch (...) {
+        // Refused before the server saw it: the rows held back go first, as
+        // they would have row by row, and one of them may be the error told.
+        db_.flushWrites();
+        throw;
+    }
+    PendingWrites& held = db_.pendingWrites();
+    const bool holding = held.active() && held.canHold(*this);
+    if (!holding)
+        runInsert();
+    const bool wasLastPosted = lastRowPosted_;
+    std::optional<Row> replaced;
+    const bool replace = keepOnlyLastPosted_ && lastRowPosted_ && !rows_.empty();
+    if (replace) {
+        if (holding)
+            replaced = std::move(rows_.back());
+        rows_.back() = holding ? newRow_ : std::move(newRow_);
+        indexes_.clear(); // they may hold the row just replaced
+    } else {
+        rows_.push_back(holding ? newRow_ : std::move(newRow_));
+    }
+    lastRowPosted_ = true;
+    if (holding)
+        held.hold(*this, std::move(replaced), wasLastPosted);
+    newRow_.clear();
+    state_ = State::Browsing;
+    cur_ = int(rows_.size()) - 1;
+    eof_ = false;
+    calculate(rows_.back());
+    if (!replace)
+        notify(Change::RowsAdded);
+    notify(Change::Current);
+    if (holding)
+        held.flushIfFull();
+}
+
+void Query::bindInsert()
+{
     insert_.prepare(insertSql_);
     if (insertGeneration_ != insert_.generation()) {
         // Each place takes the field of its name; an OLD_ name, the value
@@ -550,6 +601,10 @@ void Query::post()
             throw AppError(cannotHold(insertFields_[place], e.text, e.charset, e.missing), insertSql_);
         }
     }
+}
+
+void Query::runInsert()
+{
     try {
         insert_.execute();
     } catch (const DbError& e) {
@@ -557,22 +612,25 @@ void Query::post()
             throw;
         throw DbError(e, untransliterable() + QLatin1Char('\n') + e.message(), e.sql());
     }
-    const bool replace = keepOnlyLastPosted_ && lastRowPosted_ && !rows_.empty();
-    if (replace) {
-        rows_.back() = std::move(newRow_);
-        indexes_.clear(); // they may hold the row just replaced
-    } else {
-        rows_.push_back(std::move(newRow_));
-    }
-    lastRowPosted_ = true;
-    newRow_.clear();
+}
+
+void Query::unpost(std::optional<Row> replaced, bool wasLastPosted)
+{
+    if (state_ == State::Closed)
+        return;
+    // The held row is the last of rows_: nothing is fetched on this
+    // connection while rows are held.
+    if (replaced)
+        rows_.back() = std::move(*replaced);
+    else if (!rows_.empty())
+        rows_.pop_back();
+    lastRowPosted_ = wasLastPosted;
+    indexes_.clear();
     state_ = State::Browsing;
-    cur_ = int(rows_.size()) - 1;
-    eof_ = false;
-    calculate(rows_.back());
-    if (!replace)
-        notify(Change::RowsAdded);
-    notify(Change::Current);
+    newRow_.clear();
+    cur_ = rows_.empty() ? 0 : int(rows_.size()) - 1;
+    eof_ = rows_.empty();
+    notify(Change::Reset);
 }
 
 QString Query::insertTable() const

@@ -12,6 +12,7 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace db {
@@ -159,6 +160,13 @@ private:
     QString cannotHold(int field, const QString& text, const QString& charset, const QString& missing) const;
     QString untransliterable() const;
     void writeField(int index, const Value& v);
+    // post's two halves: the new row's values into the insert's places
+    // (what the client itself refuses is found here), and the insert run.
+    void bindInsert();
+    void runInsert();
+    // A held post undone (the flush failed at it or before it).
+    friend class PendingWrites;
+    void unpost(std::optional<Row> replaced, bool wasLastPosted);
 
     QString name_;
     Connection& db_;
@@ -168,6 +176,7 @@ private:
     QString generatorField_;
     QString generatorName_;
     QString generatorSql_;
+    int generatorIncrement_ = 1;
     int generatorIndex_ = -1; // field index of the generator field, -1 until resolved
     int insertGeneration_ = -1;
     std::vector<int> insertFields_; // field index for each parameter place of the insert, -1 for null

@@ -16,10 +16,20 @@ Session::Session(const ConnectionSettings& settings)
     db1.setCharset(settings.sourceCharset);
     db2.setRole(QStringLiteral("destination"));
     db2.setCharset(settings.destinationCharset);
+    db1.setBatching(settings.batchWrites);
+    db2.setBatching(settings.batchWrites);
 }
 
 Session::~Session()
 {
+    // What is held back goes before the definitions that hold it.
+    for (Connection* c : {&db1, &db2}) {
+        try {
+            c->settle();
+        } catch (const DbError&) {
+            // Program end: the rows before the failing one are written, and committed at detach.
+        }
+    }
     // Definitions first: they hold statements on the connections.
     definitions_.clear();
 }

@@ -47,12 +47,30 @@ ConnectionSettings ConnectionSettings::load()
     c.password = s.value(QStringLiteral("database/password"), QStringLiteral("tulipnora")).toString();
     c.sourceCharset = s.value(SourceCharsetKey, QStringLiteral("detect")).toString();
     c.destinationCharset = s.value(DestinationCharsetKey, QStringLiteral("detect")).toString();
+    c.batchWrites = batchWritesFromEnvironment(parseBatching(s.value(QStringLiteral("database/batch_writes")).toString(), Batching::Auto));
     const QString envUser = qEnvironmentVariable("ISC_USER");
     if (!envUser.isEmpty())
         c.user = envUser;
     if (qEnvironmentVariableIsSet("ISC_PASSWORD"))
         c.password = qEnvironmentVariable("ISC_PASSWORD");
     return c;
+}
+
+Batching ConnectionSettings::parseBatching(const QString& text, Batching fallback)
+{
+    const QString v = text.trimmed().toLower();
+    if (v == QLatin1String("0") || v == QLatin1String("off") || v == QLatin1String("false") || v == QLatin1String("no"))
+        return Batching::Off;
+    if (v == QLatin1String("1") || v == QLatin1String("on") || v == QLatin1String("true") || v == QLatin1String("yes"))
+        return Batching::On;
+    if (v == QLatin1String("auto"))
+        return Batching::Auto;
+    return fallback;
+}
+
+Batching ConnectionSettings::batchWritesFromEnvironment(Batching fallback)
+{
+    return parseBatching(qEnvironmentVariable("PS_BATCH_WRITES"), fallback);
 }
 
 bool ConnectionSettings::save() const

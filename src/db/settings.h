@@ -19,6 +19,13 @@ struct ConnectionSettings {
     // The set of each database's NONE texts (WIN1250, ...); empty: go by the database.
     QString sourceCharset;
     QString destinationCharset;
+    // Rows sent many to a statement and keys drawn in blocks (batch.h):
+    // through a server (auto, the default), always (on) or never (off):
+    // "batch_writes" under [database], PS_BATCH_WRITES in the environment.
+    Batching batchWrites = batchWritesFromEnvironment(Batching::Auto);
+    // PS_BATCH_WRITES=0|off|false|no, =1|on|true|yes, =auto, or `fallback` when not set.
+    static Batching batchWritesFromEnvironment(Batching fallback);
+    static Batching parseBatching(const QString& text, Batching fallback);
 
     ConnectionParams params() const { return {user, password}; }
 

@@ -243,6 +243,38 @@ void SqlDa::bindInput()
     }
 }
 
+void SqlDa::saveBound(Bound& into) const
+{
+    into.params.clear();
+    into.data.clear();
+    for (int i = 0; i < count(); ++i) {
+        const XSQLVAR& v = da_->sqlvar[i];
+        const Slot& s = slots_[i];
+        into.params.push_back({v.sqltype, v.sqllen, v.sqlsubtype, s.ind, int(into.data.size())});
+        if (s.ind >= 0)
+            into.data.append(s.buf.data(), (v.sqltype & ~1) == SQL_VARYING ? std::size_t(v.sqllen) + 2 : s.buf.size());
+    }
+}
+
+void SqlDa::loadBound(int first, const Bound& from)
+{
+    for (std::size_t k = 0; k < from.params.size(); ++k) {
+        const Bound::Param& p = from.params[k];
+        const int i = first + int(k);
+        XSQLVAR& v = da_->sqlvar[i];
+        Slot& s = slots_[i];
+        v.sqltype = p.type;
+        v.sqllen = p.len;
+        v.sqlsubtype = p.subtype;
+        s.ind = p.ind;
+        if (p.ind >= 0) {
+            const std::size_t end = k + 1 < from.params.size() ? std::size_t(from.params[k + 1].offset) : from.data.size();
+            s.buf.assign(from.data, std::size_t(p.offset), end - std::size_t(p.offset));
+        }
+        point(i);
+    }
+}
+
 Value SqlDa::read(int i, const BlobContext& ctx) const
 {
     const Slot& s = slots_[i];

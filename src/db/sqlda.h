@@ -58,8 +58,25 @@ public:
     QString column(int i) const; // the column's own name
     short baseType(int i) const { return slots_[i].type; }
     short scale(int i) const { return slots_[i].scale; }
+    // As described: length in bytes, and subtype (the character set of a text).
+    short length(int i) const { return slots_[i].len; }
+    short subType(int i) const { return slots_[i].subtype; }
     // Maximum length in characters of a text column, 0 for others.
     int charLength(int i) const;
+
+    // Parameters as bound, kept to bind another statement's parameters of
+    // the same described types with the very same bytes, unconverted.
+    struct Bound {
+        struct Param {
+            short type, len, subtype, ind;
+            int offset;
+        };
+        std::vector<Param> params;
+        std::string data;
+    };
+    void saveBound(Bound& into) const;
+    // Binds parameters first, first + 1, ... as `from` holds them.
+    void loadBound(int first, const Bound& from);
 
     Value read(int i, const BlobContext& ctx) const;
     // Sets parameter i, converting the value to the parameter's type.
