@@ -1,4 +1,5 @@
 #include "journal.h"
+#include "db/batch.h"
 #include "console/controls.h"
 #include "console/format.h"
 #include "db/error.h"
@@ -201,52 +202,81 @@ void openSubanalyticJournal(db::Session& s, console::Console& c)
     JournalRowFields row(dne);
     LinkFields link(dnn);
 
-    while (!src.atEnd()) {
-        c.progressMaximum(Bar, src.recordCount());
-        const double debit = debitSum.asFloat(), credit = creditSum.asFloat();
-        const double b = debit - credit;
-        if ((debit < -Threshold || debit > Threshold || credit < -Threshold || credit > Threshold) && std::fabs(b) > Threshold) {
-            // Both translations come first: an account without a destination
-            // twin gets its message and no document, link or journal row.
-            const std::optional<prepare::Key> account = maps.ana.translate(keyOf(accountBase, sourceAccount));
-            if (!account) {
-                c.message(QStringLiteral("Nije pronadjen KONTO!"));
-            } else {
-                const std::optional<prepare::Key> partner = maps.kom.translate(keyOf(partnerBase, sourcePartner));
-                if (!partner)
-                    c.message(QStringLiteral("Nije pronadjen KOMITENT! KONTO> %1 KOMITENT> %2 IZNOS> %3")
-                                  .arg(db::trimBlanks(accountNumber.asString()), partnerText(partnerBase, sourcePartner), format::amount(b)));
+    // Nothing the loop keeps of a written row outlives a failure but the
+    // hand-over fields, put back below, so its rows may go in blocks.
+    const QString handedBase = c.text(QStringLiteral("Edit7")), handedId = c.text(QStringLiteral("Edit9"));
+    const int linksBefore = dnn.recordCount();
+    std::vector<std::pair<std::int64_t, std::int64_t>> links;
+    bool told = false;
+    // The id the operator looks for: the partner's, else the account's, of the journal row refused.
+    const auto tellFailingRow = [&] {
+        told = true;
+        c.message(QString::number(row.sifId.isNull() ? row.anaId.asInteger() : row.sifId.asInteger()));
+    };
+    try {
+        db::batchedWrites(s.db2, [&] {
+        while (!src.atEnd()) {
+            c.progressMaximum(Bar, src.recordCount());
+            const double debit = debitSum.asFloat(), credit = creditSum.asFloat();
+            const double b = debit - credit;
+            if ((debit < -Threshold || debit > Threshold || credit < -Threshold || credit > Threshold) && std::fabs(b) > Threshold) {
+                // Both translations come first: an account without a destination
+                // twin gets its message and no document, link or journal row.
+                const std::optional<prepare::Key> account = maps.ana.translate(keyOf(accountBase, sourceAccount));
+                if (!account) {
+                    c.message(QStringLiteral("Nije pronadjen KONTO!"));
+                } else {
+                    const std::optional<prepare::Key> partner = maps.kom.translate(keyOf(partnerBase, sourcePartner));
+                    if (!partner)
+                        c.message(QStringLiteral("Nije pronadjen KOMITENT! KONTO> %1 KOMITENT> %2 IZNOS> %3")
+                                      .arg(db::trimBlanks(accountNumber.asString()), partnerText(partnerBase, sourcePartner), format::amount(b)));
 
-                dne.append();
-                row.baza.setAsInteger(0);
+                    dne.append();
+                    row.baza.setAsInteger(0);
 
-                postBalanceDocument(dok, dnn, documentDate, documentText, b, orderId, documentBase);
-                const std::int64_t linkBase = link.baza.asInteger(), linkId = link.id.asInteger();
-                c.setText(QStringLiteral("Edit7"), QString::number(linkBase));
-                c.setText(QStringLiteral("Edit9"), QString::number(linkId));
+                    postBalanceDocument(dok, dnn, documentDate, documentText, b, orderId, documentBase);
+                    const std::int64_t linkBase = link.baza.asInteger(), linkId = link.id.asInteger();
+                    links.emplace_back(linkBase, linkId);
+                    c.setText(QStringLiteral("Edit7"), QString::number(linkBase));
+                    c.setText(QStringLiteral("Edit9"), QString::number(linkId));
 
-                row.dnnBaza.setAsInteger(linkBase);
-                row.dnnId.setAsInteger(linkId);
-                row.anaBaza.setAsInteger(account->base);
-                row.anaId.setAsInteger(account->id);
-                if (partner) {
-                    row.sifBaza.setAsInteger(partner->base);
-                    row.sifId.setAsInteger(partner->id);
-                }
-                setBalance(row.debit, row.credit, b);
-                row.done.setAsInteger(0);
-                row.text.setAsString(journalText(accountText.asString()));
-                try {
-                    dne.post();
-                } catch (const std::exception&) {
-                    // The id the operator looks for: the partner's, else the account's.
-                    c.message(QString::number(partner ? partner->id : account->id));
-                    throw;
+                    row.dnnBaza.setAsInteger(linkBase);
+                    row.dnnId.setAsInteger(linkId);
+                    row.anaBaza.setAsInteger(account->base);
+                    row.anaId.setAsInteger(account->id);
+                    if (partner) {
+                        row.sifBaza.setAsInteger(partner->base);
+                        row.sifId.setAsInteger(partner->id);
+                    }
+                    setBalance(row.debit, row.credit, b);
+                    row.done.setAsInteger(0);
+                    row.text.setAsString(journalText(accountText.asString()));
+                    try {
+                        dne.post();
+                    } catch (const std::exception&) {
+                        // Unless a held row of another definition failed first.
+                        const db::Query* failed = db::failedHeldRow(s.db2);
+                        if (!failed || failed == &dne)
+                            tellFailingRow();
+                        throw;
+                    }
                 }
             }
+            src.next();
+            c.progressStep(Bar, Counter, src.recNo(), src.recordCount());
         }
-        src.next();
-        c.progressStep(Bar, Counter, src.recNo(), src.recordCount());
+        });
+    } catch (const std::exception&) {
+        if (db::failedHeldRow(s.db2)) {
+            // A row held back failed after later ones were posted: the
+            // operator sees what row-by-row writing would have left.
+            if (!told && db::failedHeldRow(s.db2) == &dne)
+                tellFailingRow();
+            const int written = dnn.recordCount() - linksBefore;
+            c.setText(QStringLiteral("Edit7"), written > 0 ? QString::number(links[std::size_t(written) - 1].first) : handedBase);
+            c.setText(QStringLiteral("Edit9"), written > 0 ? QString::number(links[std::size_t(written) - 1].second) : handedId);
+        }
+        throw;
     }
     c.log(QStringLiteral("Gotovo: subanaliticke kartice."));
     c.showDone(QStringLiteral("Panel12"));
@@ -288,40 +318,43 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
     JournalRowFields row(dne);
     const auto perPartner = perPartnerAccounts(s);
 
-    while (!src.atEnd()) {
-        c.progressMaximum(Bar, src.recordCount());
-        const double b = debitSum.asFloat() - creditSum.asFloat();
-        if (std::fabs(b) > Threshold) {
-            const prepare::Key source = keyOf(accountBase, sourceAccount);
-            const std::optional<prepare::Key> account = maps.ana.translate(source);
-            if (!account) {
-                // No destination account: the operator is told which, and nothing is booked.
-                c.message(QStringLiteral("Ups! nema analitike."));
-                c.message(QString::number(source.id));
-            } else {
-                dne.append();
-                row.baza.setAsInteger(0);
-                row.dnnBaza.setAsInteger(linkBase);
-                row.dnnId.setAsInteger(linkId);
-                if (byWorkUnit && !unitId->isNull()) {
-                    row.rajBaza.setValue(unitBaza->value());
-                    row.rajId.setValue(unitId->value());
+    // Nothing is kept of the rows written: they may go in blocks.
+    db::batchedWrites(s.db2, [&] {
+        while (!src.atEnd()) {
+            c.progressMaximum(Bar, src.recordCount());
+            const double b = debitSum.asFloat() - creditSum.asFloat();
+            if (std::fabs(b) > Threshold) {
+                const prepare::Key source = keyOf(accountBase, sourceAccount);
+                const std::optional<prepare::Key> account = maps.ana.translate(source);
+                if (!account) {
+                    // No destination account: the operator is told which, and nothing is booked.
+                    c.message(QStringLiteral("Ups! nema analitike."));
+                    c.message(QString::number(source.id));
+                } else {
+                    dne.append();
+                    row.baza.setAsInteger(0);
+                    row.dnnBaza.setAsInteger(linkBase);
+                    row.dnnId.setAsInteger(linkId);
+                    if (byWorkUnit && !unitId->isNull()) {
+                        row.rajBaza.setValue(unitBaza->value());
+                        row.rajId.setValue(unitId->value());
+                    }
+                    row.anaBaza.setAsInteger(account->base);
+                    row.anaId.setAsInteger(account->id);
+                    setBalance(row.debit, row.credit, b);
+                    row.text.setAsString(journalText(accountText.asString()));
+                    row.done.setAsInteger(0);
+                    dne.post();
+                    // The new year keeps it per partner: its cards will not add up to it.
+                    if (const auto it = perPartner.constFind({account->base, account->id}); it != perPartner.cend())
+                        c.log(QStringLiteral("KONTO PO KOMITENTIMA U NOVOJ GODINI> ") + *it + QStringLiteral("  PRENETO BEZ KOMITENATA> ") +
+                              format::amount(b));
                 }
-                row.anaBaza.setAsInteger(account->base);
-                row.anaId.setAsInteger(account->id);
-                setBalance(row.debit, row.credit, b);
-                row.text.setAsString(journalText(accountText.asString()));
-                row.done.setAsInteger(0);
-                dne.post();
-                // The new year keeps it per partner: its cards will not add up to it.
-                if (const auto it = perPartner.constFind({account->base, account->id}); it != perPartner.cend())
-                    c.log(QStringLiteral("KONTO PO KOMITENTIMA U NOVOJ GODINI> ") + *it + QStringLiteral("  PRENETO BEZ KOMITENATA> ") +
-                          format::amount(b));
             }
+            src.next();
+            c.progressStep(Bar, Counter, src.recNo(), src.recordCount());
         }
-        src.next();
-        c.progressStep(Bar, Counter, src.recNo(), src.recordCount());
-    }
+    });
     db::Query& merged = s.definition(perBankAccount ? QStringLiteral("ananosub_kom_nzr") : QStringLiteral("ananosub_kom"), Side::Source,
                                      [perBankAccount](db::Query& q) { declareAnanosubKom(q, perBankAccount); });
     merged.close();

@@ -1,4 +1,5 @@
 #include "openitems.h"
+#include "db/batch.h"
 #include "console/controls.h"
 #include "console/format.h"
 #include "db/text.h"
@@ -475,81 +476,85 @@ void transferOpenItems(db::Session& s, console::Console& c)
     QString cardAccount = konto.asString(), cardPartner = sifra.asString();
     prepare::Key cardKey = partnerKey();
     double carried = 0;
-    while (!src.atEnd()) {
-        c.progressMaximum(Bar, src.recordCount());
+    // What the loop keeps of the rows it writes lives only as long as the
+    // command, so they may go to the destination in blocks.
+    db::batchedWrites(s.db2, [&] {
+        while (!src.atEnd()) {
+            c.progressMaximum(Bar, src.recordCount());
 
-        // The destination account and partner are found before anything is
-        // written: an item whose account the destination lacks is not booked.
-        const QString number = konto.asString();
-        cardsWithItems.insert(cardName(number, sifraBaza.asInteger(), sifraId.asInteger()));
-        if (!accounts.locate(QStringLiteral("KONTO"), db::Value(number))) {
-            missingAccounts.add(number, number, number);
-        } else {
-            const db::Value destinationAccount = accountId.value(), destinationAccountBase = accountBase.value();
-            const QString code = sifra.asString();
-            const std::optional<prepare::Key> destinationPartner =
-                partners.match(code, {std::int32_t(sifraBaza.asInteger()), std::int32_t(sifraId.asInteger())});
-            // A document several partners owe leaves each its own share.
-            const double remaining = shares.value(packed(dneBaza.asInteger(), dneId.asInteger()), preostalo.asFloat());
-            if (!destinationPartner)
-                missingPartners.add(packed(sifraBaza.asInteger(), sifraId.asInteger()), code,
-                                    QStringLiteral("%1 (%2/%3)").arg(code, QString::number(sifraBaza.asInteger()), QString::number(sifraId.asInteger())));
+            // The destination account and partner are found before anything is
+            // written: an item whose account the destination lacks is not booked.
+            const QString number = konto.asString();
+            cardsWithItems.insert(cardName(number, sifraBaza.asInteger(), sifraId.asInteger()));
+            if (!accounts.locate(QStringLiteral("KONTO"), db::Value(number))) {
+                missingAccounts.add(number, number, number);
+            } else {
+                const db::Value destinationAccount = accountId.value(), destinationAccountBase = accountBase.value();
+                const QString code = sifra.asString();
+                const std::optional<prepare::Key> destinationPartner =
+                    partners.match(code, {std::int32_t(sifraBaza.asInteger()), std::int32_t(sifraId.asInteger())});
+                // A document several partners owe leaves each its own share.
+                const double remaining = shares.value(packed(dneBaza.asInteger(), dneId.asInteger()), preostalo.asFloat());
+                if (!destinationPartner)
+                    missingPartners.add(packed(sifraBaza.asInteger(), sifraId.asInteger()), code,
+                                        QStringLiteral("%1 (%2/%3)").arg(code, QString::number(sifraBaza.asInteger()), QString::number(sifraId.asInteger())));
 
-            dok.append();
-            doc.baza.setAsInteger(0);
-            doc.tipBaza.setAsInteger(0);
-            doc.tipId.setAsInteger(0);
-            doc.broj.setValue(broj.value());
-            doc.datum.setValue(datum.value());
-            doc.zakljucen.setAsInteger(1);
-            doc.opis.setAsString(firstCharacters(opis.asString(), 64));
-            doc.status.setValue(status.value());
-            if (shares.contains(packed(dneBaza.asInteger(), dneId.asInteger())))
-                doc.preostalo.setAsFloat(remaining);
-            else
-                doc.preostalo.setValue(preostalo.value());
-            doc.valuta.setValue(valuta.isNull() ? datum.value() : valuta.value());
-            dok.post();
+                dok.append();
+                doc.baza.setAsInteger(0);
+                doc.tipBaza.setAsInteger(0);
+                doc.tipId.setAsInteger(0);
+                doc.broj.setValue(broj.value());
+                doc.datum.setValue(datum.value());
+                doc.zakljucen.setAsInteger(1);
+                doc.opis.setAsString(firstCharacters(opis.asString(), 64));
+                doc.status.setValue(status.value());
+                if (shares.contains(packed(dneBaza.asInteger(), dneId.asInteger())))
+                    doc.preostalo.setAsFloat(remaining);
+                else
+                    doc.preostalo.setValue(preostalo.value());
+                doc.valuta.setValue(valuta.isNull() ? datum.value() : valuta.value());
+                dok.post();
 
-            dnn.append();
-            link.baza.setAsInteger(0);
-            link.dokBaza.setAsInteger(0);
-            link.dokId.setAsInteger(doc.id.asInteger());
-            link.nalogBaza.setAsInteger(0);
-            link.nalogId.setAsInteger(orderId);
-            dnn.post();
+                dnn.append();
+                link.baza.setAsInteger(0);
+                link.dokBaza.setAsInteger(0);
+                link.dokId.setAsInteger(doc.id.asInteger());
+                link.nalogBaza.setAsInteger(0);
+                link.nalogId.setAsInteger(orderId);
+                dnn.post();
 
-            dne.append();
-            row.baza.setAsInteger(0);
-            row.dnnBaza.setAsInteger(0);
-            row.dnnId.setAsInteger(link.id.asInteger());
-            row.anaBaza.setValue(destinationAccountBase);
-            row.anaId.setValue(destinationAccount);
-            if (destinationPartner)
-                row.sifId.setAsInteger(destinationPartner->id);
-            row.sifBaza.setAsInteger(destinationPartner ? destinationPartner->base : 0);
-            row.text.setValue(dneOpis.value());
-            row.done.setAsInteger(0);
-            if (remaining > 0)
-                row.debit.setAsFloat(remaining);
-            else
-                row.credit.setAsFloat(std::fabs(remaining));
-            carried = carried + row.debit.asFloat() - row.credit.asFloat();
-            dne.post();
+                dne.append();
+                row.baza.setAsInteger(0);
+                row.dnnBaza.setAsInteger(0);
+                row.dnnId.setAsInteger(link.id.asInteger());
+                row.anaBaza.setValue(destinationAccountBase);
+                row.anaId.setValue(destinationAccount);
+                if (destinationPartner)
+                    row.sifId.setAsInteger(destinationPartner->id);
+                row.sifBaza.setAsInteger(destinationPartner ? destinationPartner->base : 0);
+                row.text.setValue(dneOpis.value());
+                row.done.setAsInteger(0);
+                if (remaining > 0)
+                    row.debit.setAsFloat(remaining);
+                else
+                    row.credit.setAsFloat(std::fabs(remaining));
+                carried = carried + row.debit.asFloat() - row.credit.asFloat();
+                dne.post();
+            }
+
+            src.next();
+            if (src.atEnd()) {
+                checkCard(s, c, cardAccount, cardPartner, cardKey, carried, perBankAccount);
+            } else if (konto.asString() != cardAccount || !(partnerKey() == cardKey)) {
+                checkCard(s, c, cardAccount, cardPartner, cardKey, carried, perBankAccount);
+                cardAccount = konto.asString();
+                cardPartner = sifra.asString();
+                cardKey = partnerKey();
+                carried = 0;
+            }
+            c.progressStep(Bar, Counter, src.recNo(), src.recordCount());
         }
-
-        src.next();
-        if (src.atEnd()) {
-            checkCard(s, c, cardAccount, cardPartner, cardKey, carried, perBankAccount);
-        } else if (konto.asString() != cardAccount || !(partnerKey() == cardKey)) {
-            checkCard(s, c, cardAccount, cardPartner, cardKey, carried, perBankAccount);
-            cardAccount = konto.asString();
-            cardPartner = sifra.asString();
-            cardKey = partnerKey();
-            carried = 0;
-        }
-        c.progressStep(Bar, Counter, src.recNo(), src.recordCount());
-    }
+    });
     carryRowsWithoutPartner(s, c, {orderId, perBankAccount, selected, par}, accounts, missingAccounts);
     checkCardsWithoutItems(s, c, cardsWithItems, d1, d2, selected, par, perBankAccount);
     reportMissing(c, QStringLiteral("fali sifra"), QStringLiteral("stavki bez partnera"), missingPartners);

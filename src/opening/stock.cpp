@@ -8,6 +8,7 @@
 #include "db/error.h"
 #include "definitions.h"
 #include "opening.h"
+#include "db/batch.h"
 #include "prepare/definitions.h"
 #include "prepare/maps.h"
 #include "prepare/tables.h"
@@ -938,12 +939,16 @@ void createStockOpening(db::Session& s, console::Console& c)
 
     StockOpening run(s, c, documentBase, documentId);
     const QString warehouseCode = c.text(QStringLiteral("Edit10"));
-    if (c.checked(QStringLiteral("CheckBoxLirsaRoba")))
-        run.customerVariant();
-    else if (!warehouseCode.isEmpty())
-        run.singleWarehouseVariant(warehouseCode);
-    else
-        run.fullVariant();
+    // What the run keeps of the rows it writes lives only as long as the
+    // command, so its rows may go to the destination in blocks.
+    db::batchedWrites(s.db2, [&] {
+        if (c.checked(QStringLiteral("CheckBoxLirsaRoba")))
+            run.customerVariant();
+        else if (!warehouseCode.isEmpty())
+            run.singleWarehouseVariant(warehouseCode);
+        else
+            run.fullVariant();
+    });
     run.end();
 }
 
