@@ -2,6 +2,7 @@
 // per partner and subanalytic account, and per account not kept per partner,
 // carried into the opening order.
 #include "fixture.h"
+#include "app/commands.h"
 #include "db/error.h"
 #include "opening/definitions.h"
 #include "opening/journal.h"
@@ -248,12 +249,12 @@ TEST_F(Subanalytic, AJournalRowTheDatabaseRefusesNamesItsPartnerThenStops)
 {
     destination({QStringLiteral("create exception NO_ROW 'odbijeno'"),
                  QStringLiteral("create trigger DNEVNIK_REFUSE for DNEVNIK active before insert position 10 as "
-                                "begin if (new.DNE_SIFRA_ID = 1303) then exception NO_ROW; end")});
+                                "begin if (new.DNE_SIFRA_ID = 1300) then exception NO_ROW; end")});
 
     EXPECT_THROW(opening::openSubanalyticJournal(s, c), db::DbError);
 
     ASSERT_FALSE(c.messages.isEmpty());
-    EXPECT_EQ(c.messages.last(), QStringLiteral("1303"));
+    EXPECT_EQ(c.messages.last(), QStringLiteral("1300"));
     EXPECT_FALSE(c.checked(QStringLiteral("Panel12")));
 }
 
@@ -453,4 +454,39 @@ TEST_F(TwoDatabaseNumbers, TheSelectedAccountIsLeftToIosByItsWholeKeyPair)
     c.setText(QStringLiteral("RadioButton2"), QStringLiteral("1"));
     opening::openSubanalyticJournal(s, c);
     EXPECT_EQ(booked(), QStringList{QStringLiteral("433005|M3|40")});
+}
+
+// Rows sent in blocks: a journal row the database refuses after later rows
+// were posted is told as row by row (its partner's id, the server's error),
+// with the rows before it written, none after, and the hand-over fields of
+// the last link written.
+TEST(SubanalyticInBlocks, ARefusedRowIsToldAsRowByRow)
+{
+    struct Outcome {
+        QStringList messages, errors, written;
+        QString edit7, edit9;
+        bool operator==(const Outcome&) const = default;
+    };
+    const auto run = [](bool batching) {
+        struct Year : Subanalytic {
+            void TestBody() override {}
+        } y;
+        y.s.db2.setBatching(batching);
+        y.destination({QStringLiteral("create exception NO_ROW 'odbijeno'"),
+                       QStringLiteral("create trigger DNEVNIK_REFUSE for DNEVNIK active before insert position 10 as "
+                                      "begin if (new.DNE_SIFRA_ID = 1300) then exception NO_ROW; end")});
+        EXPECT_FALSE(app::runCommand(*app::findCommand(QStringLiteral("Button19Click")), y.s, y.c));
+        return Outcome{y.c.messages, y.c.errors, y.written(), y.c.text(QStringLiteral("Edit7")), y.c.text(QStringLiteral("Edit9"))};
+    };
+    // Another partner's rows follow 1300's: held and posted when the block with 1300's is refused.
+    const Outcome rowByRow = run(false);
+    ASSERT_FALSE(rowByRow.messages.isEmpty());
+    EXPECT_EQ(rowByRow.messages.last(), QStringLiteral("1300"));
+    ASSERT_EQ(rowByRow.errors.size(), 1);
+    const Outcome inBlocks = run(true);
+    EXPECT_EQ(inBlocks.messages, rowByRow.messages);
+    EXPECT_EQ(inBlocks.errors, rowByRow.errors);
+    EXPECT_EQ(inBlocks.written, rowByRow.written);
+    EXPECT_EQ(inBlocks.edit7, rowByRow.edit7);
+    EXPECT_EQ(inBlocks.edit9, rowByRow.edit9);
 }
