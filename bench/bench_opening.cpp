@@ -296,8 +296,15 @@ struct PrepareText {
     std::string sql;
     int type;
     int rowBytes;   // a fetched row's size on the wire, as the client sizes its fetch batches
-    bool generator; // a draw from a generator (SELECT GEN_ID ...)
+    bool generator; // a draw from a generator (SELECT GEN_ID ...), or a block of keys drawn or given back
 };
+
+bool isGeneratorCall(const QString& sql)
+{
+    const QString s = sql.trimmed().toUpper();
+    return s.startsWith(QLatin1String("SELECT GEN_ID(")) ||
+           (s.startsWith(QLatin1String("EXECUTE BLOCK")) && s.contains(QLatin1String("GEN_ID(")) && !s.contains(QLatin1String("INSERT")));
+}
 
 // A row's size on the wire: every column padded to four bytes, a varying one
 // with its length word, and a word for its null flag.
@@ -352,7 +359,7 @@ public:
         push(Event::Prepare, 0, slot, r_.prepares.size());
         const XSQLDA* out = const_cast<db::Prepared&>(p).out().get();
         r_.prepares.push_back({transaction(tr), sql.toStdString(), type, wireRowBytes(out),
-                               sql.trimmed().toUpper().startsWith("SELECT GEN_ID(")});
+                               isGeneratorCall(sql)});
     }
     void executed(const db::Prepared& p, const XSQLDA* in, const ISC_STATUS* status) override
     {
@@ -477,7 +484,7 @@ public:
                 left_[std::size_t(ev.who)] = 0;
                 const int type = r_.prepares[std::size_t(text_[std::size_t(ev.who)])].type;
                 if (type != isc_info_sql_stmt_select && type != isc_info_sql_stmt_select_for_upd)
-                    ++t.executes;
+                    ++(generator(ev.who) ? t.generatorDraws : t.executes);
                 break;
             }
             case Event::Fetch: {
