@@ -29,6 +29,7 @@ while IFS='|' read -r want args; do
   opening $args > "$work/out.log" 2>&1 || status=$?
   [ "$status" = 2 ] || fail "$args gave exit $status"
   grep -qF -- "$want" "$work/out.log" || fail "$args: no \"$want\" in: $(head -n 3 "$work/out.log")"
+  ! grep -q '^usage: psbatch' "$work/out.log" || fail "$args: psbatch's usage is shown for the script's command line"
 done <<EOF
 name the period being closed: MaskEdit1=dd.mm.yyyy MaskEdit2=dd.mm.yyyy|$src $dst
 name the period being closed|$src $dst MaskEdit2=31.12.2021
@@ -36,6 +37,9 @@ dokform.MaskEdit1=01.01.2021 is not the new year's first day 01.01.2022, the day
 year-opening: --delete needs a date (dd.mm.yyyy)|--delete
 year-opening: --source-charset needs a character set|--source-charset
 the cut-off 02.01.2022 is not the new year's first day 01.01.2022|--force --delete 02.01.2022 $src $copy ${period[*]}
+year-opening: --fix: options go before SOURCE and DESTINATION|$src $dst --fix ${period[*]}
+year-opening: MaskEdit2 does not take 31.13.2021: there is no such day|$src $dst MaskEdit1=01.01.2021 MaskEdit2=31.13.2021
+year-opening: the period is reversed: MaskEdit1=31.12.2021 is after MaskEdit2=01.01.2021|$src $dst MaskEdit1=31.12.2021 MaskEdit2=01.01.2021
 EOF
 [ "$(count "$copy" NALOZI)" -gt 1 ] || fail "the copied year holds no orders of last year"
 orders=$(count "$copy" NALOZI)
@@ -97,18 +101,35 @@ opening "$y/source.fdb" "$y/destination.fdb" "${p22[@]}" > "$work/y.log" 2>&1 \
   || fail "the opening of 2023 stopped: $(grep '^\[PS error\]\|^stop' "$work/y.log" | head -n 1)"
 [ "$(count "$y/destination.fdb" "NALOZI where NAL_DATUM = '2023-01-01' and NAL_TIP_NALOGA = 0")" = 1 ] || fail "the opening order is not of 01.01.2023"
 [ "$(count "$y/destination.fdb" "DOKUMENTI where DOK_TIP_ID = 0 and DOK_DATUM <> '2023-01-01'")" = 0 ] || fail "an opening document is not of 01.01.2023"
-# Its copied year, opened as a deletion run that failed leaves it: the check
-# offers the deletion alone, which keeps the opening and removes last year.
-mapfile -t steps < <("$PSBATCH" --year-opening-steps copied)
-"$PSBATCH" --source "$y/source.fdb" --destination "$y/copied.fdb" "${p22[@]}" dokform.MaskEdit1=01.01.2023 nalform.MaskEdit1=01.01.2023 \
-  "${steps[@]}" > "$work/y.log" || fail "the copied year's opening stopped: $(grep '^\[PS error\]' "$work/y.log" | head -n 1)"
+# Its copied year, whose deletion run fails (a lock, say) after the opening
+# is committed: the script prints the deletion alone as a command, a rerun is
+# offered the same one, and run as printed it keeps the opening and removes
+# last year.
+cat > "$work/psbatch-locked" <<EOF
+#!/usr/bin/env bash
+for a; do
+  if [ "\${a%%=*}" = Form4.Edit1 ]; then
+    echo '[PS error] lock conflict on no wait transaction'; echo '[PS error] lock conflict on no wait transaction' >&2; exit 1
+  fi
+done
+exec "$PSBATCH" "\$@"
+EOF
+chmod +x "$work/psbatch-locked"
 status=0
-opening --delete 01.01.2023 "$y/source.fdb" "$y/copied.fdb" "${p22[@]}" > "$work/y.log" 2>&1 || status=$?
+PSBATCH=$work/psbatch-locked opening --delete 01.01.2023 "$y/source.fdb" "$y/copied.fdb" "${p22[@]}" Edit17=2 > "$work/y.log" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "the copied year's failed deletion gave exit $status: $(grep '^\[PS error\]' "$work/y.log" | head -n 1)"
+printed=$(sed -n 's/^year-opening: the opening (order id [0-9]*) is committed; only its deletion run is left. Mend the cause and run it alone: //p' "$work/y.log")
+[ -n "$printed" ] || fail "the failed deletion names no command: $(tail -n 1 "$work/y.log")"
+! grep -q '  ' <<<"$printed" || fail "the printed command has a double blank: $printed"
+status=0
+opening --delete 01.01.2023 "$y/source.fdb" "$y/copied.fdb" "${p22[@]}" Edit17=2 > "$work/y.log" 2>&1 || status=$?
 [ "$status" = 1 ] || fail "a second opening of the copied year gave exit $status"
-grep -q "If only its deletion run is left: scripts/year-opening --delete-only 01.01.2023 .*$y/copied.fdb MaskEdit1=01.01.2022 MaskEdit2=31.12.2022\$" \
+grep -q "If only its deletion run is left: scripts/year-opening --delete-only 01.01.2023 .*$y/copied.fdb MaskEdit1=01.01.2022 MaskEdit2=31.12.2022 Edit17=2\$" \
   "$work/y.log" || fail "the deletion alone is not offered: $(tail -n 1 "$work/y.log")"
-opening --delete-only 01.01.2023 "$y/source.fdb" "$y/copied.fdb" "${p22[@]}" > "$work/y.log" 2>&1 \
-  || fail "the deletion alone stopped: $(grep '^\[PS error\]\|^stop\|^year-opening' "$work/y.log" | head -n 1)"
+grep -qxF "year-opening: the destination holds this period's opening already; nothing was written. If only its deletion run is left: $printed" "$work/y.log" \
+  || fail "the rerun offers another command than the failed run: $printed"
+(cd "$here" && eval "$printed") > "$work/y.log" 2>&1 \
+  || fail "the printed deletion alone stopped: $(grep '^\[PS error\]\|^stop\|^year-opening' "$work/y.log" | head -n 1)"
 [ "$(count "$y/copied.fdb" NALOZI)" = 1 ] || fail "the deletion alone left orders of last year, or not the opening"
 "$TIEOUT" --source "$y/source.fdb" --destination "$y/copied.fdb" "--from=01.01.2022" "--to=31.12.2022" > "$work/tieout.log" \
   || fail "the copied 2023 does not tie out: $(grep -v '^total' "$work/tieout.log" | head -n 3)"
