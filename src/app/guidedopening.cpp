@@ -101,6 +101,14 @@ GuidedOpening::GuidedOpening(Form1& main, QWidget* parent) : QDialog(parent), ma
     grid->addWidget(new QLabel(QStringLiteral("cut-off"), options), 3, 2);
     grid->addWidget(cutOff_, 3, 3);
     grid->addWidget(keptOrder_, 3, 4);
+    // The cut-off follows the period, as the dialog dates do: the new year's
+    // first day. A period still being typed leaves it as it stands.
+    connect(last_, &QLineEdit::textChanged, this, [this] {
+        try {
+            cutOff_->setText(format::date(reconcile::Period{{}, format::parseDate(last_->text())}.dayAfter()));
+        } catch (const std::exception&) {
+        }
+    });
 
     goOn_ = new QCheckBox(QStringLiteral("go on despite stop lines of the check"), options);
     goOn_->setObjectName(QStringLiteral("goOn"));
@@ -365,6 +373,17 @@ bool GuidedOpening::preflightAllows()
     preflight_->setPlainText(lines.join(QLatin1Char('\n')));
     record_->setPreflight(lines);
     const auto stops = std::count_if(findings_.begin(), findings_.end(), [](const reconcile::Finding& f) { return f.level == reconcile::Level::Stop; });
+    // Another cut-off deletes the new year's own work or keeps last year's
+    // beside the opening: no tick passes it, as no option of the script does.
+    if (copied_->isChecked()) {
+        const QString first = format::date(period().dayAfter());
+        if (cutOff_->text() != first) {
+            main_.error(QStringLiteral("Provera pre prenosa: the cut-off %1 is not the new year's first day %2, the day after %3; nothing was run. "
+                                       "Give %2 as the cut-off.")
+                            .arg(cutOff_->text(), first, last_->text()));
+            return false;
+        }
+    }
     if (stops == 0 || goOn_->isChecked())
         return true;
     main_.error(QStringLiteral("Provera pre prenosa: %1 stop line(s); nothing was run. Mend them, or tick \"%2\" to run all the same.")

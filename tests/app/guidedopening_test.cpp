@@ -236,6 +236,38 @@ private slots:
         QCOMPARE(count(f.session().db2.databaseName(), "NALOZI"), 1);
         QCOMPARE(g->findChild<QLineEdit*>(QStringLiteral("keptOrder"))->text(), f.text(QStringLiteral("Edit6")));
     }
+
+    // The cut-off follows the period. One that is not the new year's first
+    // day (late: deletes the new year's work; early: keeps last year's) is
+    // refused even with "go on" ticked, and nothing runs.
+    void copiedYearCutOffFollowsThePeriodAndGoOnPassesNoOther()
+    {
+        const QString copy = copyOf("copied.fdb");
+        app::Form1 f(settings(copyOf("source.fdb"), copy));
+        app::GuidedOpening* g = openGuided(f);
+        auto* last = g->findChild<QLineEdit*>(QStringLiteral("MaskEdit2"));
+        auto* cutOff = g->findChild<QLineEdit*>(QStringLiteral("Form4_MaskEdit1"));
+        QVERIFY(last && cutOff);
+        last->setText(QStringLiteral("31.12.2022"));
+        QCOMPARE(cutOff->text(), QStringLiteral("01.01.2023"));
+        last->setText(QStringLiteral("31.12.2021"));
+        QCOMPARE(cutOff->text(), QStringLiteral("01.01.2022"));
+
+        g->findChild<QCheckBox*>(QStringLiteral("copied"))->setChecked(true);
+        g->findChild<QCheckBox*>(QStringLiteral("goOn"))->setChecked(true);
+        const int orders = count(copy, "NALOZI");
+        for (const char* cut : {"01.02.2022", "01.01.2021"}) {
+            cutOff->setText(QString::fromLatin1(cut));
+            ModalCatcher modal;
+            click(*g, "start");
+            QCOMPARE(modal.errors.size(), 1);
+            QVERIFY2(modal.errors.first().contains(QStringLiteral("the cut-off %1 is not the new year's first day 01.01.2022").arg(QString::fromLatin1(cut))),
+                     qPrintable(modal.errors.first()));
+            QVERIFY(g->state(0) == app::GuidedOpening::State::Waiting);
+            QVERIFY(g->findChild<QPlainTextEdit*>(QStringLiteral("preflight"))->toPlainText().contains(QStringLiteral("stop: the cut-off")));
+        }
+        QCOMPARE(count(copy, "NALOZI"), orders);
+    }
 };
 
 QTEST_MAIN(GuidedOpeningTest)
