@@ -374,7 +374,32 @@ int main(int argc, char** argv)
             lastStep = c.caption.isEmpty() ? c.handler : c.caption;
     };
 
+    // A row past the end of the account list is refused before the first
+    // command, not after the transfers: the list is the source's alone.
+    bool rowsChecked = false;
+    const auto rowFits = [&] {
+        rowsChecked = true;
+        const auto row = std::find_if(opt.steps.begin(), opt.steps.end(),
+                                      [](const Step& s) { return s.kind == Step::Set && s.name == QLatin1String("ZeltaDBGrid1"); });
+        if (row == opt.steps.end())
+            return true;
+        int rows = 0;
+        try {
+            rows = app::accountListRows(session, out);
+        } catch (const std::exception&) {
+            return true; // left to the row's own step, in the error of the list's command
+        }
+        if (row->value.toInt() <= rows)
+            return true;
+        out.error(QStringLiteral("%1 has no row %2: the source's account list of the period holds %3; nothing was run")
+                      .arg(row->name, row->value)
+                      .arg(rows));
+        return false;
+    };
+
     for (const Step& step : opt.steps) {
+        if (step.kind == Step::Run && !rowsChecked && !rowFits())
+            return fail();
         switch (step.kind) {
         case Step::Answer:
             out.setAnswer(step.value == QLatin1String("ok") ? console::ModalResult::Ok : console::ModalResult::Cancel);

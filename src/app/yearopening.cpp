@@ -1,4 +1,6 @@
 #include "yearopening.h"
+#include "prepare/accountlist.h"
+#include "db/query.h"
 
 namespace app {
 
@@ -40,6 +42,12 @@ QStringList openingHandlers(const OpeningOptions& o, bool deletion)
         if (s.deletion == deletion)
             h << s.handler;
     return h;
+}
+
+int accountListRows(db::Session& s, const console::Console& c)
+{
+    prepare::openSubana(s, c);
+    return prepare::subana(s).recordCount();
 }
 
 } // namespace app

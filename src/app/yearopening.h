@@ -7,6 +7,9 @@
 #include <QStringList>
 #include <vector>
 
+namespace console { class Console; }
+namespace db { class Session; }
+
 namespace app {
 
 struct OpeningOptions {
@@ -32,5 +35,9 @@ std::vector<OpeningStep> openingSteps(const OpeningOptions& o);
 
 // The handlers alone, one per line, as psbatch --year-opening-steps prints them.
 QStringList openingHandlers(const OpeningOptions& o, bool deletion);
+
+// The rows of the per-partner account list (ZeltaDBGrid1), read from the
+// source over the period of `c`: known before the first transfer.
+int accountListRows(db::Session& s, const console::Console& c);
 
 } // namespace app

@@ -67,6 +67,15 @@ grep -q "^year-opening: give the new year's first day as the cut-off: --delete 0
 stopped "a cut-off a year early" "the cut-off 01.01.2021 is before the new year's first day 01.01.2022: " --delete 01.01.2021 "$src" "$copy" "${period[@]}"
 [ "$(count "$copy" NALOZI)" = "$orders" ] || fail "a refused cut-off changed the copied year"
 
+# A row past the end of the account list is refused before the transfers.
+codes=$(count "$dst" SIFRE)
+status=0
+opening "$src" "$dst" "${period[@]}" RadioButton2=1 ZeltaDBGrid1=99 > "$work/out.log" 2>&1 || status=$?
+[ "$status" = 1 ] || fail "a row past the account list gave exit $status"
+grep -q '^\[PS error\] ZeltaDBGrid1 has no row 99: the source.s account list of the period holds [0-9]*; nothing was run$' "$work/out.log" \
+  || fail "the row past the list is not named: $(grep '\[PS error\]' "$work/out.log" | head -n 1)"
+[ "$(count "$dst" SIFRE)" = "$codes" ] || fail "code lists were transferred before the row was refused"
+
 # The new year's opening order, as a first opening leaves it.
 echo "insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS)
       values (0, 999999, 0, '00', '2022-01-01', 'PS'); commit;" | isql-fb -q "$dst"
