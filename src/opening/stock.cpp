@@ -193,20 +193,30 @@ Query& zalNadjene2(db::Session& s)
 }
 
 // The new year's own movements by good and warehouse: documents dated from
-// the day after the period on, other than openings. A stock row of the new
-// year holds the opening plus these; an opening run again replaces its rows
-// rather than adding to them.
+// the day after the period on, other than this opening's. A type-0 document
+// the clerk typed in the new year (a stock count) is one of them. A stock row
+// of the new year holds the opening plus these.
 Query& promeneNoveGodine2(db::Session& s)
 {
     return s.definition(u"PromeneNoveGodine2"_s, Side::Destination, [](Query& q) {
         q.setSelectSql(sqlLines({u"select PZL_MAG_BAZA, PZL_MAG_ID, PZL_ROBA_BAZA, PZL_ROBA_ID,"_s,
                               u"  sum(coalesce(PZL_ULAZ, 0) - coalesce(PZL_IZLAZ, 0)) KOLICINA from PROMENEZALIHA"_s,
                               u"inner join DOKUMENTI on (DOK_BAZA=PZL_DOK_BAZA and DOK_ID=PZL_DOK_ID)"_s,
-                              u"where DOK_DATUM >= :dodana and not (DOK_TIP_BAZA=0 and DOK_TIP_ID=0)"_s,
-                              u"  and not (DOK_BAZA=:dokbaza and DOK_ID=:dokid)"_s,
+                              u"where DOK_DATUM >= :dodana and not (DOK_BAZA=:dokbaza and DOK_ID=:dokid)"_s,
                               u"group by PZL_MAG_BAZA, PZL_MAG_ID, PZL_ROBA_BAZA, PZL_ROBA_ID"_s}));
         q.addFields(prepare::columns({u"PZL_MAG_BAZA", u"PZL_MAG_ID", u"PZL_ROBA_BAZA", u"PZL_ROBA_ID"}));
         q.addField(floating(u"KOLICINA"_s));
+    });
+}
+
+// The goods and warehouses this opening's document holds movements of: an
+// earlier run onto the same document wrote their rows.
+Query& promeneOtvaranja2(db::Session& s)
+{
+    return s.definition(u"PromeneOtvaranja2"_s, Side::Destination, [](Query& q) {
+        q.setSelectSql(sqlLines({u"select distinct PZL_MAG_BAZA, PZL_MAG_ID, PZL_ROBA_BAZA, PZL_ROBA_ID from PROMENEZALIHA"_s,
+                              u"where PZL_DOK_BAZA=:dokbaza and PZL_DOK_ID=:dokid"_s}));
+        q.addFields(prepare::columns({u"PZL_MAG_BAZA", u"PZL_MAG_ID", u"PZL_ROBA_BAZA", u"PZL_ROBA_ID"}));
     });
 }
 
@@ -601,6 +611,24 @@ void StockOpening::readFoundRows()
     for (m.first(); !m.atEnd(); m.next())
         newYear_[{mb.asInteger(), mi.asInteger(), rb.asInteger(), ri.asInteger()}] = moved.asFloat();
     m.close();
+
+    // Rows an earlier run onto this opening's document wrote are not last
+    // year's: they are neither replaced nor settled, and already hold the new
+    // year's movements. This run appends its own rows beside them.
+    Query& o = promeneOtvaranja2(s_);
+    o.close();
+    o.setParam(QStringLiteral("dokbaza"), Value(documentBase_));
+    o.setParam(QStringLiteral("dokid"), Value(documentId_));
+    o.open();
+    o.fetchAll();
+    const Field ob = o.field(QStringLiteral("PZL_MAG_BAZA")), oi = o.field(QStringLiteral("PZL_MAG_ID")),
+                orb = o.field(QStringLiteral("PZL_ROBA_BAZA")), ori = o.field(QStringLiteral("PZL_ROBA_ID"));
+    for (o.first(); !o.atEnd(); o.next()) {
+        const StockKey key{ob.asInteger(), oi.asInteger(), orb.asInteger(), ori.asInteger()};
+        found_->erase(key);
+        newYear_.erase(key);
+    }
+    o.close();
 }
 
 // The new year's movements go into the first row written to a good and

@@ -156,7 +156,9 @@ const QString SourceStock = QStringLiteral(
     "group by R.SIF_SIFRA, M.SIF_SIFRA");
 
 // What the stock rows hold less the new year's own movements of their good
-// and warehouse (documents dated after the last day, other than openings):
+// and warehouse (documents dated after the last day, other than openings,
+// which are type 0 on the new year's first day; a type-0 document of a later
+// day, such as a stock count, is the new year's own):
 // the opening's part of them, also on a year copied from last year that is
 // in use already. A movement with no stock row to hold it has no such part.
 const QString OpeningStock = QStringLiteral(
@@ -166,7 +168,7 @@ const QString OpeningStock = QStringLiteral(
     "      select PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_MAG_BAZA, PZL_MAG_ID, coalesce(PZL_IZLAZ, 0) - coalesce(PZL_ULAZ, 0) "
     "      from PROMENEZALIHA "
     "      inner join DOKUMENTI on (DOK_BAZA = PZL_DOK_BAZA and DOK_ID = PZL_DOK_ID) "
-    "      where DOK_DATUM >= :DODANA and not (DOK_TIP_BAZA = 0 and DOK_TIP_ID = 0) "
+    "      where DOK_DATUM >= :DODANA and not (DOK_TIP_BAZA = 0 and DOK_TIP_ID = 0 and DOK_DATUM = :DODANA) "
     "        and exists (select * from ZALIHE where ZAL_ROBA_ID = PZL_ROBA_ID and ZAL_MAG_ID = PZL_MAG_ID "
     "                    and ZAL_ROBA_BAZA = PZL_ROBA_BAZA and ZAL_MAG_BAZA = PZL_MAG_BAZA)) S "
     "left join SIFRE R on (R.SIF_BAZA = S.RB and R.SIF_ID = S.RI) "
@@ -190,11 +192,13 @@ const QString SourceStockValue = QStringLiteral(
     "  S.KOLICINA * coalesce((select CENA from CENANADAN(S.RB, S.RI, S.MB, S.MI, :POSLEDNJI)), 0) VREDNOST ") + StockOnLastDay;
 
 // The value the opening's stock movements carry into the new year: the
-// movements on the opening documents (document type 0/0).
+// movements on the opening documents (document type 0/0 of the new year's
+// first day).
 const QString OpeningStockValue = QStringLiteral(
     "select R.SIF_SIFRA, M.SIF_SIFRA, sum((coalesce(PZL_ULAZ, 0) - coalesce(PZL_IZLAZ, 0)) * coalesce(PZL_CENA, 0)) VREDNOST "
     "from PROMENEZALIHA "
-    "inner join DOKUMENTI on (DOK_BAZA = PZL_DOK_BAZA and DOK_ID = PZL_DOK_ID and DOK_TIP_BAZA = 0 and DOK_TIP_ID = 0) "
+    "inner join DOKUMENTI on (DOK_BAZA = PZL_DOK_BAZA and DOK_ID = PZL_DOK_ID and DOK_TIP_BAZA = 0 and DOK_TIP_ID = 0 "
+    "  and DOK_DATUM = :DODANA) "
     "left join SIFRE R on (R.SIF_BAZA = PZL_ROBA_BAZA and R.SIF_ID = PZL_ROBA_ID) "
     "left join SIFRE M on (M.SIF_BAZA = PZL_MAG_BAZA and M.SIF_ID = PZL_MAG_ID) "
     "group by R.SIF_SIFRA, M.SIF_SIFRA");
@@ -334,7 +338,7 @@ TieOut tieOut(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db
     read(dst, tr2, OpeningStock, 2, upTo, stock, false);
     Figures value;
     read(src, tr1, SourceStockValue, 2, valued, value, true);
-    read(dst, tr2, OpeningStockValue, 2, none, value, false);
+    read(dst, tr2, OpeningStockValue, 2, upTo, value, false);
 
     TieOut t;
     compare(Kind::Account, accounts, t);

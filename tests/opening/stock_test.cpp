@@ -336,14 +336,16 @@ TEST_F(Stock, OneWarehouseGoesToTheTypedOneAndMissingGoodsAreMadeOnTheWay)
               sorted({QStringLiteral("77|5001|2|30"), QStringLiteral("77|%1|4|25").arg(n1Id), QStringLiteral("77|%1|0|5").arg(n2Id),
                       QStringLiteral("77|%1|0|7").arg(n3Id)}));
 
-    // A second run finds the goods it made and makes none again. Its stock
-    // rows it finds too: they take the opening again, one per good and
-    // warehouse, while the movements come a second time.
+    // A second run finds the goods it made and makes none again. The rows of
+    // the goods it moved are its own and get a second row beside them, as
+    // the movements come a second time; the zero row it finds and replaces.
     const std::int64_t goods = count(QStringLiteral("select count(*) from ROBA"));
     const QStringList stock = sorted(rows(QStringLiteral("select ZAL_MAG_ID, ZAL_ROBA_ID, ZAL_KOLICINA, ZAL_CENA from ZALIHE")));
     run();
     EXPECT_EQ(count(QStringLiteral("select count(*) from ROBA")), goods);
-    EXPECT_EQ(sorted(rows(QStringLiteral("select ZAL_MAG_ID, ZAL_ROBA_ID, ZAL_KOLICINA, ZAL_CENA from ZALIHE"))), stock);
+    EXPECT_EQ(sorted(rows(QStringLiteral("select ZAL_MAG_ID, ZAL_ROBA_ID, ZAL_KOLICINA, ZAL_CENA from ZALIHE"))),
+              sorted(stock + QStringList{QStringLiteral("77|5001|2|30"), QStringLiteral("77|%1|4|25").arg(n1Id),
+                                         QStringLiteral("77|%1|0|7").arg(n3Id)}));
     EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA")), 6);
 }
 
@@ -414,13 +416,16 @@ TEST(StockWarehouses, StockForAWarehouseTheNewYearLacksIsWrittenAndToldOncePerWa
 TEST_F(Stock, OnAYearCopiedFromLastYearLastYearsRowOfAGoodAndWarehouseTakesTheOpening)
 {
     // The copy's documents: one of last year, one of the new year already
-    // booked, and an opening of the new year other than this one.
+    // booked, an opening of the new year other than this one, and a stock
+    // count (type 0) the clerk typed in January.
     destination({QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
                                 "values (0, 59, 0, 1, 'd', '2021-12-31 18:00', 1)"),
                  QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
                                 "values (0, 61, 0, 1, 'd', '2022-01-01', 1)"),
                  QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
                                 "values (0, 63, 0, 0, 'PS', '2022-01-01', 1)"),
+                 QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                                "values (0, 64, 0, 0, 'POPIS', '2022-01-15', 1)"),
                  QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 10, 'M1', 'Veleprodaja')")});
     const struct Case {
         int good;
@@ -439,7 +444,8 @@ TEST_F(Stock, OnAYearCopiedFromLastYearLastYearsRowOfAGoodAndWarehouseTakesTheOp
         {8, "-2", "8:4:59", "", {QStringLiteral("8|0|3|59")}},                   // below zero last year: nothing left
         {9, "", "9:3:61", "61:3", {QStringLiteral("9|3|3|61")}},                 // the new year's own good: as it is
         {12, "5", "12:9:null", "61:4", {QStringLiteral("12|9|10|-")}},           // cleared, and touched this year
-        {13, "5", "13:5:null", "63:5", {QStringLiteral("13|5|10|-")}},           // another opening is not the new year's own
+        {13, "5", "13:5:null", "63:5", {QStringLiteral("13|10|10|-")}},          // only this opening's document is left out:
+        {14, "5", "14:12:null", "64:7", {QStringLiteral("14|12|10|-")}},         // a stock count of 15.01 is the new year's own
     };
     int movement = 7000;
     for (const Case& k : cases) {
@@ -481,23 +487,31 @@ TEST_F(Stock, OnAYearCopiedFromLastYearLastYearsRowOfAGoodAndWarehouseTakesTheOp
     EXPECT_EQ(rows(QStringLiteral("select ZAL_BAZA, ZAL_MAG_BAZA, ZAL_COUNTER, ZAL_ANA_BAZA, ZAL_ANA_ID, ZAL_NAB_CENA, ZAL_LAST_DOK_BAZA "
                                   "from ZALIHE where ZAL_BAZA=0 and ZAL_ID=1")),
               QStringList{QStringLiteral("0|0|7|0|9081|-|-")});
-    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA where PZL_DOK_BAZA=0 and PZL_DOK_ID=345")), 7);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA where PZL_DOK_BAZA=0 and PZL_DOK_ID=345")), 8);
     EXPECT_EQ(c.lines, (QStringList{Full,
                                     QStringLiteral("NEGATIVNA ZALIHA NA DAN> 31.12.2021  ROBA> C8  U MAGACINU> M1  KOLICINA> -2  "
                                                    "VREDNOST> -20  NIJE PRENETA"),
                                     QStringLiteral("ZALIHA BEZ PRENOSA> ROBA> C3  U MAGACINU> M1  BILO> 2  SADA> 0"),
                                     QStringLiteral("ZALIHA BEZ PRENOSA> ROBA> C6  U MAGACINU> M1  BILO> 5  SADA> 0"),
                                     QStringLiteral("ZALIHA BEZ PRENOSA> ROBA> C8  U MAGACINU> M1  BILO> 4  SADA> 0"),
-                                    QStringLiteral("Zalihe: zamenjeno redova koje je nova godina vec imala> 6"),
+                                    QStringLiteral("Zalihe: zamenjeno redova koje je nova godina vec imala> 7"),
                                     QStringLiteral("Zalihe: redova bez prenosa svedeno na promet nove godine> 3"), Done, NoTotals}));
 
-    // A second run finds the rows the first one left: the stock stays as it
-    // is, the movements come a second time, as a second run's do.
-    const QString all = QStringLiteral("select ZAL_BAZA, ZAL_ID, ZAL_ROBA_ID, ZAL_KOLICINA from ZALIHE order by 1, 2");
-    const QStringList before = rows(all);
+    // A second run onto the same opening document: the rows of the goods
+    // and warehouses it moved are this opening's, not last year's. They are
+    // neither replaced nor settled; the run appends beside them with the
+    // opening's quantity alone, and the movements come a second time.
+    const QString copiedRows = QStringLiteral("select ZAL_ID, ZAL_ROBA_ID, ZAL_KOLICINA from ZALIHE where ZAL_BAZA=0 order by ZAL_ID");
+    const QStringList before = rows(copiedRows);
+    c.lines.clear();
     run();
-    EXPECT_EQ(rows(all), before);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA where PZL_DOK_BAZA=0 and PZL_DOK_ID=345")), 14);
+    EXPECT_EQ(rows(copiedRows), before);
+    QStringList appended;
+    for (const int g : {1, 2, 4, 4, 5, 6, 12, 13, 14})
+        appended << QStringLiteral("%1|5").arg(5000 + g);
+    EXPECT_EQ(rows(QStringLiteral("select ZAL_ROBA_ID, ZAL_KOLICINA from ZALIHE where ZAL_BAZA=3 order by ZAL_ROBA_ID, ZAL_ID")), appended);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA where PZL_DOK_BAZA=0 and PZL_DOK_ID=345")), 16);
+    EXPECT_EQ(c.lines.filter(QStringLiteral("ZALIHA BEZ PRENOSA")), QStringList{});
 }
 
 TEST_F(Stock, OneWarehouseLeavesTheRowsOfOtherWarehousesAsTheyAre)
@@ -521,6 +535,22 @@ TEST_F(Stock, OneWarehouseLeavesTheRowsOfOtherWarehousesAsTheyAre)
     EXPECT_EQ(c.lines, (QStringList{QStringLiteral("ZALIHA BEZ PRENOSA> ROBA> B  U MAGACINU> ID>10  BILO> 2  SADA> 0"),
                                     QStringLiteral("Zalihe: zamenjeno redova koje je nova godina vec imala> 1"),
                                     QStringLiteral("Zalihe: redova bez prenosa svedeno na promet nove godine> 1"), Done, NoTotals}));
+
+    // M2 merged into the same warehouse by a second run onto the same
+    // document: A's row is this opening's and keeps M1's 5, M2's 3 comes in a
+    // row beside it; B's row, which the first run settled, takes M2's 4.
+    moved(1, 11, 59, "3", "null", "10");
+    stock(1, 11);
+    moved(2, 11, 59, "4", "null", "10");
+    stock(2, 11);
+    c.lines.clear();
+    c.setText(QStringLiteral("Edit10"), QStringLiteral("M2"));
+    run();
+    ASSERT_TRUE(c.errors.isEmpty()) << c.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(QStringLiteral("select ZAL_BAZA, ZAL_ROBA_ID, ZAL_MAG_ID, ZAL_KOLICINA from ZALIHE order by ZAL_BAZA, ZAL_ID")),
+              (QStringList{QStringLiteral("0|5001|10|5"), QStringLiteral("0|5002|10|4"), QStringLiteral("0|5002|11|6"),
+                           QStringLiteral("3|5001|10|3")}));
+    EXPECT_EQ(c.lines.filter(QStringLiteral("ZALIHA BEZ PRENOSA")), QStringList{});
 }
 
 TEST_F(Stock, ASecondSourceRowOfAGoodAndWarehouseIsNamed)

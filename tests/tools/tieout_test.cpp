@@ -132,9 +132,10 @@ TEST(Tieout, CleanOpeningPrintsOnlyTotals)
 }
 
 // A year copied from last year and in use: last year's documents and
-// movements are still there, and a January receipt of 3 has moved the stock
-// row to 8. The opening's part of the row is still 5; a receipt with no
-// stock row to hold it has no part in any.
+// movements are still there, and a January receipt of 3 and a stock count
+// of 2 (a type-0 document of 15.01, no opening) have moved the stock row to
+// 10. The opening's part of the row is still 5, its value the opening
+// document's alone; a receipt with no stock row to hold it has no part in any.
 TEST(Tieout, ACopiedYearInUseTiesOutOnTheOpeningsPartOfItsStockRows)
 {
     const Opening o({}, {"insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
@@ -145,7 +146,11 @@ TEST(Tieout, ACopiedYearInUseTiesOutOnTheOpeningsPartOfItsStockRows)
                          "values (0, 152, 0, 7, 'K1', '2022-01-10', 1)",
                          "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, "
                          "PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, 153, 0, 131, 0, 152, 0, 130, 3, 2)",
-                         "update ZALIHE set ZAL_KOLICINA = 8 where ZAL_ID = 125",
+                         "insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                         "values (0, 155, 0, 0, 'POPIS', '2022-01-15', 1)",
+                         "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, "
+                         "PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, 156, 0, 131, 0, 155, 0, 130, 2, 2)",
+                         "update ZALIHE set ZAL_KOLICINA = 10 where ZAL_ID = 125",
                          "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, "
                          "PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, 154, 0, 132, 0, 152, 0, 130, 4, 2)"});
     const Report r = o.check();
