@@ -7,7 +7,9 @@
 namespace cleanup {
 
 namespace {
-const QString DocumentTypes = QStringLiteral("and d.dok_tip_id in (0,7,8,9,12,15,17,18,19, 20,21,22,25,33,42,43,47,89)");
+// The document types the run deletes.
+const QString TypeList = QStringLiteral("(0,7,8,9,12,15,17,18,19, 20,21,22,25,33,42,43,47,89)");
+const QString DocumentTypes = QStringLiteral("and d.dok_tip_id in ") + TypeList;
 
 db::Query& declared(db::Session& s, const char* name, const QStringList& lines, std::initializer_list<const char*> fields)
 {
@@ -20,6 +22,15 @@ db::Query& declared(db::Session& s, const char* name, const QStringList& lines, 
 } // namespace
 
 namespace definitions {
+
+QString documentGoes(const QString& alias, const QString& param)
+{
+    const QString a = alias + QLatin1Char('.');
+    return QStringLiteral("%1dok_datum<:%2 and %1dok_tip_id in %3 "
+                          "and not exists (select * from dokumentinanalogu where dnn_dokument_id=%1dok_id and dnn_dokument_baza=%1dok_baza) "
+                          "and not exists (select * from avansipofakturi where apf_fak_id=%1dok_id and apf_fak_baza=%1dok_baza)")
+        .arg(a, param, TypeList);
+}
 
 db::Query& zabrisanjeDNE(db::Session& s)
 {
@@ -72,8 +83,9 @@ db::Query& uplate(db::Session& s)
 {
     return declared(s, "Uplate",
                     {QStringLiteral("select * from uplate d where exists ("),
-                     QStringLiteral("select * from stavkeizvoda inner join dokumenti on (dok_id=sti_izv_id and dok_baza=sti_izv_baza) "
-                                    "where d.upl_sti_id=sti_id and d.upl_sti_baza=sti_baza and dok_datum<:dat);")},
+                     QStringLiteral("select * from stavkeizvoda inner join dokumenti k on (k.dok_id=sti_izv_id and k.dok_baza=sti_izv_baza) "
+                                    "where d.upl_sti_id=sti_id and d.upl_sti_baza=sti_baza and ") +
+                         documentGoes(QStringLiteral("k"), QStringLiteral("dat")) + QStringLiteral(");")},
                     {"UPL_ID", "UPL_BAZA"});
 }
 
@@ -81,7 +93,8 @@ db::Query& sti(db::Session& s)
 {
     return declared(s, "STI",
                     {QStringLiteral("select * from stavkeizvoda s where exists "),
-                     QStringLiteral(" (select * from dokumenti where dok_datum<:dat and s.sti_izv_id=dok_id and s.sti_izv_baza=dok_baza)")},
+                     QStringLiteral(" (select * from dokumenti k where s.sti_izv_id=k.dok_id and s.sti_izv_baza=k.dok_baza and ") +
+                         documentGoes(QStringLiteral("k"), QStringLiteral("dat")) + QLatin1Char(')')},
                     {"STI_ID", "STI_BAZA"});
 }
 
@@ -89,7 +102,8 @@ db::Query& izvodi(db::Session& s)
 {
     return declared(s, "Izvodi",
                     {QStringLiteral("select * from izvodi s where exists "),
-                     QStringLiteral("(select * from dokumenti where dok_datum<:dat and s.izv_id=dok_id and s.izv_baza=dok_baza)")},
+                     QStringLiteral("(select * from dokumenti k where s.izv_id=k.dok_id and s.izv_baza=k.dok_baza and ") +
+                         documentGoes(QStringLiteral("k"), QStringLiteral("dat")) + QLatin1Char(')')},
                     {"IZV_ID", "IZV_BAZA"});
 }
 

@@ -5,12 +5,18 @@
 
 namespace cleanup::definitions {
 
+// The condition under which the run deletes a document (alias.columns, the
+// cut-off bound as :param), once its old orders' links are gone: dated before
+// the cut-off, of a listed type, booked in no surviving order, named by no
+// advance link. Rows tied to a document go only under it.
+QString documentGoes(const QString& alias, const QString& param);
+
 db::Query& zabrisanjeDNE(db::Session& s);      // links of the orders dated before the cut-off, but the kept one's
 db::Query& zabrisanjeDOKS(db::Session& s);
 db::Query& brojZaBrisanje(db::Session& s);     // how many orders, documents, journal rows there are and the run takes     // documents of the listed types no order links any more
-db::Query& uplate(db::Session& s);             // payments on bank statement lines dated before the cut-off
-db::Query& sti(db::Session& s);                // bank statement lines dated before the cut-off
-db::Query& izvodi(db::Session& s);             // bank statements dated before the cut-off
+db::Query& uplate(db::Session& s);             // payments on bank statement lines of documents that go
+db::Query& sti(db::Session& s);                // bank statement lines of documents that go
+db::Query& izvodi(db::Session& s);             // bank statements of documents that go
 db::Query& zaBrisanjeDoksKILL(db::Session& s); // documents of the listed types without a parent document
 
 } // namespace cleanup::definitions

@@ -21,12 +21,15 @@ using namespace window;
 
 const QString Par = QStringLiteral("par");
 
-// A phase that deletes by date alone: one two-line statement bound to the cut-off date.
+// A set-based phase bound to the cut-off date. Rows tied to a document (line2
+// names it as d, the closing parenthesis follows) go only with a document the
+// run deletes: one the run keeps (booked in a surviving order, of a type
+// outside the list, named by an advance link) keeps them whatever its date.
 struct ByDate {
     const char* phase;
     int steps; // of prog
     const char* line1;
-    const char* line2;
+    const char* line2; // null: by the row's own date alone
 };
 
 void deleteByDate(db::Session& s, console::Console& c, const ByDate& d, db::DateTime cutOff)
@@ -35,44 +38,45 @@ void deleteByDate(db::Session& s, console::Console& c, const ByDate& d, db::Date
     db::Statement& st = del(s);
     st.setText(QString::fromUtf8(d.line1));
     if (d.line2)
-        st.addLine(QString::fromUtf8(d.line2));
+        st.addLine(QString::fromUtf8(d.line2) + QStringLiteral(" and ") + definitions::documentGoes(QStringLiteral("d"), Par) +
+                   QLatin1Char(')'));
     st.setParam(Par, cutOff);
     st.execute();
 }
 
 const ByDate Calculations[] = {
     {"Tabela STOPEZASTK u toku...", 1, "delete from stopezastk s where exists ",
-     "(select * from stavkekalkulacije inner join dokumenti on (stk_kal_id=dok_id and stk_kal_baza=dok_baza) where "
-     "dok_datum<:par and s.szs_stk_id=stk_id and s.szs_stk_baza=stk_baza)"},
+     "(select * from stavkekalkulacije inner join dokumenti d on (stk_kal_id=d.dok_id and stk_kal_baza=d.dok_baza) where "
+     "s.szs_stk_id=stk_id and s.szs_stk_baza=stk_baza"},
     {"Tabela STAVKEKALKULACIJE u toku...", 1, "delete from stavkekalkulacije s where exists ",
-     "(select * from dokumenti where dok_datum<:par and s.stk_kal_id=dok_id and s.stk_kal_baza=dok_baza)"},
+     "(select * from dokumenti d where s.stk_kal_id=d.dok_id and s.stk_kal_baza=d.dok_baza"},
     {"Tabela KALKULACIJE u toku...", 1, "delete from kalkulacije s where exists ",
-     "(select * from dokumenti where dok_datum<:par and s.kal_id=dok_id and s.kal_baza=dok_baza)"},
+     "(select * from dokumenti d where s.kal_id=d.dok_id and s.kal_baza=d.dok_baza"},
 };
 
 const ByDate StockDocuments[] = {
     {"promenezaliha...", 1, "delete from promenezaliha s where exists ",
-     "(select * from dokumenti where dok_datum<:par and s.pzl_dok_id=dok_id and s.pzl_dok_baza=dok_baza)"},
+     "(select * from dokumenti d where s.pzl_dok_id=d.dok_id and s.pzl_dok_baza=d.dok_baza"},
     {"Stavkezaduzenja...", 1, "delete from stavkezaduzenja s where exists ",
-     "(select * from dokumenti where dok_datum<:par and s.stz_zad_id=dok_id and s.stz_zad_baza=dok_baza)"},
+     "(select * from dokumenti d where s.stz_zad_id=d.dok_id and s.stz_zad_baza=d.dok_baza"},
     {"Stavkerazduzenja...", 1, "delete from stavkerazduzenja s where exists ",
-     "(select * from dokumenti where dok_datum<:par and s.str_raz_id=dok_id and s.str_raz_baza=dok_baza)"},
+     "(select * from dokumenti d where s.str_raz_id=d.dok_id and s.str_raz_baza=d.dok_baza"},
     {"zaduzenje magacina...", 1, "delete from zaduzenjemagacina s where exists ",
-     "(select * from dokumenti where dok_datum<:par and s.zad_id=dok_id and s.zad_baza=dok_baza)"},
+     "(select * from dokumenti d where s.zad_id=d.dok_id and s.zad_baza=d.dok_baza"},
     {"razduzenje magacina...", 1, "delete from razduzenje s where exists ",
-     "(select * from dokumenti where dok_datum<:par and s.raz_id=dok_id and s.raz_baza=dok_baza)"},
+     "(select * from dokumenti d where s.raz_id=d.dok_id and s.raz_baza=d.dok_baza"},
 };
 
 const ByDate BooksLevellingsCounts[] = {
     {"Kepu unos...", 1, "delete from kepuunos where kep_datum<:par ", nullptr},
     {"Stavke nivelacije...", 1, "delete from stavkenivelacije s where exists ",
-     "(select * from dokumenti where dok_datum<:par and s.stn_niv_id=dok_id and s.stn_niv_baza=dok_baza)"},
+     "(select * from dokumenti d where s.stn_niv_id=d.dok_id and s.stn_niv_baza=d.dok_baza"},
     {"Nivelacije...", 1, "delete from nivelacije s where exists ",
-     "(select * from dokumenti where dok_datum<:par and s.niv_id=dok_id and s.niv_baza=dok_baza)"},
+     "(select * from dokumenti d where s.niv_id=d.dok_id and s.niv_baza=d.dok_baza"},
     {"Stavke popisa...", 1, "delete from stavkepopisa s where exists ",
-     "(select * from dokumenti where dok_datum<:par and s.spo_pop_id=dok_id and s.spo_pop_baza=dok_baza)"},
+     "(select * from dokumenti d where s.spo_pop_id=d.dok_id and s.spo_pop_baza=d.dok_baza"},
     {"Popisi...", 2, "delete from popisi s where exists ",
-     "(select * from dokumenti where dok_datum<:par and s.pop_id=dok_id and s.pop_baza=dok_baza)"},
+     "(select * from dokumenti d where s.pop_id=d.dok_id and s.pop_baza=d.dok_baza"},
 };
 
 // The guarded deletes below absorb the database refusing a row (a trigger, a

@@ -155,13 +155,13 @@ inline QString countOf(const KeyedRow& r, int baza)
 // same ids, one of each kind the deletion run deletes row by row: the order
 // (2, 900) dated before the cut-off with its link 910, journal row 930 and
 // invoice 920 with every detail; the bank statement 940 with its line 941 and
-// payment 942 (documents of a type the run keeps); and under base 0 the new
+// payment 942 (a statement document the run deletes); and under base 0 the new
 // order 901 with the same ids. The run must take the first and keep the second.
 inline const KeyedRow SharedIdRows[] = {
     {"DOKUMENTINANALOGU", "DNN", 910}, {"DNEVNIK", "DNE", 930}, {"DOKUMENTI", "DOK", 920}, {"FAKTURE", "FAK", 920},
     {"STAVKEFAKTURE", "STF", 921}, {"PODACINAFAKTURI", "PNF", 922}, {"UPLATEPOFAKTURI", "UPF", 923},
     {"OTPREMNICEZAFAKTURU", "OZF", 924}, {"STAVKEOBRACUNAKAMATE", "SOK", 925}, {"OBRACUNKAMATE", "OBK", 920},
-    {"PROMENESALDA", "PRS", 926}, {"IZVODI", "IZV", 940}, {"STAVKEIZVODA", "STI", 941}, {"UPLATE", "UPL", 942},
+    {"PROMENESALDA", "PRS", 926}, {"DOKUMENTI", "DOK", 940}, {"IZVODI", "IZV", 940}, {"STAVKEIZVODA", "STI", 941}, {"UPLATE", "UPL", 942},
 };
 
 inline void sharedIds(Destination& d)
@@ -171,7 +171,7 @@ inline void sharedIds(Destination& d)
         const int order = b == 0 ? 901 : 900;
         d.exec({QStringLiteral("insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) values (%1, %2, 1, 'N', %3, 'n')")
                     .arg(b).arg(order).arg(date),
-                document(920, date, 15, b), document(940, date, 30, b),
+                document(920, date, 15, b), document(940, date, 18, b),
                 QStringLiteral("insert into DOKUMENTINANALOGU (DNN_BAZA, DNN_ID, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, "
                                "DNN_DOKUMENT_ID) values (%1, 910, %1, %2, %1, 920)").arg(b).arg(order),
                 QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace cleanuptest;
 
 namespace {
@@ -18,8 +20,8 @@ namespace {
 // booked in the kept order), 303 (on the cut-off), 304 (old outgoing invoice
 // named by an advance link), 305 (old, a type outside the list), 306 (old
 // outgoing invoice), 307 (old outgoing invoice of another database), 308
-// (new); invoice details of 300, 301 and 304; one row in every table the
-// run empties by date, under 300 (old) and 308 (new).
+// (new); invoice details of 300, 301 and 304; one row in every table tied to
+// a document, under 300 (goes) and 301, 304, 305, 308 (stay).
 void copiedYear(Destination& d)
 {
     d.exec({
@@ -56,8 +58,9 @@ void copiedYear(Destination& d)
             QStringLiteral("insert into OTPREMNICE (OTP_BAZA, OTP_ID) values (0, 308)"), // the new year's, on its document
             QStringLiteral("insert into KEPUUNOS (KEP_BAZA, KEP_ID, KEP_DATUM) values (0, 800, %1)").arg(Old),
             QStringLiteral("insert into KEPUUNOS (KEP_BAZA, KEP_ID, KEP_DATUM) values (0, 801, %1)").arg(New)});
-    // Tables tied to a document by date, each with a row under 300 (old) and 308 (new).
-    for (int doc : {300, 308}) {
+    // Tables tied to a document, each with a row under every document the
+    // question is about: 300 goes, the others stay and keep theirs.
+    for (int doc : {300, 301, 304, 305, 308}) {
         const int k = doc * 10;
         d.exec({QStringLiteral("insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, "
                                "PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, %1, 0, 1, 0, %2, 0, 1, 1, 10)")
@@ -79,9 +82,6 @@ void copiedYear(Destination& d)
                 QStringLiteral("insert into UPLATE (UPL_BAZA, UPL_ID, UPL_STI_BAZA, UPL_STI_ID) values (0, %1, 0, %2)").arg(k + 1005).arg(k + 1004),
                 QStringLiteral("insert into UPLATE (UPL_BAZA, UPL_ID, UPL_STI_BAZA, UPL_STI_ID) values (0, %1, 0, %2)").arg(k + 1006).arg(k + 1004)});
     }
-    // A stock movement of a document the run keeps (booked in a new order) goes by its date alone.
-    d.exec({QStringLiteral("insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, "
-                           "PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, 3017, 0, 1, 0, 301, 0, 1, 1, 10)")});
 }
 
 struct Row {
@@ -90,6 +90,19 @@ struct Row {
     int id;
 };
 QString countOf(const Row& r) { return QStringLiteral("select count(*) from %1 where %2 = %3").arg(QLatin1String(r.table), QLatin1String(r.key)).arg(r.id); }
+
+// The rows the fixture ties to document doc in the tables the run clears
+// document by document or set-wise.
+std::vector<Row> documentRows(int doc)
+{
+    const int k = doc * 10;
+    return {{"PROMENEZALIHA", "PZL_ID", k + 7},     {"KALKULACIJE", "KAL_ID", doc},        {"STAVKEKALKULACIJE", "STK_ID", k + 8},
+            {"STOPEZASTK", "SZS_ID", k + 9},        {"ZADUZENJEMAGACINA", "ZAD_ID", doc},  {"STAVKEZADUZENJA", "STZ_ID", k + 1000},
+            {"RAZDUZENJE", "RAZ_ID", doc},          {"STAVKERAZDUZENJA", "STR_ID", k + 1001}, {"NIVELACIJE", "NIV_ID", doc},
+            {"STAVKENIVELACIJE", "STN_ID", k + 1002}, {"POPISI", "POP_ID", doc},           {"STAVKEPOPISA", "SPO_ID", k + 1003},
+            {"IZVODI", "IZV_ID", doc},              {"STAVKEIZVODA", "STI_ID", k + 1004}, {"UPLATE", "UPL_ID", k + 1005},
+            {"UPLATE", "UPL_ID", k + 1006}};
+}
 
 // After a complete run with Edit1 = 102.
 const Row Survivors[] = {
@@ -102,11 +115,6 @@ const Row Survivors[] = {
     {"STAVKEFAKTURE", "STF_ID", 3011}, {"PODACINAFAKTURI", "PNF_ID", 3012}, {"UPLATEPOFAKTURI", "UPF_ID", 3013},
     {"OTPREMNICEZAFAKTURU", "OZF_ID", 3014}, {"STAVKEOBRACUNAKAMATE", "SOK_ID", 3015}, {"OBRACUNKAMATE", "OBK_ID", 301},
     {"PROMENESALDA", "PRS_ID", 3016}, {"AVANSIPOFAKTURI", "APF_ID", 500}, {"ZALIHE", "ZAL_ID", 600}, {"KEPUUNOS", "KEP_ID", 801},
-    {"PROMENEZALIHA", "PZL_ID", 3087}, {"KALKULACIJE", "KAL_ID", 308}, {"STAVKEKALKULACIJE", "STK_ID", 3088},
-    {"STOPEZASTK", "SZS_ID", 3089}, {"ZADUZENJEMAGACINA", "ZAD_ID", 308}, {"STAVKEZADUZENJA", "STZ_ID", 4080},
-    {"RAZDUZENJE", "RAZ_ID", 308}, {"STAVKERAZDUZENJA", "STR_ID", 4081}, {"NIVELACIJE", "NIV_ID", 308},
-    {"STAVKENIVELACIJE", "STN_ID", 4082}, {"POPISI", "POP_ID", 308}, {"STAVKEPOPISA", "SPO_ID", 4083},
-    {"IZVODI", "IZV_ID", 308}, {"STAVKEIZVODA", "STI_ID", 4084}, {"UPLATE", "UPL_ID", 4085}, {"UPLATE", "UPL_ID", 4086},
     {"OTPREMNICE", "OTP_ID", 308},
 };
 const Row Deleted[] = {
@@ -120,12 +128,7 @@ const Row Deleted[] = {
     {"STAVKEFAKTURE", "STF_ID", 3041}, {"PODACINAFAKTURI", "PNF_ID", 3042}, {"UPLATEPOFAKTURI", "UPF_ID", 3043},
     {"OTPREMNICEZAFAKTURU", "OZF_ID", 3044}, {"STAVKEOBRACUNAKAMATE", "SOK_ID", 3045}, {"OBRACUNKAMATE", "OBK_ID", 304},
     {"PROMENESALDA", "PRS_ID", 3046},
-    {"PROMENEZALIHA", "PZL_ID", 3007}, {"PROMENEZALIHA", "PZL_ID", 3017}, {"KALKULACIJE", "KAL_ID", 300},
-    {"STAVKEKALKULACIJE", "STK_ID", 3008}, {"STOPEZASTK", "SZS_ID", 3009}, {"ZADUZENJEMAGACINA", "ZAD_ID", 300},
-    {"STAVKEZADUZENJA", "STZ_ID", 4000}, {"RAZDUZENJE", "RAZ_ID", 300}, {"STAVKERAZDUZENJA", "STR_ID", 4001},
-    {"NIVELACIJE", "NIV_ID", 300}, {"STAVKENIVELACIJE", "STN_ID", 4002}, {"POPISI", "POP_ID", 300},
-    {"STAVKEPOPISA", "SPO_ID", 4003}, {"IZVODI", "IZV_ID", 300}, {"STAVKEIZVODA", "STI_ID", 4004},
-    {"UPLATE", "UPL_ID", 4005}, {"UPLATE", "UPL_ID", 4006}, {"KEPUUNOS", "KEP_ID", 800}, {"OTPREMNICE", "OTP_ID", 700},
+    {"KEPUUNOS", "KEP_ID", 800}, {"OTPREMNICE", "OTP_ID", 700},
 };
 
 void run(Destination& d)
@@ -163,6 +166,13 @@ TEST(DeletionRun, KeepsTheNewYearAndWhatIsStillBookedAndCommitsTheRest)
     for (const Row& r : Survivors)
         EXPECT_EQ(d.committed(countOf(r)), 1) << r.table << " " << r.id;
     for (const Row& r : Deleted)
+        EXPECT_EQ(d.committed(countOf(r)), 0) << r.table << " " << r.id;
+    // A document keeps its rows as long as it stays: the new year's, one booked
+    // in a new order, one an advance link names, one of a type outside the list.
+    for (int doc : {301, 304, 305, 308})
+        for (const Row& r : documentRows(doc))
+            EXPECT_EQ(d.committed(countOf(r)), 1) << r.table << " " << r.id << " of " << doc;
+    for (const Row& r : documentRows(300))
         EXPECT_EQ(d.committed(countOf(r)), 0) << r.table << " " << r.id;
     EXPECT_EQ(d.committed(QStringLiteral("select count(*) from ZALIHE where ZAL_LAST_DOK_BAZA is null and ZAL_LAST_DOK_ID is null")), 1);
     EXPECT_EQ(d.committed(Destination::inactiveTriggers()), 0);
@@ -231,9 +241,9 @@ TEST(DeletionRun, ARowOfAnotherDatabaseGoesByItsOwnKeyPairAndTheNewYearsRowOfThe
     EXPECT_EQ(d.committed(QStringLiteral("select count(*) from NALOZI where NAL_BAZA = 0")), 1);
     // The question counted what went, of every database.
     const QString q = d.out.questions.value(0);
-    for (const char* line : {"Nalozi: brise se 1, ostaje 1.", "Dokumenti: brise se 1, ostaje 3.", "Stavke dnevnika: brise se 1, ostaje 1."})
+    for (const char* line : {"Nalozi: brise se 1, ostaje 1.", "Dokumenti: brise se 2, ostaje 2.", "Stavke dnevnika: brise se 1, ostaje 1."})
         EXPECT_TRUE(q.contains(QLatin1String(line))) << line << "\n" << q.toStdString();
-    EXPECT_EQ(d.out.memo(), QStringList{QStringLiteral("920")});
+    EXPECT_EQ(d.out.memo(), (QStringList{QStringLiteral("920"), QStringLiteral("940")}));
 }
 
 TEST(DeletionRun, CancelledOrNamingAnOrderTheDatabaseLacksItChangesNothing)
