@@ -97,6 +97,13 @@ const app::Command& command(const QString& handler)
     return *c;
 }
 
+std::string caption(const QString& handler)
+{
+    QString c = command(handler).caption;
+    c.replace(QLatin1String("&&"), QLatin1String("&"));
+    return c.left(24).toStdString();
+}
+
 // psbatch's console with its defaults, quiet; keeps the error a failed command showed.
 struct QuietConsole : console::BatchConsole {
     QuietConsole() : console::BatchConsole(bench::devnull(), bench::devnull()) {}
@@ -850,11 +857,20 @@ const char* sideName(int which) { return which == Server ? "server" : bench::sid
     bench::attachBoth(s, settings);
     QuietConsole out;
     std::vector<double> t;
+    // BENCH_MEMORY=1: the peak of every command, over what the process held when it began.
+    const bool perCommand = !qgetenv("BENCH_MEMORY").isEmpty();
     for (const QString& h : steps) {
         const app::Command& cmd = command(h);
+        const double before = perCommand ? statusMiB("VmRSS") : 0;
+        if (perCommand)
+            resetPeakMemory();
         const auto t0 = bench::Clock::now();
         const bool ok = app::runCommand(cmd, s, out);
         t.push_back(bench::secondsSince(t0));
+        if (perCommand)
+            std::printf("  memory %-18s %-24s peak %6.0f MiB, %+6.0f MiB over its start, %6.0f MiB at its end\n",
+                        h.toUtf8().constData(), caption(h).c_str(), statusMiB("VmHWM"), statusMiB("VmHWM") - before,
+                        statusMiB("VmRSS"));
         if (!ok)
             throw AppError(QStringLiteral("%1 failed: %2").arg(h, out.lastError));
     }
@@ -909,13 +925,6 @@ std::int64_t demoRows(const QString& source)
     isc_commit_transaction(st, &tr);
     isc_detach_database(st, &db);
     return n;
-}
-
-std::string caption(const QString& handler)
-{
-    QString c = command(handler).caption;
-    c.replace(QLatin1String("&&"), QLatin1String("&"));
-    return c.left(24).toStdString();
 }
 
 YearResult runYear(const QString& dirName, const std::vector<QString>& steps, int rounds)

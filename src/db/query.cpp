@@ -310,6 +310,51 @@ void Query::openAll()
     first();
 }
 
+void Query::openWalk()
+{
+    open();
+    walkOnce_ = true;
+    // The select as a derived table, its columns named anew: a select may
+    // bring one name twice (two joins of one table), which a derived table
+    // refuses.
+    QStringList columns;
+    for (int c = 1; c <= select_.out().count(); ++c)
+        columns << QStringLiteral("C%1").arg(c);
+    walkCountSql_ = QStringLiteral("select count(*) from (\n%1\n) walked (%2)").arg(selectSql_, columns.join(QStringLiteral(", ")));
+}
+
+void Query::refuseWalked(const char* what) const
+{
+    throw AppError(QStringLiteral("%1: read once from the first row to the last, it cannot %2").arg(name_, QLatin1String(what)));
+}
+
+// The rows the walk gives: those read once the cursor has ended, before that
+// what the server counts over the same select in the same transaction (a
+// round trip, not the whole result held to count it).
+int Query::walkedCount() const
+{
+    if (exhausted_)
+        return passed_ + int(rows_.size());
+    if (walkCount_ < 0) {
+        Prepared count(db_, tr_);
+        count.prepare(walkCountSql_);
+        count.bindAll(params_, name_);
+        count.execute();
+        if (!count.fetch())
+            throw AppError(QStringLiteral("%1: the count of the rows returned nothing").arg(name_), walkCountSql_);
+        walkCount_ = int(count.out().read(0, count.blobs()).toInt());
+        count.closeCursor();
+    }
+    return walkCount_;
+}
+
+int Query::walkedRow(int row) const
+{
+    if (row != passed_ + cur_)
+        refuseWalked("show a row other than the current one");
+    return cur_;
+}
+
 void Query::close()
 {
     select_.closeCursor();
@@ -319,6 +364,9 @@ void Query::close()
     lastRowPosted_ = false;
     newRow_.clear();
     indexes_.clear();
+    walkOnce_ = false;
+    passed_ = 0;
+    walkCount_ = -1;
     cur_ = 0;
     eof_ = true;
     exhausted_ = true;
@@ -356,7 +404,12 @@ bool Query::fetchRow()
     for (std::size_t i = 0; i < fields_.size(); ++i)
         if (fields_[i].column >= 0)
             row[i] = out.read(fields_[i].column, ctx);
-    rows_.push_back(std::move(row));
+    if (walkOnce_ && !rows_.empty()) {
+        rows_.front() = std::move(row);
+        ++passed_;
+    } else {
+        rows_.push_back(std::move(row));
+    }
     lastRowPosted_ = false;
     calculate(rows_.back());
     notify(Change::RowsAdded);
@@ -366,6 +419,8 @@ bool Query::fetchRow()
 void Query::fetchAll()
 {
     checkOpen();
+    if (walkOnce_)
+        refuseWalked("fetch all rows");
     while (fetchRow()) {
     }
 }
@@ -373,6 +428,8 @@ void Query::fetchAll()
 void Query::first()
 {
     checkOpen();
+    if (walkOnce_ && passed_ > 0)
+        refuseWalked("go back to the first row");
     cur_ = 0;
     eof_ = rows_.empty();
     notify(Change::Current);
@@ -381,8 +438,9 @@ void Query::first()
 void Query::next()
 {
     checkOpen();
-    if (cur_ + 1 < int(rows_.size()) || fetchRow()) {
-        ++cur_;
+    if (walkOnce_ ? fetchRow() : (cur_ + 1 < int(rows_.size()) || fetchRow())) {
+        if (!walkOnce_)
+            ++cur_;
         eof_ = false;
         notify(Change::Current);
     } else {
@@ -393,6 +451,8 @@ void Query::next()
 void Query::prior()
 {
     checkOpen();
+    if (walkOnce_)
+        refuseWalked("go back a row");
     if (cur_ > 0)
         --cur_;
     eof_ = rows_.empty();
@@ -401,6 +461,8 @@ void Query::prior()
 
 void Query::last()
 {
+    if (walkOnce_)
+        refuseWalked("go to the last row");
     fetchAll();
     cur_ = rows_.empty() ? 0 : int(rows_.size()) - 1;
     eof_ = rows_.empty();
@@ -412,6 +474,14 @@ bool Query::moveTo(int recNo)
     checkOpen();
     if (recNo < 1)
         return false;
+    if (walkOnce_) {
+        // Forward only; a row past the end leaves the walk at its end.
+        if (recNo < this->recNo())
+            refuseWalked("go back to an earlier row");
+        while (this->recNo() < recNo && !eof_)
+            next();
+        return this->recNo() == recNo && !rows_.empty();
+    }
     while (int(rows_.size()) < recNo && fetchRow()) {
     }
     if (recNo > int(rows_.size()))
@@ -425,6 +495,8 @@ bool Query::moveTo(int recNo)
 bool Query::locate(const QString& fieldNames, const std::vector<Value>& values)
 {
     checkOpen();
+    if (walkOnce_)
+        refuseWalked("locate");
     if (state_ == State::Appending)
         throw AppError(QStringLiteral("%1: cannot locate while a row is being appended").arg(name_));
     const QStringList names = fieldNames.split(QLatin1Char(';'), Qt::SkipEmptyParts);
@@ -491,6 +563,8 @@ bool Query::locate(const QString& fieldNames, const std::vector<Value>& values)
 void Query::append()
 {
     checkOpen();
+    if (walkOnce_)
+        refuseWalked("append");
     if (state_ == State::Appending)
         throw AppError(QStringLiteral("%1: a row is already being appended; post it first").arg(name_));
     newRow_.assign(fields_.size(), Value());

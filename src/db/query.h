@@ -103,6 +103,15 @@ public:
     void open();
     // Opens, reads every row and stands on the first.
     void openAll();
+    // Opens for one walk from the first row to the last, for a select read
+    // only once: each row read takes the place of the one before, so a large
+    // select holds one row, not all. recNo and recordCount read as after
+    // openAll (the count asked of the server, once, while rows are still to
+    // come); what needs rows already passed (prior, last, locate, fetch all,
+    // moving back, cells of other rows) and append fail naming the definition.
+    // The current row stays after the walk has reached the end. Until close.
+    void openWalk();
+    bool walksOnce() const { return walkOnce_; }
     void close();
     void fetchAll();
     void first();
@@ -114,8 +123,8 @@ public:
     bool atEnd() const { return eof_; }
     bool isOpen() const { return state_ != State::Closed; }
     State state() const { return state_; }
-    int recordCount() const { return int(rows_.size()); }
-    int recNo() const { return rows_.empty() ? 0 : cur_ + 1; }
+    int recordCount() const { return walkOnce_ ? walkedCount() : int(rows_.size()); }
+    int recNo() const { return rows_.empty() ? 0 : passed_ + cur_ + 1; }
     bool isEmpty() const { return rows_.empty(); }
 
     // Field names separated by ";", one value each. Exact compare; null matches null.
@@ -134,7 +143,7 @@ public:
     int fieldCount() const { return int(fields_.size()); }
     const FieldDef& fieldDef(int i) const { return fields_[i].def; }
     // The value of field `i` in row `row` (0-based), for views such as grids.
-    const Value& cell(int row, int i) const { return rows_[row][i]; }
+    const Value& cell(int row, int i) const { return rows_[walkOnce_ ? walkedRow(row) : row][i]; }
 
 private:
     friend class Field;
@@ -153,6 +162,9 @@ private:
     void calculate(Row& row);
     const Row* currentRow() const;
     void checkOpen() const;
+    void refuseWalked(const char* what) const;
+    int walkedCount() const;
+    int walkedRow(int row) const;
     Value coerce(const FieldInfo& f, const Value& v) const;
     // For errors of post: the table of the insert text, the key pair of the
     // row being appended, and what a text the destination cannot hold says.
@@ -198,6 +210,10 @@ private:
     bool eof_ = true;
     bool exhausted_ = true; // the cursor has delivered its last row
     bool keepOnlyLastPosted_ = false;
+    bool walkOnce_ = false;     // opened by openWalk: rows_ holds the current row alone
+    int passed_ = 0;            // rows of a walk read and let go before the current one
+    QString walkCountSql_;       // the count of the select's rows, made by openWalk
+    mutable int walkCount_ = -1; // what the server counted for the walk, -1 until asked
     bool lastRowPosted_ = false; // the last row of rows_ came from post, not from the cursor
     Row newRow_;
     Row* calcRow_ = nullptr;

@@ -885,7 +885,7 @@ void StockOpening::singleWarehouseVariant(const QString& warehouseCode)
     // A code longer than a code can be names no warehouse; the server would
     // refuse it as the parameter compared with the code.
     if (db::fitsChars(warehouseCode, CodeLength)) {
-        q.openAll();
+        q.openWalk();
     }
     const int count = q.recordCount();
     c_.progressMaximum(Bar, count);
@@ -909,7 +909,7 @@ void StockOpening::fullVariant()
     c_.log(QStringLiteral("Prenos PS - kompletne zalihe"));
     Query& q = zal(s_);
     q.close();
-    q.openAll();
+    q.openWalk();
     s1_ = s2_ = 0;
     const int count = q.recordCount();
     c_.progressMaximum(Bar, count);
@@ -960,6 +960,9 @@ void createStockOpening(db::Session& s, console::Console& c)
     }
     Query& stock = zal2(s);
     Query& movements = pzl2(s);
+    // Rows are only appended through them: a large year's stock need not stay.
+    stock.setKeepOnlyLastPosted(true);
+    movements.setKeepOnlyLastPosted(true);
     stock.close();
     stock.open();
     movements.close();

@@ -87,12 +87,38 @@ Key createGood(db::Query& saldo, db::Query& code, db::Query& good)
     return Key{std::int32_t(good.field(QStringLiteral("ROB_BAZA")).asInteger()), std::int32_t(good.field(QStringLiteral("ROB_ID")).asInteger())};
 }
 
+// What the preparation reads of the NovaRoba row a code finds.
+struct NewGood {
+    Key key;
+    QString name;
+};
+
+// NovaRoba's goods by code, each code to the row a locate of it would find:
+// the first in the select's order, the code compared exactly (blanks and
+// case count; a null code is found by no text). NovaRoba is walked once for
+// it, so a large year holds its codes, not its rows.
+QHash<QString, NewGood> newGoodsByCode(db::Session& s, bool names)
+{
+    db::Query& nova = novaRoba(s);
+    nova.openWalk();
+    const db::Field code = nova.field(QStringLiteral("SIF_SIFRA")), base = nova.field(QStringLiteral("SIF_BAZA")),
+                    id = nova.field(QStringLiteral("SIF_ID")), name = nova.field(QStringLiteral("SIF_NAZIV"));
+    QHash<QString, NewGood> goods;
+    for (; !nova.atEnd(); nova.next()) {
+        if (code.isNull())
+            continue;
+        const QString c = code.asString();
+        if (!goods.contains(c))
+            goods.insert(c, {Key{std::int32_t(base.asInteger()), std::int32_t(id.asInteger())}, names ? name.asString() : QString()});
+    }
+    return goods;
+}
+
 void prepareStandard(db::Session& s, console::Console& c)
 {
     db::Query& stara = staraRoba(s);
-    db::Query& nova = novaRoba(s);
-    stara.openAll();
-    nova.openAll();
+    stara.openWalk();
+    const QHash<QString, NewGood> nova = newGoodsByCode(s, false);
     c.log(QStringLiteral("PRIPREMA ROBE") + Stars);
 
     Maps& m = maps(s);
@@ -114,8 +140,8 @@ void prepareStandard(db::Session& s, console::Console& c)
         const QString sourceCode = stara.field(Sifra).asString();
         const Key source = keyOf(stara);
         const std::int32_t sourceId = source.id;
-        if (nova.locate(Sifra, db::Value(sourceCode))) {
-            m.dodajRob(sourceCode, keyOf(nova), source);
+        if (const auto found = nova.constFind(sourceCode); found != nova.cend()) {
+            m.dodajRob(sourceCode, found->key, source);
         } else if (const auto earlier = createdCodes.constFind(sourceCode); earlier != createdCodes.cend()) {
             m.dodajRob(sourceCode, *earlier, source);
         } else {
@@ -161,7 +187,6 @@ void prepareCustomer(db::Session& s, console::Console& c)
         return;
     }
     db::Query& stock = lirsaRoba(s);
-    db::Query& nova = novaRoba(s);
     stock.close();
     const console::Period period = console::period(c);
     // A code longer than the customer's warehouse codes names no warehouse
@@ -170,22 +195,20 @@ void prepareCustomer(db::Session& s, console::Console& c)
     stock.setParam(QStringLiteral("d1"), period.first);
     stock.setParam(QStringLiteral("d2"), period.last);
     stock.openAll();
-    nova.openAll();
+    const QHash<QString, NewGood> nova = newGoodsByCode(s, true);
     c.log(QStringLiteral("PRIPREMA ROBE - LIRSA ") + Stars);
 
     Maps& m = maps(s);
-    const QString Sifra = QStringLiteral("SIF_SIFRA");
     while (!stock.atEnd()) {
         const QString material = stock.field(QStringLiteral("MPO_SIFRA")).asString();
         const QString described = material + QLatin1Char(' ') + stock.field(QStringLiteral("MPO_NAZIV")).asString() +
                                   QStringLiteral("   Stanje kolicine: ") + format::general(stock.field(QStringLiteral("STANJE")).asFloat());
-        if (nova.locate(Sifra, db::Value(material))) {
+        if (const auto found = nova.constFind(material); found != nova.cend()) {
             // The customer's database numbers its materials by id alone.
-            m.dodajRob(material,
-                       Key{std::int32_t(nova.field(QStringLiteral("SIF_BAZA")).asInteger()), std::int32_t(nova.field(QStringLiteral("SIF_ID")).asInteger())},
-                       Key{0, std::int32_t(stock.field(QStringLiteral("PZL_MPO_ID")).asInteger())});
-            c.log(QStringLiteral("OK roba u sifarniku - Lirsa: ") + described + QStringLiteral(" Zelta sifra: ") +
-                  nova.field(Sifra).asString() + QLatin1Char(' ') + nova.field(QStringLiteral("SIF_NAZIV")).asString());
+            m.dodajRob(material, found->key, Key{0, std::int32_t(stock.field(QStringLiteral("PZL_MPO_ID")).asInteger())});
+            // The code found is the code looked up, to the last character.
+            c.log(QStringLiteral("OK roba u sifarniku - Lirsa: ") + described + QStringLiteral(" Zelta sifra: ") + material +
+                  QLatin1Char(' ') + found->name);
         } else {
             c.log(QStringLiteral("fali roba u sifarniku: ") + described);
         }

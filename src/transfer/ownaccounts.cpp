@@ -25,11 +25,14 @@ void transferOwnAccounts(db::Session& s, console::Console& c)
     db::Query& source = prepare::nzr(s);
     db::Query& nzr2 = s.definition(QStringLiteral("nzr2"), db::Side::Destination, declareNzr2);
     // Every account is written, codes and names as they are. The source is
-    // left on its last row: that is the account the grid then shows as current.
-    const std::size_t there = copyTable(source, {{prepare::sif(s), codeRowAsIs()},
-                       {nzr2,
-                        {asInteger(QStringLiteral("NZR_BAZA")), asInteger(QStringLiteral("NZR_ID")), copy(QStringLiteral("NZR_RACUN")),
-                         copy(QStringLiteral("NZR_DEVIZNI"))}}});
+    // left on its last row: that is the account the grid then shows as
+    // current, among all of them.
+    const std::size_t there = copyTable(source,
+                                        {{prepare::sif(s), codeRowAsIs()},
+                                         {nzr2,
+                                          {asInteger(QStringLiteral("NZR_BAZA")), asInteger(QStringLiteral("NZR_ID")),
+                                           copy(QStringLiteral("NZR_RACUN")), copy(QStringLiteral("NZR_DEVIZNI"))}}},
+                                        SourceRows::Kept);
     sayAlreadyThere(c, QStringLiteral("Nasi ziro racuni"), there);
     c.message(QStringLiteral("gotovi NZR"));
     c.showDone(QStringLiteral("Panel1"));

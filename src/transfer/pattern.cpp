@@ -307,9 +307,12 @@ std::size_t copyRows(db::Query& source, const std::vector<Target>& targets, cons
     return there;
 }
 
-std::size_t copyTable(db::Query& source, const std::vector<Target>& targets)
+std::size_t copyTable(db::Query& source, const std::vector<Target>& targets, SourceRows rows)
 {
-    openAll(source);
+    if (rows == SourceRows::Kept)
+        openAll(source);
+    else
+        source.openWalk();
     for (const Target& t : targets)
         if (t.destination)
             t.destination->open();

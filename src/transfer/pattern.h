@@ -115,8 +115,13 @@ void openAll(db::Query& source);
 std::size_t copyRows(db::Query& source, const std::vector<Target>& targets,
                      const std::function<bool(db::Query& source)>& take = {});
 
-// The whole table: openAll(source), open each destination definition, copyRows.
-std::size_t copyTable(db::Query& source, const std::vector<Target>& targets);
+// How copyTable reads its source: walked once, each row let go once copied,
+// or every row kept, for a source that a grid shows afterwards.
+enum class SourceRows { WalkedOnce, Kept };
+
+// The whole table: open the source (openWalk, or openAll to keep its rows),
+// open each destination definition, copyRows.
+std::size_t copyTable(db::Query& source, const std::vector<Target>& targets, SourceRows rows = SourceRows::WalkedOnce);
 
 // A code row refused. Returns when the destination's code row under its key
 // pair holds `code` exactly, as written: the transfer's own earlier copy.
