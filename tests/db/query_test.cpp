@@ -2,6 +2,7 @@
 #include "db/fields.h"
 #include "support/testdb.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -222,6 +223,86 @@ TEST_F(SifreTest, RecordCountGrowsAsRowsAreRead)
     EXPECT_TRUE(sif.atEnd());
     EXPECT_TRUE(sif.isEmpty());
     EXPECT_EQ(sif.field(QStringLiteral("SIF_ID")).asInteger(), 0);
+}
+
+// A walk keeps the current row alone; it counts as openAll would, the count
+// asked of the server over the same select and parameters (here one that
+// brings a name twice, which a derived table would refuse unrenamed).
+TEST_F(SifreTest, WalkingOnceCountsAsReadingAllAndEndsOnTheLastRow)
+{
+    for (int i = 1; i <= 5; ++i)
+        insert(i, "C", "n");
+    Query q(QStringLiteral("q"), s.db, s.tr);
+    q.setSelectSql(QStringLiteral("select a.SIF_ID, a.SIF_SIFRA, b.SIF_SIFRA from SIFRE a join SIFRE b on b.SIF_ID = a.SIF_ID "
+                                  "where a.SIF_ID <= :upto order by a.SIF_ID"));
+    q.setParam(QStringLiteral("upto"), 3);
+    q.openWalk();
+    EXPECT_TRUE(q.walksOnce());
+    EXPECT_EQ(q.recordCount(), 3);
+    q.first(); // still on the first row: allowed
+    std::vector<std::int64_t> seen;
+    for (; !q.atEnd(); q.next()) {
+        seen.push_back(q.field(QStringLiteral("SIF_ID")).asInteger());
+        EXPECT_EQ(q.recNo(), int(seen.size()));
+        EXPECT_EQ(q.cell(q.recNo() - 1, 0).toInt(), seen.back());
+        EXPECT_EQ(q.recordCount(), 3);
+    }
+    EXPECT_EQ(seen, (std::vector<std::int64_t>{1, 2, 3}));
+    EXPECT_EQ(q.field(QStringLiteral("SIF_ID")).asInteger(), 3);
+    EXPECT_EQ(q.recNo(), 3);
+    EXPECT_FALSE(q.isEmpty());
+
+    // At the end the count is the rows walked, whatever the server would count now.
+    s.exec(QStringLiteral("delete from SIFRE where SIF_ID = 2"));
+    EXPECT_EQ(q.recordCount(), 3);
+
+    s.exec(QStringLiteral("delete from SIFRE"));
+    q.openWalk();
+    EXPECT_TRUE(q.atEnd());
+    EXPECT_TRUE(q.isEmpty());
+    EXPECT_EQ(q.recordCount(), 0);
+    EXPECT_EQ(q.recNo(), 0);
+}
+
+// What needs a row the walk has let go, or adds one, fails naming the
+// definition; the walk goes on where it was. A plain open reads as before.
+TEST_F(SifreTest, WalkingOnceRefusesWhatNeedsRowsItLetGo)
+{
+    for (int i = 1; i <= 3; ++i)
+        insert(i, "C", "n");
+    const std::pair<const char*, std::function<void()>> refused[] = {
+        {"go back a row", [&] { sif.prior(); }},
+        {"go back to the first row", [&] { sif.first(); }},
+        {"go to the last row", [&] { sif.last(); }},
+        {"fetch all rows", [&] { sif.fetchAll(); }},
+        {"locate", [&] { sif.locate(QStringLiteral("SIF_ID"), Value(1)); }},
+        {"go back to an earlier row", [&] { sif.moveTo(1); }},
+        {"append", [&] { sif.append(); }},
+        {"show a row other than the current one", [&] { sif.cell(0, 0); }},
+    };
+    for (const auto& [what, act] : refused) {
+        sif.openWalk();
+        sif.next();
+        try {
+            act();
+            ADD_FAILURE() << what << " was not refused";
+        } catch (const AppError& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("sif: read once from the first row to the last, it cannot ") + QLatin1String(what));
+        }
+        EXPECT_EQ(sif.field(QStringLiteral("SIF_ID")).asInteger(), 2) << what;
+        EXPECT_EQ(sif.state(), Query::State::Browsing) << what;
+    }
+    // Forward is a walk.
+    EXPECT_TRUE(sif.moveTo(3));
+    EXPECT_EQ(sif.field(QStringLiteral("SIF_ID")).asInteger(), 3);
+    EXPECT_FALSE(sif.moveTo(4));
+    EXPECT_TRUE(sif.atEnd());
+
+    sif.open();
+    EXPECT_FALSE(sif.walksOnce());
+    EXPECT_TRUE(sif.locate(QStringLiteral("SIF_ID"), Value(3)));
+    sif.prior();
+    EXPECT_EQ(sif.recNo(), 2);
 }
 
 TEST_F(SifreTest, EveryAppendDrawsOneGeneratorValueEvenWhenOverwritten)

@@ -153,6 +153,26 @@ TEST_F(Goods, MissingGoodsAreListedPerWarehouseAndMadeOnceFromTheirRow)
     EXPECT_EQ(rob.translate({0, 107}), std::nullopt);
 }
 
+// The new year's goods are found by their whole code: codes that differ by
+// a trailing blank or by case are other goods, and each source good maps to
+// its own twin.
+TEST_F(Goods, NewYearCodesDifferingByBlanksOrCaseAreFoundApart)
+{
+    destinationGood(4001, "R1 ");
+    destinationGood(4002, "r1");
+    destinationGood(4003, "R1");
+    good(0, 101, "R1");
+    good(0, 102, "R1 ");
+    good(0, 103, "r1");
+
+    prepare::prepareGoods(s, out);
+    ASSERT_TRUE(out.errors.isEmpty());
+    EXPECT_EQ(takeLines(), (QStringList{Banner, endLine()}));
+    EXPECT_EQ(maps().rob.translate({0, 101}), (prepare::Key{0, 4003}));
+    EXPECT_EQ(maps().rob.translate({0, 102}), (prepare::Key{0, 4001}));
+    EXPECT_EQ(maps().rob.translate({0, 103}), (prepare::Key{0, 4002}));
+}
+
 TEST_F(Goods, ABalanceRoundedToCentsDecidesAndTheCheckBoxMayForbidMaking)
 {
     struct Case {
