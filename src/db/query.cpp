@@ -314,6 +314,23 @@ void Query::openWalk()
 {
     open();
     walkOnce_ = true;
+    if (db_.holdsNoneText()) {
+        // Texts decoded here may be refused at any row, and what the walk
+        // writes must not begin before that is known: a first pass over the
+        // same select reads every row, keeping none, and counts them.
+        Prepared check(db_, tr_);
+        check.prepare(selectSql_);
+        check.bindAll(params_, name_);
+        check.execute();
+        const BlobContext ctx = check.blobs();
+        int rows = 0;
+        for (; check.fetch(); ++rows)
+            for (const FieldInfo& f : fields_)
+                if (f.column >= 0)
+                    check.out().read(f.column, ctx);
+        walkCount_ = rows;
+        return;
+    }
     // The select as a derived table, its columns named anew: a select may
     // bring one name twice (two joins of one table), which a derived table
     // refuses.

@@ -106,10 +106,13 @@ public:
     // Opens for one walk from the first row to the last, for a select read
     // only once: each row read takes the place of the one before, so a large
     // select holds one row, not all. recNo and recordCount read as after
-    // openAll (the count asked of the server, once, while rows are still to
-    // come); what needs rows already passed (prior, last, locate, fetch all,
-    // moving back, cells of other rows) and append fail naming the definition.
-    // The current row stays after the walk has reached the end. Until close.
+    // openAll: the count is asked of the server, once, while rows are still
+    // to come. On a database holding NONE texts a first pass reads (and
+    // counts) every row, keeping none, so that a text it cannot decode stops
+    // the command before the walk has written anything. What needs rows
+    // already passed (prior, last, locate, fetch all, moving back, cells of
+    // other rows) and append fail naming the definition. The current row
+    // stays after the walk has reached the end. Until close or open.
     void openWalk();
     bool walksOnce() const { return walkOnce_; }
     void close();

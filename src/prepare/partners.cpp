@@ -22,16 +22,16 @@ void declarePartners(db::Query& q)
 db::Query& starakom(db::Session& s) { return s.definition(u"starakom"_s, db::Side::Source, declarePartners); }
 db::Query& novakom(db::Session& s) { return s.definition(u"novakom"_s, db::Side::Destination, declarePartners); }
 
-// Every row of a partner query, from the first.
+// Every partner of a partner query, in its order: the query is walked once,
+// so a large year holds codes and keys, not its partners' rows.
 std::vector<PartnerMatcher::Partner> partnersOf(db::Query& q)
 {
+    q.openWalk();
     const db::Field code = q.field(QStringLiteral("SIF_SIFRA")), base = q.field(QStringLiteral("SIF_BAZA")),
                     id = q.field(QStringLiteral("SIF_ID"));
     std::vector<PartnerMatcher::Partner> out;
-    out.reserve(std::size_t(q.recordCount()));
-    for (q.first(); !q.atEnd(); q.next())
+    for (; !q.atEnd(); q.next())
         out.push_back({code.asString(), Key{std::int32_t(base.asInteger()), std::int32_t(id.asInteger())}});
-    q.first();
     return out;
 }
 } // namespace
@@ -79,30 +79,23 @@ std::optional<Key> PartnerMatcher::match(const QString& code, Key source) const
 
 PartnerMatcher readPartners(db::Session& s)
 {
-    db::Query& stara = starakom(s);
-    db::Query& nova = novakom(s);
-    stara.open();
-    stara.fetchAll();
-    nova.open();
-    nova.fetchAll();
-    return PartnerMatcher(partnersOf(stara), partnersOf(nova));
+    // Last year's first, then the new year's.
+    const std::vector<PartnerMatcher::Partner> source = partnersOf(starakom(s));
+    return PartnerMatcher(source, partnersOf(novakom(s)));
 }
 
 void preparePartners(db::Session& s, console::Console& c)
 {
-    const PartnerMatcher matcher = readPartners(s);
-    db::Query& stara = starakom(s);
+    const std::vector<PartnerMatcher::Partner> partners = partnersOf(starakom(s));
+    const PartnerMatcher matcher(partners, partnersOf(novakom(s)));
     c.log(QStringLiteral("PRIPREMA KOMITENATA**************************************************"));
 
     Maps& m = maps(s);
-    const db::Field code = stara.field(QStringLiteral("SIF_SIFRA")), base = stara.field(QStringLiteral("SIF_BAZA")),
-                    id = stara.field(QStringLiteral("SIF_ID"));
-    for (stara.first(); !stara.atEnd(); stara.next()) {
-        const Key source{std::int32_t(base.asInteger()), std::int32_t(id.asInteger())};
-        if (const std::optional<Key> destination = matcher.match(code.asString(), source))
-            m.dodajkom(code.asString(), *destination, source);
+    for (const PartnerMatcher::Partner& p : partners) {
+        if (const std::optional<Key> destination = matcher.match(p.code, p.key))
+            m.dodajkom(p.code, *destination, p.key);
         else
-            c.log(QStringLiteral("STARIID:") + QString::number(source.id) + QStringLiteral("        SIFRA:") + code.asString());
+            c.log(QStringLiteral("STARIID:") + QString::number(p.key.id) + QStringLiteral("        SIFRA:") + p.code);
     }
     c.log(QStringLiteral("**********************************************END."));
 }

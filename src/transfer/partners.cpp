@@ -132,7 +132,7 @@ private:
         if (accounts_)
             return;
         db::Query& q = s_.definition(QStringLiteral("ZirRacuni2"), db::Side::Destination, declareZirRacuni2);
-        openAll(q);
+        q.openWalk();
         accounts_.emplace();
         const db::Field key = q.field(QStringLiteral("ZIR_BAZA")), keyId = q.field(QStringLiteral("ZIR_ID")),
                         base = q.field(QStringLiteral("ZIR_KOM_BAZA")), id = q.field(QStringLiteral("ZIR_KOM_ID")),
@@ -149,7 +149,7 @@ private:
             return;
         read_ = true;
         db::Query& q = s_.definition(QStringLiteral("KomSifre2"), db::Side::Destination, declareKomSifre2);
-        openAll(q);
+        q.openWalk();
         const db::Field base = q.field(QStringLiteral("SIF_BAZA")), id = q.field(QStringLiteral("SIF_ID")),
                         code = q.field(QStringLiteral("SIF_SIFRA"));
         // Codes exactly as stored, as the skip compared them.
@@ -179,7 +179,8 @@ void transferPartners(db::Session& s, console::Console& c)
     // Partners whose code the destination already has are left out. The
     // codes are read in full before the loop: the partners written here are
     // not looked up again in this run.
-    openAll(kom);
+    // Walked once: each partner goes as it is read.
+    kom.openWalk();
     kom2.open();
     sifre.open();
     codes.open();
@@ -211,7 +212,7 @@ void transferPartners(db::Session& s, console::Console& c)
     // account of a skipped partner goes to the partner of its code there.
     db::Query& zir = s.definition(QStringLiteral("zir"), Side::Source, declareZir);
     db::Query& zir2 = s.definition(QStringLiteral("zir2"), Side::Destination, declareZir2);
-    openAll(zir);
+    zir.openWalk();
     zir2.open();
     codes.open();
     codes.fetchAll();
@@ -252,7 +253,7 @@ void transferPartners(db::Session& s, console::Console& c)
         // written anew.
         db::Query& jkom = s.definition(QStringLiteral("jkom"), Side::Source, declareJkom);
         db::Query& jkom2 = s.definition(QStringLiteral("jkom2"), Side::Destination, declareJkom2);
-        openAll(jkom);
+        jkom.openWalk();
         jkom2.open();
         codes.open();
         codes.fetchAll();
