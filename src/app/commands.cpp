@@ -251,7 +251,11 @@ bool runCommand(const Command& c, db::Session& s, console::Console& out, const s
     }
     // The rows of a definition no grid shows are not needed once its command
     // has ended: a large year would otherwise hold every table it ever read.
+    // LirsaRoba is read by the next command as this one left it: ZAL's
+    // customer variant walks the balances "Pripremi ROBU" prepared.
     s.closeDefinitions([](const QString& name) {
+        if (name == QLatin1String("LirsaRoba"))
+            return true;
         for (const console::ControlInfo& ci : console::controls())
             if (ci.kind == console::ControlKind::Grid && ci.group == name)
                 return true;

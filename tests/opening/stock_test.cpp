@@ -1,5 +1,6 @@
 // "ZAL": the stock opening in its three variants, over source databases whose
 // procedures answer from their own stock movements.
+#include "app/commands.h"
 #include "fixture.h"
 #include "opening/opening.h"
 #include "prepare/definitions.h"
@@ -684,6 +685,16 @@ TEST_F(CustomerStock, OnAYearCopiedFromLastYearTheTypedWarehousesRowsTakeTheOpen
                            QStringLiteral("new|12|4003|0.005|100")}));
     EXPECT_EQ(c.lines.size(), 5) << c.lines.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(c.lines.first(), QStringLiteral("ZALIHA BEZ PRENOSA> ROBA> B2  U MAGACINU> ID>12  BILO> 1  SADA> 0"));
+}
+
+// Through the command table, as the window and psbatch run them: the
+// preparation's balances outlive its command's end, when the definitions no
+// grid shows let go of their rows.
+TEST_F(CustomerStock, TheCommandTableKeepsThePreparedBalancesForTheStockOpening)
+{
+    ASSERT_TRUE(app::runCommand(*app::findCommand(QStringLiteral("Button27Click")), s, c)) << c.errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_TRUE(app::runCommand(*app::findCommand(QStringLiteral("Button17Click")), s, c)) << c.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(rows(Movements), (QStringList{QStringLiteral("0|0|12|0|345|0|4001|10|-|10|-"), QStringLiteral("0|0|12|0|345|0|4003|0.005|-|100|-")}));
 }
 
 TEST_F(CustomerStock, WithoutThePreparationNothingIsWritten)
