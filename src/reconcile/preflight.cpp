@@ -418,7 +418,8 @@ private:
                 if (!there.isEmpty())
                     add(Level::Warn, "warehouse", code, format::amount(quantity),
                         QStringLiteral("source warehouse %1 (%2) holds stock %3 and the destination, which holds warehouses, lacks it: "
-                                       "its stock is carried only after \"Magacini\" copies it")
+                                       "its stock is carried only after \"Magacini\" copies it (on a copy of last year, before the opening: "
+                                       "psbatch --source SOURCE --destination DESTINATION Button9Click BitBtn3Click)")
                             .arg(code, keyText(it.key()), format::amount(quantity)));
                 continue;
             }
