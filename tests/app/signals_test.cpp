@@ -36,7 +36,9 @@ TEST(Signals, EndPsAsClosingDoesCommittingThePendingWork)
             ps.kill();
             ps.waitForFinished();
         }
-        Session check(dst.path());
+        // Through the server that wrote it: it may hold the file a moment
+        // after the last detach, and an in-process open then fails.
+        Session check(c.server ? dst.serverName() : dst.path());
         EXPECT_EQ(check.scalar(QStringLiteral("select count(*) from SIFRE where SIF_ID = 77")).toInt(), 1);
     }
 }
