@@ -247,20 +247,29 @@ QString cardName(const QString& account, std::int64_t partnerBase, std::int64_t 
     return account + QLatin1Char('|') + QString::number(partnerBase) + QLatin1Char('/') + QString::number(partnerId);
 }
 
+// Binds what every select of a run takes: the period, the selected account
+// by its key pair, the side, and the selected bank account when the run is
+// per bank account.
+void bindRun(db::Session& s, db::Query& q, const db::DateTime& d1, const db::DateTime& d2,
+             const prepare::SubanalyticAccount& selected, int par, bool perBankAccount)
+{
+    q.close();
+    q.setParam(QStringLiteral("d1"), d1);
+    q.setParam(QStringLiteral("d2"), d2);
+    q.setParam(QStringLiteral("anabaza"), selected.anaBaza);
+    q.setParam(QStringLiteral("anaid"), selected.anaId);
+    q.setParam(QStringLiteral("par"), par);
+    if (perBankAccount)
+        prepare::bindBankAccount(s, q);
+}
+
 // The cards of the run with a balance and no open item: nothing of theirs is
 // carried, so each is checked against 0 and the operator sees the difference.
 void checkCardsWithoutItems(db::Session& s, console::Console& c, const QSet<QString>& cardsWithItems, const db::DateTime& d1,
                             const db::DateTime& d2, const prepare::SubanalyticAccount& selected, int par, bool perBankAccount)
 {
     db::Query& cards = iosCards(s, perBankAccount);
-    cards.close();
-    cards.setParam(QStringLiteral("d1"), d1);
-    cards.setParam(QStringLiteral("d2"), d2);
-    cards.setParam(QStringLiteral("anabaza"), selected.anaBaza);
-    cards.setParam(QStringLiteral("anaid"), selected.anaId);
-    cards.setParam(QStringLiteral("par"), par);
-    if (perBankAccount)
-        prepare::bindBankAccount(s, cards);
+    bindRun(s, cards, d1, d2, selected, par, perBankAccount);
     cards.open();
     cards.fetchAll();
     const db::Field konto = cards.field(QStringLiteral("KONTO")), sifra = cards.field(QStringLiteral("SIF_SIFRA")),
@@ -330,15 +339,8 @@ struct Run {
 void carryRowsWithoutPartner(db::Session& s, console::Console& c, const Run& run, db::Query& accounts, Missing<QString>& missingAccounts)
 {
     db::Query& src = iosWithoutPartner(s, run.perBankAccount);
-    src.close();
     const auto [d1, d2] = console::period(c);
-    src.setParam(QStringLiteral("d1"), d1);
-    src.setParam(QStringLiteral("d2"), d2);
-    src.setParam(QStringLiteral("anabaza"), run.selected.anaBaza);
-    src.setParam(QStringLiteral("anaid"), run.selected.anaId);
-    src.setParam(QStringLiteral("par"), run.par);
-    if (run.perBankAccount)
-        prepare::bindBankAccount(s, src);
+    bindRun(s, src, d1, d2, run.selected, run.par, run.perBankAccount);
     src.openAll();
     if (src.isEmpty())
         return;
@@ -402,24 +404,13 @@ void transferOpenItems(db::Session& s, console::Console& c)
     const int par = c.checked(QStringLiteral("RadioButton1")) ? 1 : -1;
 
     db::Query& src = ios(s, perBankAccount);
-    src.close();
-    src.setParam(QStringLiteral("d1"), d1);
-    src.setParam(QStringLiteral("d2"), d2);
-    src.setParam(QStringLiteral("anabaza"), selected.anaBaza);
-    src.setParam(QStringLiteral("anaid"), selected.anaId);
-    src.setParam(QStringLiteral("par"), par);
-    if (perBankAccount)
-        prepare::bindBankAccount(s, src);
+    bindRun(s, src, d1, d2, selected, par, perBankAccount);
     src.openAll();
 
     if (perBankAccount) {
         db::Query& without = iosWithoutBankAccount(s);
-        without.close();
-        without.setParam(QStringLiteral("d1"), d1);
-        without.setParam(QStringLiteral("d2"), d2);
-        without.setParam(QStringLiteral("anabaza"), selected.anaBaza);
-        without.setParam(QStringLiteral("anaid"), selected.anaId);
-        without.setParam(QStringLiteral("par"), par);
+        // The orders of no bank account: the account itself is not bound.
+        bindRun(s, without, d1, d2, selected, par, false);
         without.open();
         if (const std::int64_t orders = without.field(QStringLiteral("NALOGA")).asInteger(); orders > 0)
             c.log(QStringLiteral("IOS po racunima: nalozi bez racuna se ne prenose, naloga: ") + QString::number(orders));
