@@ -194,8 +194,7 @@ namespace {
 // operator sees a line or a box that follows them, as row by row.
 class SettlingConsole : public ForwardingConsole {
 public:
-    SettlingConsole(console::Console& inner, db::Session& s) : ForwardingConsole(inner), inner_(inner), s_(s) {}
-    void rememberDatabase(const QString& row, const QString& name) override { inner_.rememberDatabase(row, name); }
+    SettlingConsole(console::Console& inner, db::Session& s) : ForwardingConsole(inner), s_(s) {}
     void log(const QString& line) override { flush(), ForwardingConsole::log(line); }
     void message(const QString& text) override { flush(), ForwardingConsole::message(text); }
     void error(const QString& text) override { flush(), ForwardingConsole::error(text); }
@@ -211,7 +210,6 @@ private:
         s_.db1.flushWrites();
         s_.db2.flushWrites();
     }
-    console::Console& inner_;
     db::Session& s_;
 };
 

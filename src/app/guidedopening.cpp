@@ -245,7 +245,9 @@ void GuidedOpening::start()
         main_.error(QString::fromUtf8(e.what()));
         return;
     }
-    rebuildSteps();
+    // A refused start leaves the last run as it stood: its steps' states, and
+    // "continue" from its failed step with its record.
+    std::unique_ptr<RunRecord> last = std::move(record_);
     record_ = std::make_unique<RunRecord>(QStringLiteral("guided"));
     record_->setDatabases(main_.session().db1.databaseName(), main_.session().db2.databaseName());
     QStringList o;
@@ -261,8 +263,11 @@ void GuidedOpening::start()
     record_->setPeriod(first_->text(), last_->text());
     if (!preflightAllows()) {
         writeRecord();
+        if (last)
+            record_ = std::move(last);
         return;
     }
+    rebuildSteps();
     runFrom(0);
 }
 

@@ -92,6 +92,7 @@ public:
     {
         inner_.connectionMark(row, connected, reason);
     }
+    void rememberDatabase(const QString& row, const QString& name) override { inner_.rememberDatabase(row, name); }
     void requestClose() override { inner_.requestClose(); }
 
 private:

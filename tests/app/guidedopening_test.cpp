@@ -166,13 +166,14 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("\nGotovo: PS konta sintetike.\n")));
         QVERIFY(text.contains(QStringLiteral("\nTie-out:\n")));
 
-        // Started again on the opened year, the check stops it before any step.
+        // Started again on the opened year, the check stops it before any step,
+        // and the finished run still shows what it did.
         click(*g, "start");
         QCOMPARE(modal.errors.size(), 1);
         QVERIFY2(modal.errors.first().startsWith(QStringLiteral("Provera pre prenosa: ")), qPrintable(modal.errors.first()));
         QVERIFY(std::any_of(g->findings().begin(), g->findings().end(), [](const auto& x) { return x.level == reconcile::Level::Stop; }));
         for (int i = 0; i < int(g->steps().size()); ++i)
-            QCOMPARE(g->state(i), app::GuidedOpening::State::Waiting);
+            QCOMPARE(g->state(i), app::GuidedOpening::State::Done);
         QCOMPARE(count(f.session().db2.databaseName(), "NALOZI"), 1);
     }
 
@@ -202,6 +203,17 @@ private slots:
         QCOMPARE(g->state(fix + 1), app::GuidedOpening::State::Waiting);
         QVERIFY(f.session().tr2.isActive()); // the opening's work is pending, for the operator to keep or undo
         QVERIFY(!f.isBusy());
+        {
+            // Start again in place of continue: the check finds the opening half
+            // written and refuses, and the run stands as it was.
+            ModalCatcher modal;
+            click(*g, "start");
+            QCOMPARE(modal.errors.size(), 1);
+            QVERIFY2(modal.errors.first().startsWith(QStringLiteral("Provera pre prenosa: ")), qPrintable(modal.errors.first()));
+        }
+        QCOMPARE(g->failedStep(), fix);
+        QCOMPARE(g->state(fix), app::GuidedOpening::State::Failed);
+        QCOMPARE(g->state(fix - 1), app::GuidedOpening::State::Done);
 
         g->findChild<QLineEdit*>(QStringLiteral("Edit17"))->setText(QStringLiteral("2"));
         {
