@@ -34,7 +34,7 @@ namespace {
 // stands in its way: a lock or update conflict, or a key taken while another
 // connection has work it has not committed (the key may be one of its rows,
 // which this connection cannot see). Empty otherwise.
-QString lockedOut(db::Session& session, const std::exception& e, const QString& step, const QString& committedUpTo)
+QString lockedOut(db::Session& session, const std::exception& e, const QString& step, const QString& committedUpTo, bool committedItself)
 {
     const auto* d = dynamic_cast<const db::DbError*>(&e);
     if (!d)
@@ -64,12 +64,17 @@ QString lockedOut(db::Session& session, const std::exception& e, const QString& 
     } else {
         return {};
     }
+    const QString close = QStringLiteral("Close the other programs on this database and run again.");
+    // A step that commits as it goes (the deletion run) keeps what it committed.
+    if (committedItself)
+        return QStringLiteral("\"%1\" stopped: %2; it had committed part of its work as it went, which stays; what it wrote since "
+                              "its last commit was rolled back. %3")
+            .arg(step, why, close);
     const QString before = committedUpTo.isEmpty()
                                ? QStringLiteral("nothing was committed before it")
                                : QStringLiteral("the steps up to \"%1\" were committed and stay").arg(committedUpTo);
-    return QStringLiteral("\"%1\" stopped: %2; nothing of this step was kept (rolled back with the steps since the last commit); %3. "
-                          "Close the other programs on this database and run again.")
-        .arg(step, why, before);
+    return QStringLiteral("\"%1\" stopped: %2; nothing of this step was kept (rolled back with the steps since the last commit); %3. %4")
+        .arg(step, why, before, close);
 }
 
 struct Step {
@@ -362,8 +367,8 @@ int main(int argc, char** argv)
     // its way: the rollback below undoes the step, the commits before it stay.
     QString lastStep, committedUpTo;
     const auto cause = [&](const app::Command& c) {
-        return [&session, &committedUpTo, caption = c.caption, handler = c.handler](const std::exception& e) {
-            return lockedOut(session, e, caption.isEmpty() ? handler : caption, committedUpTo);
+        return [&session, &committedUpTo, caption = c.caption, handler = c.handler, commits = session.tr2.commits()](const std::exception& e) {
+            return lockedOut(session, e, caption.isEmpty() ? handler : caption, committedUpTo, session.tr2.commits() > commits);
         };
     };
 

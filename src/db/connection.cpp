@@ -318,6 +318,7 @@ void Transaction::commitRetaining()
     ISC_STATUS_ARRAY st;
     isc_commit_retaining(st, &handle_);
     check(st);
+    ++commits_;
     if (Observer* o = Observer::current)
         o->ended(*this, Observer::End::CommitRetaining);
 }
@@ -340,6 +341,7 @@ void Transaction::commit()
     ISC_STATUS_ARRAY st;
     isc_commit_transaction(st, &handle_);
     check(st);
+    ++commits_;
     if (Observer* o = Observer::current)
         o->ended(*this, Observer::End::Commit);
 }

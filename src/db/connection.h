@@ -176,6 +176,9 @@ public:
     void rollback();
 
     isc_tr_handle* handle() { return &handle_; }
+    // How many commits went through: a caller tells by it whether work it
+    // ran committed part of itself.
+    int commits() const { return commits_; }
     // Starts the transaction, attaching the connection first if needed.
     void ensureActive();
     // Throws unless active, naming the connection as the operator knows it
@@ -186,6 +189,7 @@ private:
     Connection& db_;
     QString name_;
     isc_tr_handle handle_ = 0;
+    int commits_ = 0;
 };
 
 } // namespace db

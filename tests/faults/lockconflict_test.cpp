@@ -42,6 +42,7 @@ struct Case {
     QString lock;          // the other user's uncommitted write
     QStringList steps;     // psbatch's steps; the command, then a "commit" that must not run
     QString conflict;      // how the server names it
+    QString first;         // the box's first line: the step, the cause, what stays
     QString written;       // what the command writes before it meets the locked row
     std::int64_t before;   // its committed value before, and after the failed run
     std::int64_t after;    // after a run once the lock is gone
@@ -69,6 +70,8 @@ std::vector<Case> cases()
          QStringLiteral("update DNEVNIK set DNE_OBRADJENO = 1 where DNE_ID = 703"),
          {QStringLiteral("Edit17=1"), QStringLiteral("Button25Click"), commit},
          QStringLiteral("update conflicts with concurrent update"),
+         QStringLiteral("\"fix PS\" stopped: another connection to the destination is changing the rows it writes (a lock conflict); "
+                        "nothing of this step was kept (rolled back with the steps since the last commit); nothing was committed before it."),
          QStringLiteral("select count(*) from DNEVNIK where DNE_DUGUJE <> round(DNE_DUGUJE, 2)"),
          3,
          0},
@@ -80,6 +83,9 @@ std::vector<Case> cases()
          QStringLiteral("update FAKTURE set FAK_IZJAVA = 1 where FAK_ID = 306"),
          {QStringLiteral("Form4.Button4Click"), QStringLiteral("Form4.Button5Click"), commit},
          QStringLiteral("update conflicts with concurrent update"),
+         // It commits phase after phase: what it committed is not undone.
+         QStringLiteral("\"Brisanje\" stopped: another connection to the destination is changing the rows it writes (a lock conflict); "
+                        "it had committed part of its work as it went, which stays; what it wrote since its last commit was rolled back."),
          QStringLiteral("select count(*) from FAKTURE"),
          2,
          0},
@@ -90,6 +96,8 @@ std::vector<Case> cases()
          {QStringLiteral("Form4.Edit2=5001"), QStringLiteral("Form4.Edit3=5005"), QStringLiteral("Form4.Button9Click"), commit},
          // An uncommitted key is a violation at once, not a wait.
          QStringLiteral("Problematic key value is (\"IDE_ID\" = 5003, \"IDE_BAZA\" = 0)"),
+         QStringLiteral("\"ident ins\" stopped: a key it writes is taken, and another connection to the destination has work it has not "
+                        "committed (the key may be one of its rows); nothing of this step was kept"),
          QStringLiteral("select count(*) from IDENTIFIKATORI where IDE_ID between 5001 and 5005"),
          0,
          5},
@@ -125,6 +133,9 @@ TEST(LockedRows, TheCommandStopsAtOnceNamingTheConflictAndLeavesNothingHalfWritt
         // One error box: its first line; the box's later lines are indented under it.
         const QStringList errors = r.out.filter(QRegularExpression(QStringLiteral("^\\[PS error\\] \\S")));
         EXPECT_EQ(errors.size(), 1) << r.out.join(QLatin1Char('\n')).toStdString();
+        if (!errors.isEmpty()) {
+            EXPECT_TRUE(errors.first().startsWith(QStringLiteral("[PS error] ") + c.first)) << errors.first().toStdString();
+        }
         EXPECT_TRUE(r.out.join(QLatin1Char('\n')).contains(c.conflict)) << r.out.join(QLatin1Char('\n')).toStdString();
 
         // Had a later step (the "commit") run, the rows written before the conflict would be there.
