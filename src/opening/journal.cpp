@@ -11,6 +11,7 @@
 #include "prepare/tables.h"
 
 #include <QHash>
+#include <QSet>
 #include <cmath>
 #include <optional>
 
@@ -37,26 +38,39 @@ QString orderJoin(bool perBankAccount)
                          "/*and nal_nzr_baza=:nzrbaza and nal_nzr_id=:nzrid*/)");
 }
 
-void declareAnakom(db::Query& q, bool perBankAccount)
+// The sums per partner and account of the processed rows of orders in the
+// period, on the accounts `kept` names.
+QStringList partnerBalances(const QString& kept, bool perBankAccount)
 {
-    q.setSelectSql(sqlLines({u"select sum(abs(DNE_DUGUJE)*sign(DNE_DUGUJE)) DUGUJE, sum(abs(DNE_POTRAZUJE)*sign(DNE_POTRAZUJE)) "
-                                         "POTRAZUJE, DNE_SIFRA_BAZA,DNE_SIFRA_ID,ANA_BAZA, ANA_ID, ANA_OPIS, SIN_KONTO||ANA_KONTO KONTO"_s,
-                          u"from DNEVNIK"_s,
-                          u"inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and ANA_SUBANALITIKA=1)"_s,
-                          u"inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID)"_s,
-                          u"inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID)"_s,
-                          u"inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID)"_s,
-                          orderJoin(perBankAccount),
-                          // The selected account by its whole key pair: accounts of several database numbers share ids.
-                          u"where DNE_OBRADJENO=1 and ((dne_analitika_baza<>:anabaza or dne_analitika_id<>:anaid) or (-1=:par))"_s,
-                          u"group by DNE_SIFRA_BAZA,DNE_SIFRA_ID,ANA_BAZA, ANA_ID, ANA_OPIS, SIN_KONTO, ANA_KONTO"_s}));
+    return {u"select sum(abs(DNE_DUGUJE)*sign(DNE_DUGUJE)) DUGUJE, sum(abs(DNE_POTRAZUJE)*sign(DNE_POTRAZUJE)) "
+            "POTRAZUJE, DNE_SIFRA_BAZA,DNE_SIFRA_ID,ANA_BAZA, ANA_ID, ANA_OPIS, SIN_KONTO||ANA_KONTO KONTO"_s,
+            u"from DNEVNIK"_s,
+            u"inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and "_s + kept + u')',
+            u"inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID)"_s,
+            u"inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID)"_s,
+            u"inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID)"_s,
+            orderJoin(perBankAccount)};
+}
+
+void addPartnerBalanceFields(db::Query& q)
+{
     q.addFields({floating(u"DUGUJE"_s), floating(u"POTRAZUJE"_s)});
     q.addFields(optional(prepare::columns({u"DNE_SIFRA_BAZA", u"DNE_SIFRA_ID", u"ANA_BAZA", u"ANA_ID", u"ANA_OPIS", u"KONTO"})));
 }
 
+void declareAnakom(db::Query& q, bool perBankAccount)
+{
+    q.setSelectSql(sqlLines(partnerBalances(u"ANA_SUBANALITIKA=1"_s, perBankAccount) +
+                            QStringList{// The selected account by its whole key pair: accounts of several database numbers share ids.
+                                        u"where DNE_OBRADJENO=1 and ((dne_analitika_baza<>:anabaza or dne_analitika_id<>:anaid) or (-1=:par))"_s,
+                                        u"group by DNE_SIFRA_BAZA,DNE_SIFRA_ID,ANA_BAZA, ANA_ID, ANA_OPIS, SIN_KONTO, ANA_KONTO"_s}));
+    addPartnerBalanceFields(q);
+}
+
 // Accounts not kept per partner; an account whose flag was never set counts
-// as one of them, so its balance is carried as well. With work units each
-// unit (and the rows without one) is a group of its own.
+// as one of them, so its balance is carried as well (per partner where the
+// new year keeps it so). With work units each unit (and the rows without
+// one) is a group of its own.
 void declareAnanosub(db::Query& q, bool byWorkUnit, bool perBankAccount)
 {
     const QString workUnit = byWorkUnit ? u", DNE_RAJ_BAZA, DNE_RAJ_ID"_s : QString();
@@ -79,23 +93,17 @@ void declareAnanosub(db::Query& q, bool byWorkUnit, bool perBankAccount)
         q.addFields(prepare::columns({u"DNE_RAJ_BAZA", u"DNE_RAJ_ID"}));
 }
 
-// Accounts whose flag was never set but whose rows in the period name
-// partners, with how many: their balance goes as one line without partners,
-// which the operator is told of.
+// The balances per partner of the accounts whose flag was never set, the
+// rows naming no partner as a group of their own. Where the new year keeps
+// such an account per partner they are carried per partner; elsewhere the
+// account goes as one line and these only count the partners merged into it.
 void declareAnanosubKom(db::Query& q, bool perBankAccount)
 {
-    q.setSelectSql(sqlLines({u"select KONTO, count(*) KOMITENATA from ("_s,
-                          u"select distinct ANA_BAZA, ANA_ID, SIN_KONTO||ANA_KONTO KONTO, DNE_SIFRA_BAZA, DNE_SIFRA_ID"_s,
-                          u"from DNEVNIK"_s,
-                          u"inner join ANALITIKA on (DNE_ANALITIKA_BAZA=ANA_BAZA and DNE_ANALITIKA_ID=ANA_ID and ANA_SUBANALITIKA is null)"_s,
-                          u"inner join SINTETIKA on (SIN_BAZA=ANA_SINTETIKA_BAZA and SIN_ID=ANA_SINTETIKA_ID)"_s,
-                          u"inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID)"_s,
-                          u"inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID)"_s,
-                          orderJoin(perBankAccount),
-                          u"where DNE_OBRADJENO=1 and DNE_SIFRA_ID is not null)"_s,
-                          u"group by ANA_BAZA, ANA_ID, KONTO order by KONTO, ANA_BAZA, ANA_ID"_s}));
-    q.addFields(prepare::columns({u"KONTO"}));
-    q.addField(integer(u"KOMITENATA"_s));
+    q.setSelectSql(sqlLines(partnerBalances(u"ANA_SUBANALITIKA is null"_s, perBankAccount) +
+                            QStringList{u"where DNE_OBRADJENO=1"_s,
+                                        u"group by DNE_SIFRA_BAZA,DNE_SIFRA_ID,ANA_BAZA, ANA_ID, ANA_OPIS, SIN_KONTO, ANA_KONTO"_s,
+                                        u"order by 8, 5, 6, 3, 4"_s}));
+    addPartnerBalanceFields(q);
 }
 
 // The destination's accounts kept per partner, by key pair, with their numbers:
@@ -296,6 +304,48 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
     }
     const bool byWorkUnit = c.checked(QStringLiteral("CheckBox2"));
     const bool perBankAccount = !byWorkUnit && c.checked(QStringLiteral("CheckBox7"));
+    const prepare::Maps& maps = prepare::maps(s);
+    const auto perPartner = perPartnerAccounts(s);
+
+    // An account whose flag was never set goes per partner where the new year
+    // keeps it so (else its partner cards there would not add up to it); the
+    // others go as one line, and the log says how many partners that merged.
+    db::Query& unflagged = s.definition(perBankAccount ? QStringLiteral("ananosub_kom_nzr") : QStringLiteral("ananosub_kom"), Side::Source,
+                                        [perBankAccount](db::Query& q) { declareAnanosubKom(q, perBankAccount); });
+    unflagged.close();
+    bindPeriod(unflagged, c);
+    if (perBankAccount)
+        prepare::bindBankAccount(s, unflagged);
+    unflagged.openAll();
+    const db::Field uDebit = unflagged.field(QStringLiteral("DUGUJE")), uCredit = unflagged.field(QStringLiteral("POTRAZUJE")),
+                    uPartnerBase = unflagged.field(QStringLiteral("DNE_SIFRA_BAZA")), uPartner = unflagged.field(QStringLiteral("DNE_SIFRA_ID")),
+                    uAccountBase = unflagged.field(QStringLiteral("ANA_BAZA")), uAccount = unflagged.field(QStringLiteral("ANA_ID")),
+                    uText = unflagged.field(QStringLiteral("ANA_OPIS")), uNumber = unflagged.field(QStringLiteral("KONTO"));
+    QSet<std::pair<std::int32_t, std::int32_t>> splitAccounts; // source key pairs
+    std::vector<std::pair<QString, int>> merged;               // account number, partners merged
+    std::optional<prepare::Key> mergedLast;
+    for (unflagged.first(); !unflagged.atEnd(); unflagged.next()) {
+        const prepare::Key source = keyOf(uAccountBase, uAccount);
+        const std::optional<prepare::Key> account = maps.ana.translate(source);
+        if (account && perPartner.contains({account->base, account->id})) {
+            splitAccounts.insert({source.base, source.id});
+        } else if (!uPartner.isNull()) {
+            if (mergedLast != source)
+                merged.emplace_back(db::trimBlanks(uNumber.asString()), 0);
+            mergedLast = source;
+            ++merged.back().second;
+        }
+    }
+    // What their balance documents take from the window, read before the first row is written.
+    std::int32_t documentBase = 0, orderId = 0;
+    db::DateTime documentDate;
+    QString documentText;
+    if (!splitAccounts.isEmpty()) {
+        documentBase = integerField(c, QStringLiteral("Edit3"));
+        orderId = integerField(c, QStringLiteral("Edit6"));
+        documentDate = format::parseDateTime(openingDate(c));
+        documentText = openingDescription(c);
+    }
 
     db::Query& src = ananosub(s, byWorkUnit, perBankAccount);
     src.close();
@@ -306,7 +356,6 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
     db::Query& dne = dne2(s);
     reopen(dne);
 
-    const prepare::Maps& maps = prepare::maps(s);
     db::Field debitSum = src.field(QStringLiteral("DUGUJE")), creditSum = src.field(QStringLiteral("POTRAZUJE")),
                     sourceAccount = src.field(QStringLiteral("ANA_ID")), accountText = src.field(QStringLiteral("ANA_OPIS")),
                     accountBase = src.field(QStringLiteral("ANA_BAZA"));
@@ -316,57 +365,103 @@ void openSyntheticJournal(db::Session& s, console::Console& c)
         unitId = src.field(QStringLiteral("DNE_RAJ_ID"));
     }
     JournalRowFields row(dne);
-    const auto perPartner = perPartnerAccounts(s);
+    // A line on the opening link, without a partner, to be posted.
+    const auto appendLine = [&](const prepare::Key& account, double b, const QString& description) {
+        dne.append();
+        row.baza.setAsInteger(0);
+        row.dnnBaza.setAsInteger(linkBase);
+        row.dnnId.setAsInteger(linkId);
+        row.anaBaza.setAsInteger(account.base);
+        row.anaId.setAsInteger(account.id);
+        setBalance(row.debit, row.credit, b);
+        row.text.setAsString(journalText(description));
+        row.done.setAsInteger(0);
+    };
+    // The new year keeps it per partner: its cards will not add up to it.
+    const auto tellWithoutPartners = [&](const prepare::Key& account, double b) {
+        if (const auto it = perPartner.constFind({account.base, account.id}); it != perPartner.cend())
+            c.log(QStringLiteral("KONTO PO KOMITENTIMA U NOVOJ GODINI> ") + *it + QStringLiteral("  PRENETO BEZ KOMITENATA> ") +
+                  format::amount(b));
+    };
 
     // Nothing is kept of the rows written: they may go in blocks.
     db::batchedWrites(s.db2, [&] {
         while (!src.atEnd()) {
             c.progressMaximum(Bar, src.recordCount());
             const double b = debitSum.asFloat() - creditSum.asFloat();
-            if (std::fabs(b) > Threshold) {
-                const prepare::Key source = keyOf(accountBase, sourceAccount);
+            const prepare::Key source = keyOf(accountBase, sourceAccount);
+            if (std::fabs(b) > Threshold && !splitAccounts.contains({source.base, source.id})) {
                 const std::optional<prepare::Key> account = maps.ana.translate(source);
                 if (!account) {
                     // No destination account: the operator is told which, and nothing is booked.
                     c.message(QStringLiteral("Ups! nema analitike."));
                     c.message(QString::number(source.id));
                 } else {
-                    dne.append();
-                    row.baza.setAsInteger(0);
-                    row.dnnBaza.setAsInteger(linkBase);
-                    row.dnnId.setAsInteger(linkId);
+                    appendLine(*account, b, accountText.asString());
                     if (byWorkUnit && !unitId->isNull()) {
                         row.rajBaza.setValue(unitBaza->value());
                         row.rajId.setValue(unitId->value());
                     }
-                    row.anaBaza.setAsInteger(account->base);
-                    row.anaId.setAsInteger(account->id);
-                    setBalance(row.debit, row.credit, b);
-                    row.text.setAsString(journalText(accountText.asString()));
-                    row.done.setAsInteger(0);
                     dne.post();
-                    // The new year keeps it per partner: its cards will not add up to it.
-                    if (const auto it = perPartner.constFind({account->base, account->id}); it != perPartner.cend())
-                        c.log(QStringLiteral("KONTO PO KOMITENTIMA U NOVOJ GODINI> ") + *it + QStringLiteral("  PRENETO BEZ KOMITENATA> ") +
-                              format::amount(b));
+                    tellWithoutPartners(*account, b);
                 }
             }
             src.next();
             c.progressStep(Bar, Counter, src.recNo(), src.recordCount());
         }
+        if (splitAccounts.isEmpty())
+            return;
+        // Per partner as "dnevnik (subanalitika)" carries a balance: on a
+        // document and link of its own. The rows naming no partner stay one
+        // line on the opening link.
+        db::Query& dok = psdok(s);
+        db::Query& dnn = dnn2(s);
+        reopen(dok);
+        reopen(dnn);
+        LinkFields link(dnn);
+        int perAccount = 0;
+        for (unflagged.first(); !unflagged.atEnd();) {
+            c.progressMaximum(Bar, unflagged.recordCount());
+            const prepare::Key source = keyOf(uAccountBase, uAccount);
+            const double debit = uDebit.asFloat(), credit = uCredit.asFloat(), b = debit - credit;
+            const QString number = db::trimBlanks(uNumber.asString());
+            const bool split = splitAccounts.contains({source.base, source.id});
+            if (split && (debit < -Threshold || debit > Threshold || credit < -Threshold || credit > Threshold) && std::fabs(b) > Threshold) {
+                const prepare::Key account = *maps.ana.translate(source);
+                if (uPartner.isNull()) {
+                    appendLine(account, b, uText.asString());
+                    dne.post();
+                    tellWithoutPartners(account, b);
+                } else {
+                    const std::optional<prepare::Key> partner = maps.kom.translate(keyOf(uPartnerBase, uPartner));
+                    if (!partner)
+                        c.message(QStringLiteral("Nije pronadjen KOMITENT! KONTO> %1 KOMITENT> %2 IZNOS> %3")
+                                      .arg(number, partnerText(uPartnerBase, uPartner), format::amount(b)));
+                    postBalanceDocument(dok, dnn, documentDate, documentText, b, orderId, documentBase);
+                    appendLine(account, b, uText.asString());
+                    row.dnnBaza.setAsInteger(link.baza.asInteger());
+                    row.dnnId.setAsInteger(link.id.asInteger());
+                    if (partner) {
+                        row.sifBaza.setAsInteger(partner->base);
+                        row.sifId.setAsInteger(partner->id);
+                    }
+                    dne.post();
+                    ++perAccount;
+                }
+            }
+            unflagged.next();
+            c.progressStep(Bar, Counter, unflagged.recNo(), unflagged.recordCount());
+            const bool accountEnds = unflagged.atEnd() || keyOf(uAccountBase, uAccount) != source;
+            if (split && accountEnds && perAccount > 0)
+                c.log(QStringLiteral("KONTO BEZ OZNAKE SUBANALITIKE> ") + number + QStringLiteral("  PRENETO PO KOMITENTIMA> ") +
+                      QString::number(perAccount));
+            if (accountEnds)
+                perAccount = 0;
+        }
     });
-    db::Query& merged = s.definition(perBankAccount ? QStringLiteral("ananosub_kom_nzr") : QStringLiteral("ananosub_kom"), Side::Source,
-                                     [perBankAccount](db::Query& q) { declareAnanosubKom(q, perBankAccount); });
-    merged.close();
-    bindPeriod(merged, c);
-    if (perBankAccount)
-        prepare::bindBankAccount(s, merged);
-    merged.open();
-    merged.fetchAll();
-    const db::Field mergedAccount = merged.field(QStringLiteral("KONTO")), mergedPartners = merged.field(QStringLiteral("KOMITENATA"));
-    for (merged.first(); !merged.atEnd(); merged.next())
-        c.log(QStringLiteral("KONTO BEZ OZNAKE SUBANALITIKE> ") + db::trimBlanks(mergedAccount.asString()) +
-              QStringLiteral("  SPOJENO STAVKI KOMITENATA U JEDNU> ") + QString::number(mergedPartners.asInteger()));
+    for (const auto& [number, partners] : merged)
+        c.log(QStringLiteral("KONTO BEZ OZNAKE SUBANALITIKE> ") + number + QStringLiteral("  SPOJENO STAVKI KOMITENATA U JEDNU> ") +
+              QString::number(partners));
     c.log(QStringLiteral("Gotovo: PS konta sintetike."));
     c.showDone(QStringLiteral("Panel13"));
 }

@@ -138,11 +138,17 @@ QString accountsSql(const QString& journal)
     return QStringLiteral("select SIN_KONTO, ANA_KONTO, ") + Balance + journal + QStringLiteral("group by SIN_KONTO, ANA_KONTO");
 }
 
-QString partnersSql(const QString& journal)
+QString partnersSql(const QString& journal, const QString& kept = QStringLiteral("ANA_SUBANALITIKA = 1"))
 {
-    return QStringLiteral("select SIN_KONTO, ANA_KONTO, SIF_SIFRA, ") + Balance + journal +
-           QStringLiteral("and ANA_SUBANALITIKA = 1 group by SIN_KONTO, ANA_KONTO, SIF_SIFRA");
+    return QStringLiteral("select SIN_KONTO, ANA_KONTO, SIF_SIFRA, ") + Balance + journal + QStringLiteral("and ") + kept +
+           QStringLiteral(" group by SIN_KONTO, ANA_KONTO, SIF_SIFRA");
 }
+
+// The accounts the destination keeps per partner, as keys of (synthetic, analytic) code.
+const QString PerPartnerAccounts = QStringLiteral(
+    "select SIN_KONTO, ANA_KONTO, count(*) from ANALITIKA "
+    "inner join SINTETIKA on (SIN_BAZA = ANA_SINTETIKA_BAZA and SIN_ID = ANA_SINTETIKA_ID) "
+    "where ANA_SUBANALITIKA = 1 group by SIN_KONTO, ANA_KONTO");
 
 // Quantity of every good in every warehouse at the end of the last day:
 // the movements on documents dated up to and including it.
@@ -333,6 +339,16 @@ TieOut tieOut(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db
     Figures partners;
     read(src, tr1, partnersSql(SourceJournal), 3, inPeriod, partners, true);
     read(dst, tr2, partnersSql(OpeningJournal), 3, none, partners, false);
+    {
+        // A source account whose flag was never set is carried per partner
+        // onto one the new year keeps so: its partners' cards are those.
+        Figures unflagged, perPartner;
+        read(src, tr1, partnersSql(SourceJournal, QStringLiteral("ANA_SUBANALITIKA is null")), 3, inPeriod, unflagged, true);
+        read(dst, tr2, PerPartnerAccounts, 2, none, perPartner, false);
+        for (const auto& [k, p] : unflagged)
+            if (perPartner.count({k[0], k[1]}))
+                partners[k].source += p.source;
+    }
     Figures stock;
     read(src, tr1, SourceStock, 2, upTo, stock, true);
     read(dst, tr2, OpeningStock, 2, upTo, stock, false);

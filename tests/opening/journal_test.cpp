@@ -374,6 +374,52 @@ TEST_F(Synthetic, AnAccountTheNewYearKeepsPerPartnerIsToldWithWhatWentWithoutPar
                                     QStringLiteral("Gotovo: PS konta sintetike.")}));
 }
 
+// Where the new year keeps it per partner, such an account goes per partner,
+// each balance on a document and link of its own as the subanalytic opening
+// writes them; the rows naming no partner stay one line on the opening link.
+TEST_F(Synthetic, AnAccountWithoutAFlagTheNewYearKeepsPerPartnerGoesPerPartner)
+{
+    destination({QStringLiteral("insert into SINTETIKA (SIN_BAZA, SIN_ID, SIN_KONTO, SIN_OPIS, SIN_JE_KONTO) values (0, 200, '2410', 'Banka', 1)"),
+                 QStringLiteral("insert into ANALITIKA values (0, 122, 0, 200, 1, '02', 'Po partnerima', 1)")});
+    row(500, 22, "301", "12", "null");
+    row(500, 22, "301", "1", "null");
+    row(500, 22, "300", "5", "null");
+    row(500, 22, "304", "4", "null"); // K5 has no twin this year
+    row(503, 22, "302", "7", "null"); // the year before
+    t.source(QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "
+                            "DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_OBRADJENO) values (1, 799, 1, 600, 1, 22, 3, 300, 2, 1)"));
+    c.setText(opening::dokform::Description, QStringLiteral("PS 2022"));
+
+    // The balance documents need the opening order: without it nothing is written.
+    c.setText(QStringLiteral("Edit6"), QString());
+    EXPECT_THROW(opening::openSyntheticJournal(s, c), db::AppError);
+    EXPECT_EQ(newRows("DNEVNIK", "DNE_ID") + newRows("DOKUMENTI", "DOK_ID"), 0);
+    c.setText(QStringLiteral("Edit6"), QStringLiteral("20"));
+    c.messages.clear();
+
+    opening::openSyntheticJournal(s, c);
+
+    // partner | debit | on the opening link or a link of its own, in the opening order | balance document
+    EXPECT_EQ(rows(QStringLiteral("select DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, iif(DNN_ID = 30, 'link', 'self'), DNN_NALOG_ID, "
+                                  "DOK_OPIS, DOK_PREOSTALO, DNE_OPIS from DNEVNIK "
+                                  "inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID) "
+                                  "inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID) "
+                                  "where DNE_ANALITIKA_ID=122 order by DNE_DUGUJE")),
+              (QStringList{QStringLiteral("-|-|2|-|self|20|PS 2022|2|PS: Bez oznake"), QStringLiteral("-|-|4|-|self|20|PS 2022|4|PS: Bez oznake"),
+                           QStringLiteral("0|1300|5|-|self|20|PS 2022|5|PS: Bez oznake"), QStringLiteral("0|1301|13|-|self|20|PS 2022|13|PS: Bez oznake"),
+                           QStringLiteral("-|-|33|-|link|20|-|-|PS: Bez oznake")}));
+    EXPECT_EQ(newRows("DOKUMENTI", "DOK_ID"), 4);
+    EXPECT_EQ(newRows("DOKUMENTINANALOGU", "DNN_ID"), 4);
+    EXPECT_TRUE(c.messages.contains(QStringLiteral("Nije pronadjen KOMITENT! KONTO> 241002 KOMITENT> (1/304) IZNOS> 4.00")));
+    EXPECT_TRUE(c.messages.contains(QStringLiteral("Nije pronadjen KOMITENT! KONTO> 241002 KOMITENT> (3/300) IZNOS> 2.00")));
+    EXPECT_EQ(c.lines, (QStringList{QStringLiteral("KONTO PO KOMITENTIMA U NOVOJ GODINI> 241002  PRENETO BEZ KOMITENATA> 33.00"),
+                                    QStringLiteral("KONTO BEZ OZNAKE SUBANALITIKE> 241002  PRENETO PO KOMITENTIMA> 4"),
+                                    QStringLiteral("Gotovo: PS konta sintetike.")}));
+    // The partner lines are the synthetic opening's: the subanalytic one leaves the account alone.
+    opening::openSubanalyticJournal(s, c);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DNEVNIK where DNE_ANALITIKA_ID=122")), 5);
+}
+
 } // namespace
 
 namespace {

@@ -158,6 +158,53 @@ TEST(Tieout, ACopiedYearInUseTiesOutOnTheOpeningsPartOfItsStockRows)
     EXPECT_TRUE(onlyTotals(r.out)) << r.out.join(QLatin1Char('\n')).toStdString();
 }
 
+// Last year's 2040/02 never had its flag set; its 60.00 of K002 is carried
+// per partner where the new year keeps 2040/02 per partner, as one line
+// otherwise. The partners' cards are compared only where the new year keeps
+// them.
+TEST(Tieout, AnAccountWithoutAFlagIsComparedPerPartnerWhereTheNewYearKeepsItSo)
+{
+    const QStringList source{
+        "insert into ANALITIKA (ANA_BAZA, ANA_ID, ANA_SINTETIKA_BAZA, ANA_SINTETIKA_ID, ANA_TIP_ANALITIKE, ANA_KONTO, ANA_OPIS, ANA_SUBANALITIKA) "
+        "values (0, 5, 0, 1, 0, '02', 'Bez oznake', null)",
+        "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, "
+        "DNE_DUGUJE, DNE_OBRADJENO) values (0, 27, 0, 22, 0, 5, 0, 11, 60, 1)",
+        "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_POTRAZUJE, DNE_OBRADJENO) "
+        "values (0, 28, 0, 22, 0, 3, 60, 1)"};
+    const auto destination = [](const char* flag, const char* partner) {
+        return QStringList{
+            QStringLiteral("insert into ANALITIKA (ANA_BAZA, ANA_ID, ANA_SINTETIKA_BAZA, ANA_SINTETIKA_ID, ANA_TIP_ANALITIKE, ANA_KONTO, ANA_OPIS, "
+                           "ANA_SUBANALITIKA) values (0, 105, 0, 101, 0, '02', 'Bez oznake', %1)").arg(QLatin1String(flag)),
+            QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, "
+                           "DNE_SIFRA_ID, DNE_DUGUJE, DNE_OBRADJENO) values (0, 127, 0, 122, 0, 105, %1, 60, 0)").arg(QLatin1String(partner)),
+            QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_POTRAZUJE, "
+                           "DNE_OBRADJENO) values (0, 128, 0, 122, 0, 103, 60, 0)")};
+    };
+    const struct {
+        const char* what;
+        const char* flag;
+        const char* partner;
+        QStringList named;
+    } cases[] = {
+        {"per partner onto one kept per partner", "1", "0, 111", {}},
+        {"merged onto one not kept per partner", "null", "null, null", {}},
+        {"merged onto one kept per partner", "1", "null, null",
+         {QStringLiteral("partner (none) on account 204002: source 0.00, destination 60.00, differs by 60.00"),
+          QStringLiteral("partner K002 on account 204002: source 60.00, destination 0.00, differs by -60.00")}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const Opening o(source, destination(k.flag, k.partner));
+        const Report r = o.check();
+        QStringList named;
+        for (const QString& l : r.out)
+            if (!l.startsWith(QLatin1String("total ")))
+                named << l;
+        EXPECT_EQ(named, k.named) << r.out.join(QLatin1Char('\n')).toStdString() << r.err.toStdString();
+        EXPECT_EQ(r.status, k.named.isEmpty() ? 0 : 1);
+    }
+}
+
 struct Fault {
     const char* what;
     QStringList source;
