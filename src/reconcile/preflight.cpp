@@ -58,13 +58,18 @@ struct CodeList {
     const char* kind;
     const char* sql; // base, id, code
     bool keyedInCodeRows; // the key pair is that of a SIFRE row, which every coded list shares
+    const char* appendsBeside = nullptr; // the transfer that appends a row whatever codes the destination holds
+    const char* twoThen = nullptr;       // what holding a code twice does to the opening
 };
 const CodeList CodeLists[] = {
     {"account", "select ANA_BAZA, ANA_ID, SIN_KONTO || ANA_KONTO from ANALITIKA "
-                "inner join SINTETIKA on (SIN_BAZA = ANA_SINTETIKA_BAZA and SIN_ID = ANA_SINTETIKA_ID)", false},
+                "inner join SINTETIKA on (SIN_BAZA = ANA_SINTETIKA_BAZA and SIN_ID = ANA_SINTETIKA_ID)", false, "ANA && SIN",
+     "the preparation maps last year's onto whichever it finds first, and the opening books there"},
     {"partner", "select SIF_BAZA, SIF_ID, SIF_SIFRA from SIFRE inner join KOMITENTI on (KOM_BAZA = SIF_BAZA and KOM_ID = SIF_ID)", true},
     {"good", "select SIF_BAZA, SIF_ID, SIF_SIFRA from SIFRE inner join ROBA on (ROB_BAZA = SIF_BAZA and ROB_ID = SIF_ID)", true},
     {"warehouse", "select SIF_BAZA, SIF_ID, SIF_SIFRA from SIFRE inner join MAGACINI on (MAG_BAZA = SIF_BAZA and MAG_ID = SIF_ID)", true},
+    {"synthetic account", "select SIN_BAZA, SIN_ID, SIN_KONTO from SINTETIKA", false, "ANA && SIN",
+     "the preparation creates a missing account of it under whichever it finds first"},
 };
 
 const QString AllCodeRows = QStringLiteral("select SIF_BAZA, SIF_ID, SIF_SIFRA from SIFRE");
@@ -237,13 +242,25 @@ private:
             QHash<KeyPair, QString> ownKeys; // a list keyed in its own table: its key pairs
             QHash<QString, KeyPair> there;
             {
-                Rows d(dst_, tr2_, sql);
+                Rows d(dst_, tr2_, sql + QStringLiteral(" order by 3, 1, 2"));
+                QMap<QString, QStringList> held; // code -> key pairs
                 for (int r = 0; r < d.count(); ++r) {
                     const QString c = db::trimBlanks(d.text(r, 2));
-                    there.insert(c, d.key(r, 0));
+                    if (!there.contains(c))
+                        there.insert(c, d.key(r, 0));
+                    held[c] << QLatin1Char('(') + keyText(d.key(r, 0)) + QLatin1Char(')');
                     if (!list.keyedInCodeRows)
                         ownKeys.insert(d.key(r, 0), c);
                 }
+                // Held twice already (a transfer appended beside the new year's own):
+                // the preparation takes whichever it finds first.
+                for (auto it = held.cbegin(); list.appendsBeside && it != held.cend(); ++it)
+                    if (it.value().size() > 1)
+                        add(Level::Warn, "duplicate", it.key(), QString::number(it.value().size()),
+                            QStringLiteral("the destination holds %1 %2 %3 times: %4: %5")
+                                .arg(kind, it.key())
+                                .arg(it.value().size())
+                                .arg(it.value().join(QStringLiteral(", ")), QString::fromLatin1(list.twoThen)));
             }
             const QHash<KeyPair, QString>& taken = list.keyedInCodeRows ? codeRows : ownKeys;
             Rows s(src_, tr1_, sql + QStringLiteral(" order by 1, 2"));
@@ -251,6 +268,15 @@ private:
                 const KeyPair k = s.key(r, 0);
                 const QString c = db::trimBlanks(s.text(r, 2));
                 const auto at = taken.constFind(k);
+                if (at == taken.cend() && list.appendsBeside && there.contains(c)) {
+                    // Its transfer appends every row: the new year gets a second one of this code.
+                    add(Level::Warn, "duplicate", c, keyText(k),
+                        QStringLiteral("%1 %2 (%3): the destination holds %1 %2 already, as (%4): \"%5\" appends the source's beside "
+                                       "it, so the new year holds two; %6")
+                            .arg(kind, c, keyText(k), keyText(there.value(c)), QString::fromLatin1(list.appendsBeside),
+                                 QString::fromLatin1(list.twoThen)));
+                    continue;
+                }
                 if (at == taken.cend() || *at == c)
                     continue;
                 if (!there.contains(c))
@@ -294,7 +320,9 @@ private:
     }
 
     // Only accounts flagged 1 carry their balance per partner; a flag never
-    // set carries the account's balance without partners.
+    // set carries the account's balance without partners, unless the
+    // destination keeps the account per partner: then its partners' balances
+    // go per partner and only its rows naming none without a partner.
     void subanalyticFlags()
     {
         QHash<KeyPair, qint64> withPartners;
@@ -312,14 +340,15 @@ private:
             for (int r = 0; r < d.count(); ++r)
                 perPartnerThere.insert(db::trimBlanks(d.text(r, 0)));
         }
-        QHash<KeyPair, double> balance;
+        QHash<KeyPair, std::pair<double, double>> balance; // all rows, rows naming no partner
         {
             Rows b(src_, tr1_,
-                   QStringLiteral("select DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, sum(coalesce(DNE_DUGUJE, 0) - coalesce(DNE_POTRAZUJE, 0)) ") +
+                   QStringLiteral("select DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, sum(coalesce(DNE_DUGUJE, 0) - coalesce(DNE_POTRAZUJE, 0)), "
+                                  "sum(iif(DNE_SIFRA_ID is null, coalesce(DNE_DUGUJE, 0) - coalesce(DNE_POTRAZUJE, 0), 0)) ") +
                        sourceJournalFrom() + QStringLiteral("and DNE_OBRADJENO = 1 group by DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID"),
                    {{QStringLiteral("PRVI"), period_.first}, {QStringLiteral("DRUGI"), period_.lastSecond()}});
             for (int r = 0; r < b.count(); ++r)
-                balance.insert(b.key(r, 0), b.cell(r, 2).toDouble());
+                balance.insert(b.key(r, 0), {b.cell(r, 2).toDouble(), b.cell(r, 3).toDouble()});
         }
         Rows a(src_, tr1_, QStringLiteral("select ANA_BAZA, ANA_ID, SIN_KONTO || ANA_KONTO, ANA_SUBANALITIKA from ANALITIKA "
                                           "inner join SINTETIKA on (SIN_BAZA = ANA_SINTETIKA_BAZA and SIN_ID = ANA_SINTETIKA_ID) "
@@ -328,12 +357,25 @@ private:
             const KeyPair k = a.key(r, 0);
             const QString konto = db::trimBlanks(a.text(r, 2));
             const qint64 rows = withPartners.value(k);
-            if ((a.cell(r, 3).isNull() || a.cell(r, 3).toInt() != 1) && perPartnerThere.contains(konto) && std::fabs(balance.value(k)) >= 0.005)
-                add(Level::Warn, "flags", konto, format::amount(balance.value(k)),
+            const auto [all, withoutPartner] = balance.value(k);
+            const bool unset = a.cell(r, 3).isNull();
+            if (unset && perPartnerThere.contains(konto)) {
+                if (rows > 0 || std::fabs(withoutPartner) >= 0.005)
+                    add(Level::Warn, "flags", konto, format::amount(withoutPartner),
+                        QStringLiteral("account %1 (%2): subanalytic flag not set here but kept per partner in the destination: its %3 "
+                                       "journal rows naming a partner are carried per partner, its rows naming none (balance %4) "
+                                       "without a partner")
+                            .arg(konto, keyText(k))
+                            .arg(rows)
+                            .arg(format::amount(withoutPartner)));
+                continue;
+            }
+            if (a.cell(r, 3).toInt() != 1 && perPartnerThere.contains(konto) && std::fabs(all) >= 0.005)
+                add(Level::Warn, "flags", konto, format::amount(all),
                     QStringLiteral("account %1 (%2): not kept per partner here but per partner in the destination: its balance %3 goes "
                                    "there without partners")
-                        .arg(konto, keyText(k), format::amount(balance.value(k))));
-            if (a.cell(r, 3).isNull())
+                        .arg(konto, keyText(k), format::amount(all)));
+            if (unset)
                 add(rows > 0 ? Level::Warn : Level::Info, "subanalytic", konto, QString::number(rows),
                     QStringLiteral("account %1 (%2): subanalytic flag not set; %3 journal rows name a partner, carried without partners")
                         .arg(konto, keyText(k))
