@@ -1,15 +1,14 @@
 #include "definitions.h"
 #include "cleanup.h"
 #include "db/fields.h"
+#include "prepare/keptdocuments.h"
 
 #include <QStringList>
 
 namespace cleanup {
 
 namespace {
-// The document types the run deletes.
-const QString TypeList = QStringLiteral("(0,7,8,9,12,15,17,18,19, 20,21,22,25,33,42,43,47,89)");
-const QString DocumentTypes = QStringLiteral("and d.dok_tip_id in ") + TypeList;
+const QString DocumentTypes = QStringLiteral("and d.dok_tip_id in ") + prepare::deletedTypes();
 
 db::Query& declared(db::Session& s, const char* name, const QStringList& lines, std::initializer_list<const char*> fields)
 {
@@ -22,15 +21,6 @@ db::Query& declared(db::Session& s, const char* name, const QStringList& lines, 
 } // namespace
 
 namespace definitions {
-
-QString documentGoes(const QString& alias, const QString& param)
-{
-    const QString a = alias + QLatin1Char('.');
-    return QStringLiteral("%1dok_datum<:%2 and %1dok_tip_id in %3 "
-                          "and not exists (select * from dokumentinanalogu where dnn_dokument_id=%1dok_id and dnn_dokument_baza=%1dok_baza) "
-                          "and not exists (select * from avansipofakturi where apf_fak_id=%1dok_id and apf_fak_baza=%1dok_baza)")
-        .arg(a, param, TypeList);
-}
 
 db::Query& zabrisanjeDNE(db::Session& s)
 {
@@ -56,11 +46,9 @@ db::Query& brojZaBrisanje(db::Session& s)
          QStringLiteral("cast((select count(*) from nalozi) as integer) as nal_sve,"),
          QStringLiteral("cast((select count(*) from nalozi n where n.nal_datum<:dat and not (n.nal_baza=:nal_baza and n.nal_id=:nal_id)) as integer) as nal_brisi,"),
          QStringLiteral("cast((select count(*) from dokumenti) as integer) as dok_sve,"),
-         QStringLiteral("cast((select count(*) from dokumenti d where d.dok_datum<:dat"),
-         DocumentTypes,
-         QStringLiteral("and not exists (select * from avansipofakturi where apf_fak_id=d.dok_id and apf_fak_baza=d.dok_baza)"),
-         QStringLiteral("and not exists (select * from dokumentinanalogu l where l.dnn_dokument_id=d.dok_id and "
-                        "l.dnn_dokument_baza=d.dok_baza and not (") + oldLink + QStringLiteral("))) as integer) as dok_brisi,"),
+         QStringLiteral("cast((select count(*) from dokumenti d where ") +
+             prepare::documentGoes(QStringLiteral("d"), QStringLiteral("dat"), prepare::OldLinks::StillThere, true) +
+             QStringLiteral(") as integer) as dok_brisi,"),
          QStringLiteral("cast((select count(*) from dnevnik) as integer) as dne_sve,"),
          QStringLiteral("cast((select count(*) from dnevnik e where exists (select * from dokumentinanalogu l "
                         "where l.dnn_id=e.dne_dnn_id and l.dnn_baza=e.dne_dnn_baza and ") + oldLink + QStringLiteral(")) as integer) as dne_brisi,"),
@@ -85,7 +73,7 @@ db::Query& uplate(db::Session& s)
                     {QStringLiteral("select * from uplate d where exists ("),
                      QStringLiteral("select * from stavkeizvoda inner join dokumenti k on (k.dok_id=sti_izv_id and k.dok_baza=sti_izv_baza) "
                                     "where d.upl_sti_id=sti_id and d.upl_sti_baza=sti_baza and ") +
-                         documentGoes(QStringLiteral("k"), QStringLiteral("dat")) + QStringLiteral(");")},
+                         prepare::documentGoes(QStringLiteral("k"), QStringLiteral("dat")) + QStringLiteral(");")},
                     {"UPL_ID", "UPL_BAZA"});
 }
 
@@ -94,7 +82,7 @@ db::Query& sti(db::Session& s)
     return declared(s, "STI",
                     {QStringLiteral("select * from stavkeizvoda s where exists "),
                      QStringLiteral(" (select * from dokumenti k where s.sti_izv_id=k.dok_id and s.sti_izv_baza=k.dok_baza and ") +
-                         documentGoes(QStringLiteral("k"), QStringLiteral("dat")) + QLatin1Char(')')},
+                         prepare::documentGoes(QStringLiteral("k"), QStringLiteral("dat")) + QLatin1Char(')')},
                     {"STI_ID", "STI_BAZA"});
 }
 
@@ -103,7 +91,7 @@ db::Query& izvodi(db::Session& s)
     return declared(s, "Izvodi",
                     {QStringLiteral("select * from izvodi s where exists "),
                      QStringLiteral("(select * from dokumenti k where s.izv_id=k.dok_id and s.izv_baza=k.dok_baza and ") +
-                         documentGoes(QStringLiteral("k"), QStringLiteral("dat")) + QLatin1Char(')')},
+                         prepare::documentGoes(QStringLiteral("k"), QStringLiteral("dat")) + QLatin1Char(')')},
                     {"IZV_ID", "IZV_BAZA"});
 }
 

@@ -5,12 +5,6 @@
 
 namespace cleanup::definitions {
 
-// The condition under which the run deletes a document (alias.columns, the
-// cut-off bound as :param), once its old orders' links are gone: dated before
-// the cut-off, of a listed type, booked in no surviving order, named by no
-// advance link. Rows tied to a document go only under it.
-QString documentGoes(const QString& alias, const QString& param);
-
 db::Query& zabrisanjeDNE(db::Session& s);      // links of the orders dated before the cut-off, but the kept one's
 db::Query& zabrisanjeDOKS(db::Session& s);
 db::Query& brojZaBrisanje(db::Session& s);     // how many orders, documents, journal rows there are and the run takes     // documents of the listed types no order links any more

@@ -10,6 +10,7 @@
 
 #include "console/format.h"
 #include "db/error.h"
+#include "prepare/keptdocuments.h"
 
 #include <utility>
 
@@ -38,7 +39,7 @@ void deleteByDate(db::Session& s, console::Console& c, const ByDate& d, db::Date
     db::Statement& st = del(s);
     st.setText(QString::fromUtf8(d.line1));
     if (d.line2)
-        st.addLine(QString::fromUtf8(d.line2) + QStringLiteral(" and ") + definitions::documentGoes(QStringLiteral("d"), Par) +
+        st.addLine(QString::fromUtf8(d.line2) + QStringLiteral(" and ") + prepare::documentGoes(QStringLiteral("d"), Par) +
                    QLatin1Char(')'));
     st.setParam(Par, cutOff);
     st.execute();

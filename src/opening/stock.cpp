@@ -10,6 +10,7 @@
 #include "opening.h"
 #include "db/batch.h"
 #include "prepare/definitions.h"
+#include "prepare/keptdocuments.h"
 #include "prepare/maps.h"
 #include "prepare/tables.h"
 
@@ -192,17 +193,19 @@ Query& zalNadjene2(db::Session& s)
     });
 }
 
-// The new year's own movements by good and warehouse: documents dated from
-// the day after the period on, other than this opening's. A type-0 document
-// the clerk typed in the new year (a stock count) is one of them. A stock row
-// of the new year holds the opening plus these.
+// The new year's own movements by good and warehouse: those of the
+// documents the deletion run keeps, other than this opening's. They are the
+// documents dated from the day after the period on (a type-0 stock count the
+// clerk typed in January too) and last year's it keeps, such as a late
+// receipt booked in a January order. A stock row of the new year holds the
+// opening plus these.
 Query& promeneNoveGodine2(db::Session& s)
 {
     return s.definition(u"PromeneNoveGodine2"_s, Side::Destination, [](Query& q) {
         q.setSelectSql(sqlLines({u"select PZL_MAG_BAZA, PZL_MAG_ID, PZL_ROBA_BAZA, PZL_ROBA_ID,"_s,
                               u"  sum(coalesce(PZL_ULAZ, 0) - coalesce(PZL_IZLAZ, 0)) KOLICINA from PROMENEZALIHA"_s,
-                              u"inner join DOKUMENTI on (DOK_BAZA=PZL_DOK_BAZA and DOK_ID=PZL_DOK_ID)"_s,
-                              u"where DOK_DATUM >= :dodana and not (DOK_BAZA=:dokbaza and DOK_ID=:dokid)"_s,
+                              u"inner join DOKUMENTI D on (D.DOK_BAZA=PZL_DOK_BAZA and D.DOK_ID=PZL_DOK_ID)"_s,
+                              u"where not (D.DOK_BAZA=:dokbaza and D.DOK_ID=:dokid) and "_s + prepare::documentStays(u"D"_s, u"dodana"_s),
                               u"group by PZL_MAG_BAZA, PZL_MAG_ID, PZL_ROBA_BAZA, PZL_ROBA_ID"_s}));
         q.addFields(prepare::columns({u"PZL_MAG_BAZA", u"PZL_MAG_ID", u"PZL_ROBA_BAZA", u"PZL_ROBA_ID"}));
         q.addField(floating(u"KOLICINA"_s));
@@ -611,6 +614,12 @@ void StockOpening::readFoundRows()
     for (m.first(); !m.atEnd(); m.next())
         newYear_[{mb.asInteger(), mi.asInteger(), rb.asInteger(), ri.asInteger()}] = moved.asFloat();
     m.close();
+    // Of last year's documents the copy keeps, those the source holds too
+    // are in its closing, the opening's quantity, already.
+    for (const prepare::KeptDocument& d : prepare::keptLastYearsDocuments(s_.db1, s_.tr1, s_.db2, s_.tr2, dayAfter()))
+        if (d.inSource)
+            for (const prepare::KeptMovement& k : d.movements)
+                newYear_[{k.magBaza, k.magId, k.robaBaza, k.robaId}] -= k.quantity;
 
     // Rows an earlier run onto this opening's document wrote are not last
     // year's: they are neither replaced nor settled, and already hold the new

@@ -3,6 +3,7 @@
 #include "console/format.h"
 #include "db/query.h"
 #include "db/text.h"
+#include "prepare/keptdocuments.h"
 
 #include <QHash>
 #include <QSet>
@@ -162,9 +163,10 @@ const QString SourceStock = QStringLiteral(
     "group by R.SIF_SIFRA, M.SIF_SIFRA");
 
 // What the stock rows hold less the new year's own movements of their good
-// and warehouse (documents dated after the last day, other than openings,
-// which are type 0 on the new year's first day; a type-0 document of a later
-// day, such as a stock count, is the new year's own):
+// and warehouse (those of the documents the deletion run keeps, before it or
+// after it, other than openings, which are type 0 on the new year's first
+// day; a type-0 document of a later day, such as a stock count, and a late
+// receipt of last year booked in a January order are the new year's own):
 // the opening's part of them, also on a year copied from last year that is
 // in use already. A movement with no stock row to hold it has no such part.
 const QString OpeningStock = QStringLiteral(
@@ -173,8 +175,9 @@ const QString OpeningStock = QStringLiteral(
     "      union all "
     "      select PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_MAG_BAZA, PZL_MAG_ID, coalesce(PZL_IZLAZ, 0) - coalesce(PZL_ULAZ, 0) "
     "      from PROMENEZALIHA "
-    "      inner join DOKUMENTI on (DOK_BAZA = PZL_DOK_BAZA and DOK_ID = PZL_DOK_ID) "
-    "      where DOK_DATUM >= :DODANA and not (DOK_TIP_BAZA = 0 and DOK_TIP_ID = 0 and DOK_DATUM = :DODANA) "
+    "      inner join DOKUMENTI D on (D.DOK_BAZA = PZL_DOK_BAZA and D.DOK_ID = PZL_DOK_ID) "
+    "      where not (D.DOK_TIP_BAZA = 0 and D.DOK_TIP_ID = 0 and D.DOK_DATUM = :DODANA) and ") +
+    prepare::documentStays(QStringLiteral("D"), QStringLiteral("DODANA")) + QStringLiteral(
     "        and exists (select * from ZALIHE where ZAL_ROBA_ID = PZL_ROBA_ID and ZAL_MAG_ID = PZL_MAG_ID "
     "                    and ZAL_ROBA_BAZA = PZL_ROBA_BAZA and ZAL_MAG_BAZA = PZL_MAG_BAZA)) S "
     "left join SIFRE R on (R.SIF_BAZA = S.RB and R.SIF_ID = S.RI) "
@@ -352,6 +355,14 @@ TieOut tieOut(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db
     Figures stock;
     read(src, tr1, SourceStock, 2, upTo, stock, true);
     read(dst, tr2, OpeningStock, 2, upTo, stock, false);
+    // Last year's documents the copy keeps and the source holds too: the
+    // source's closing counts their movements, so the opening's part of the
+    // row does as well.
+    for (const prepare::KeptDocument& d : prepare::keptLastYearsDocuments(src, tr1, dst, tr2, period.dayAfter()))
+        if (d.inSource)
+            for (const prepare::KeptMovement& k : d.movements)
+                if (k.hasRow)
+                    stock[{code(k.good), code(k.warehouse)}].destination += k.quantity;
     Figures value;
     read(src, tr1, SourceStockValue, 2, valued, value, true);
     read(dst, tr2, OpeningStockValue, 2, upTo, value, false);

@@ -416,11 +416,20 @@ TEST(StockWarehouses, StockForAWarehouseTheNewYearLacksIsWrittenAndToldOncePerWa
 
 TEST_F(Stock, OnAYearCopiedFromLastYearLastYearsRowOfAGoodAndWarehouseTakesTheOpening)
 {
-    // The copy's documents: one of last year, one of the new year already
-    // booked, an opening of the new year other than this one, and a stock
-    // count (type 0) the clerk typed in January.
+    // The copy's documents: one of last year, as the source holds it (of a
+    // type the deletion run keeps), one of the new year already booked, an
+    // opening of the new year other than this one, a stock count (type 0) the
+    // clerk typed in January, and two receipts of 28.12 typed into the copy
+    // alone: one booked in a January order, one in none.
     destination({QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
-                                "values (0, 59, 0, 1, 'd', '2021-12-31 18:00', 1)"),
+                                "values (0, 59, 0, 1, 'd', '2021-03-01', 1)"),
+                 QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                                "values (0, 65, 0, 7, 'K-LATE', '2021-12-28', 1)"),
+                 QStringLiteral("insert into NALOZI (NAL_BAZA, NAL_ID, NAL_TIP_NALOGA, NAL_BROJ, NAL_DATUM, NAL_OPIS) "
+                                "values (0, 66, 2, '02-NY1', '2022-01-08', 'N')"),
+                 QStringLiteral("insert into DOKUMENTINANALOGU values (0, 67, 0, 66, 0, 65)"),
+                 QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                                "values (0, 68, 0, 7, 'K-LATE2', '2021-12-28', 1)"),
                  QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
                                 "values (0, 61, 0, 1, 'd', '2022-01-01', 1)"),
                  QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
@@ -447,6 +456,8 @@ TEST_F(Stock, OnAYearCopiedFromLastYearLastYearsRowOfAGoodAndWarehouseTakesTheOp
         {12, "5", "12:9:null", "61:4", {QStringLiteral("12|9|10|-")}},           // cleared, and touched this year
         {13, "5", "13:5:null", "63:5", {QStringLiteral("13|10|10|-")}},          // only this opening's document is left out:
         {14, "5", "14:12:null", "64:7", {QStringLiteral("14|12|10|-")}},         // a stock count of 15.01 is the new year's own
+        {15, "5", "15:9:65", "65:4", {QStringLiteral("15|9|10|-")}},             // the run keeps a late receipt on a January order: its 4 count
+        {16, "5", "16:9:68", "68:4", {QStringLiteral("16|5|10|-")}},             // one booked nowhere goes with the run: not
     };
     int movement = 7000;
     for (const Case& k : cases) {
@@ -488,14 +499,14 @@ TEST_F(Stock, OnAYearCopiedFromLastYearLastYearsRowOfAGoodAndWarehouseTakesTheOp
     EXPECT_EQ(rows(QStringLiteral("select ZAL_BAZA, ZAL_MAG_BAZA, ZAL_COUNTER, ZAL_ANA_BAZA, ZAL_ANA_ID, ZAL_NAB_CENA, ZAL_LAST_DOK_BAZA "
                                   "from ZALIHE where ZAL_BAZA=0 and ZAL_ID=1")),
               QStringList{QStringLiteral("0|0|7|0|9081|-|-")});
-    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA where PZL_DOK_BAZA=0 and PZL_DOK_ID=345")), 8);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA where PZL_DOK_BAZA=0 and PZL_DOK_ID=345")), 10);
     EXPECT_EQ(c.lines, (QStringList{Full,
                                     QStringLiteral("NEGATIVNA ZALIHA NA DAN> 31.12.2021  ROBA> C8  U MAGACINU> M1  KOLICINA> -2  "
                                                    "VREDNOST> -20  NIJE PRENETA"),
                                     QStringLiteral("ZALIHA BEZ PRENOSA> ROBA> C3  U MAGACINU> M1  BILO> 2  SADA> 0"),
                                     QStringLiteral("ZALIHA BEZ PRENOSA> ROBA> C6  U MAGACINU> M1  BILO> 5  SADA> 0"),
                                     QStringLiteral("ZALIHA BEZ PRENOSA> ROBA> C8  U MAGACINU> M1  BILO> 4  SADA> 0"),
-                                    QStringLiteral("Zalihe: zamenjeno redova koje je nova godina vec imala> 7"),
+                                    QStringLiteral("Zalihe: zamenjeno redova koje je nova godina vec imala> 9"),
                                     QStringLiteral("Zalihe: redova bez prenosa svedeno na promet nove godine> 3"), Done, NoTotals}));
 
     // A second run onto the same opening document: the rows of the goods
@@ -508,10 +519,10 @@ TEST_F(Stock, OnAYearCopiedFromLastYearLastYearsRowOfAGoodAndWarehouseTakesTheOp
     run();
     EXPECT_EQ(rows(copiedRows), before);
     QStringList appended;
-    for (const int g : {1, 2, 4, 4, 5, 6, 12, 13, 14})
+    for (const int g : {1, 2, 4, 4, 5, 6, 12, 13, 14, 15, 16})
         appended << QStringLiteral("%1|5").arg(5000 + g);
     EXPECT_EQ(rows(QStringLiteral("select ZAL_ROBA_ID, ZAL_KOLICINA from ZALIHE where ZAL_BAZA=3 order by ZAL_ROBA_ID, ZAL_ID")), appended);
-    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA where PZL_DOK_BAZA=0 and PZL_DOK_ID=345")), 16);
+    EXPECT_EQ(count(QStringLiteral("select count(*) from PROMENEZALIHA where PZL_DOK_BAZA=0 and PZL_DOK_ID=345")), 20);
     EXPECT_EQ(c.lines.filter(QStringLiteral("ZALIHA BEZ PRENOSA")), QStringList{});
 }
 

@@ -132,27 +132,39 @@ TEST(Tieout, CleanOpeningPrintsOnlyTotals)
 }
 
 // A year copied from last year and in use: last year's documents and
-// movements are still there, and a January receipt of 3 and a stock count
-// of 2 (a type-0 document of 15.01, no opening) have moved the stock row to
-// 10. The opening's part of the row is still 5, its value the opening
-// document's alone; a receipt with no stock row to hold it has no part in any.
+// movements are still there (D1, as the source holds it: the deletion run
+// keeps its type), a January receipt of 3, a stock count of 2 (a type-0
+// document of 15.01, no opening) and a receipt of 28.12 typed into the copy
+// alone and booked in a January order (4: the deletion run keeps it) have
+// moved the stock row to 14. The opening's part of the row is still 5, its
+// value the opening document's alone; a receipt with no stock row to hold it
+// has no part in any.
+const QStringList CopiedYearInUse{
+    "insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+    "values (0, 21, 0, 1, 'D1', '2021-03-15', 1)",
+    "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, "
+    "PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, 151, 0, 131, 0, 21, 0, 130, 5, 2)",
+    "insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+    "values (0, 152, 0, 7, 'K1', '2022-01-10', 1)",
+    "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, "
+    "PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, 153, 0, 131, 0, 152, 0, 130, 3, 2)",
+    "insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+    "values (0, 155, 0, 0, 'POPIS', '2022-01-15', 1)",
+    "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, "
+    "PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, 156, 0, 131, 0, 155, 0, 130, 2, 2)",
+    "insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+    "values (0, 157, 0, 7, 'K-LATE', '2021-12-28', 1)",
+    "insert into DOKUMENTINANALOGU (DNN_BAZA, DNN_ID, DNN_NALOG_BAZA, DNN_NALOG_ID, DNN_DOKUMENT_BAZA, DNN_DOKUMENT_ID) "
+    "values (0, 158, 0, 140, 0, 157)",
+    "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, "
+    "PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, 159, 0, 131, 0, 157, 0, 130, 4, 2)",
+    "update ZALIHE set ZAL_KOLICINA = 14 where ZAL_ID = 125",
+    "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, "
+    "PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, 154, 0, 132, 0, 152, 0, 130, 4, 2)"};
+
 TEST(Tieout, ACopiedYearInUseTiesOutOnTheOpeningsPartOfItsStockRows)
 {
-    const Opening o({}, {"insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
-                         "values (0, 150, 0, 1, 'D1', '2021-03-15', 1)",
-                         "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, "
-                         "PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, 151, 0, 131, 0, 150, 0, 130, 5, 2)",
-                         "insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
-                         "values (0, 152, 0, 7, 'K1', '2022-01-10', 1)",
-                         "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, "
-                         "PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, 153, 0, 131, 0, 152, 0, 130, 3, 2)",
-                         "insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
-                         "values (0, 155, 0, 0, 'POPIS', '2022-01-15', 1)",
-                         "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, "
-                         "PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, 156, 0, 131, 0, 155, 0, 130, 2, 2)",
-                         "update ZALIHE set ZAL_KOLICINA = 10 where ZAL_ID = 125",
-                         "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, "
-                         "PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, 154, 0, 132, 0, 152, 0, 130, 4, 2)"});
+    const Opening o({}, CopiedYearInUse);
     const Report r = o.check();
     EXPECT_EQ(r.status, 0) << r.out.join(QLatin1Char('\n')).toStdString() << r.err.toStdString();
     EXPECT_TRUE(onlyTotals(r.out)) << r.out.join(QLatin1Char('\n')).toStdString();
@@ -248,6 +260,9 @@ INSTANTIATE_TEST_SUITE_P(
         // The account ties out, but the balance went to the wrong partner.
         Fault{"partner", {}, {"update DNEVNIK set DNE_SIFRA_ID = 111 where DNE_ID = 123"}, "partner K001 on account 204001:", "-100.00", 2},
         Fault{"stock", {}, {"update ZALIHE set ZAL_KOLICINA = 4 where ZAL_ID = 125"}, "stock of good R1 in warehouse M1:", "-1.00"},
+        // On the copy in use the row lost the late receipt the deletion run keeps.
+        Fault{"lateReceipt", {}, CopiedYearInUse + QStringList{"update ZALIHE set ZAL_KOLICINA = 10 where ZAL_ID = 125"},
+              "stock of good R1 in warehouse M1:", "-4.00"},
         // The stock carried at another price than the source's on the last day.
         Fault{"value", {}, {"update PROMENEZALIHA set PZL_CENA = 3 where PZL_ID = 126"}, "value of good R1 in warehouse M1:", "5.00"},
         // A partner the code-list transfer left out: nothing of it can be carried.

@@ -1,0 +1,85 @@
+#include "keptdocuments.h"
+
+#include "db/query.h"
+
+namespace prepare {
+
+const QString& deletedTypes()
+{
+    static const QString list = QStringLiteral("(0,7,8,9,12,15,17,18,19, 20,21,22,25,33,42,43,47,89)");
+    return list;
+}
+
+QString documentGoes(const QString& alias, const QString& param, OldLinks links, bool keptOrder)
+{
+    const QString a = alias + QLatin1Char('.');
+    QString booked = QStringLiteral("select * from dokumentinanalogu l where l.dnn_dokument_id=%1dok_id and l.dnn_dokument_baza=%1dok_baza").arg(a);
+    if (links == OldLinks::StillThere) {
+        // A link without its order survives the run, as the run's own link delete leaves it.
+        booked += QStringLiteral(" and not exists (select * from nalozi o where o.nal_id=l.dnn_nalog_id and o.nal_baza=l.dnn_nalog_baza "
+                                 "and o.nal_datum<:%1%2)")
+                      .arg(param, keptOrder ? QStringLiteral(" and not (o.nal_baza=:nal_baza and o.nal_id=:nal_id)") : QString());
+    }
+    return QStringLiteral("%1dok_datum<:%2 and %1dok_tip_id in %3 and not exists (%4) "
+                          "and not exists (select * from avansipofakturi where apf_fak_id=%1dok_id and apf_fak_baza=%1dok_baza)")
+        .arg(a, param, deletedTypes(), booked);
+}
+
+QString documentStays(const QString& alias, const QString& param)
+{
+    // Every column the condition reads is not null: its negation is exact.
+    return QStringLiteral("not (") + documentGoes(alias, param, OldLinks::StillThere) + QLatin1Char(')');
+}
+
+std::vector<KeptDocument> keptLastYearsDocuments(db::Connection& src, db::Transaction& tr1, db::Connection& dst,
+                                                 db::Transaction& tr2, const db::DateTime& cutOff)
+{
+    db::Query kept(QStringLiteral("keptLastYearsDocuments"), dst, tr2);
+    kept.setSelectSql(
+        QStringLiteral("select K.*, R.SIF_SIFRA, M.SIF_SIFRA, iif(exists (select * from ZALIHE where ZAL_ROBA_ID = K.RI and "
+                       "ZAL_MAG_ID = K.MI and ZAL_ROBA_BAZA = K.RB and ZAL_MAG_BAZA = K.MB), 1, 0) "
+                       "from (select D.DOK_BAZA, D.DOK_ID, D.DOK_TIP_BAZA, D.DOK_TIP_ID, D.DOK_BROJ, D.DOK_DATUM, "
+                       "PZL_MAG_BAZA MB, PZL_MAG_ID MI, PZL_ROBA_BAZA RB, PZL_ROBA_ID RI, "
+                       "sum(coalesce(PZL_ULAZ, 0) - coalesce(PZL_IZLAZ, 0)) KOLICINA "
+                       "from DOKUMENTI D inner join PROMENEZALIHA on (PZL_DOK_BAZA = D.DOK_BAZA and PZL_DOK_ID = D.DOK_ID) "
+                       "where D.DOK_DATUM < :dodana and ") +
+        documentStays(QStringLiteral("D"), QStringLiteral("dodana")) +
+        QStringLiteral(" group by D.DOK_BAZA, D.DOK_ID, D.DOK_TIP_BAZA, D.DOK_TIP_ID, D.DOK_BROJ, D.DOK_DATUM, "
+                       "PZL_MAG_BAZA, PZL_MAG_ID, PZL_ROBA_BAZA, PZL_ROBA_ID) K "
+                       "left join SIFRE R on (R.SIF_BAZA = K.RB and R.SIF_ID = K.RI) "
+                       "left join SIFRE M on (M.SIF_BAZA = K.MB and M.SIF_ID = K.MI) "
+                       "order by K.DOK_BAZA, K.DOK_ID"));
+    kept.setParam(QStringLiteral("dodana"), cutOff);
+    kept.open();
+    kept.fetchAll();
+
+    db::Query held(QStringLiteral("keptLastYearsDocuments"), src, tr1);
+    held.setSelectSql(QStringLiteral("select count(*) from DOKUMENTI where DOK_BAZA = :baza and DOK_ID = :id and "
+                                     "DOK_TIP_BAZA = :tipbaza and DOK_TIP_ID = :tipid and DOK_DATUM = :datum"));
+    std::vector<KeptDocument> documents;
+    for (int r = 0; r < kept.recordCount(); ++r) {
+        auto cell = [&](int c) -> const db::Value& { return kept.cell(r, c); };
+        const std::int32_t base = std::int32_t(cell(0).toInt()), id = std::int32_t(cell(1).toInt());
+        if (documents.empty() || documents.back().base != base || documents.back().id != id) {
+            KeptDocument d{base, id, cell(4).toString(), cell(5).toDateTime(), false, {}};
+            held.close();
+            held.setParam(QStringLiteral("baza"), cell(0));
+            held.setParam(QStringLiteral("id"), cell(1));
+            held.setParam(QStringLiteral("tipbaza"), cell(2));
+            held.setParam(QStringLiteral("tipid"), cell(3));
+            held.setParam(QStringLiteral("datum"), cell(5));
+            held.open();
+            held.fetchAll();
+            d.inSource = held.cell(0, 0).toInt() > 0;
+            documents.push_back(std::move(d));
+        }
+        documents.back().movements.push_back({std::int32_t(cell(6).toInt()), std::int32_t(cell(7).toInt()),
+                                              std::int32_t(cell(8).toInt()), std::int32_t(cell(9).toInt()), cell(11), cell(12),
+                                              cell(10).toDouble(), cell(13).toInt() == 1});
+    }
+    held.close();
+    kept.close();
+    return documents;
+}
+
+} // namespace prepare
