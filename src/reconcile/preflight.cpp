@@ -7,6 +7,7 @@
 #include "db/session.h"
 #include "db/charset.h"
 #include "db/text.h"
+#include "prepare/keptdocuments.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -93,6 +94,7 @@ public:
         stock();
         periodOrders();
         cutOff();
+        keptLastYearsStock();
         openingOrders();
         return std::move(found_);
     }
@@ -552,6 +554,25 @@ private:
                 QStringLiteral("the cut-off %1 deletes no order: the destination holds none dated before it, so it is no copy of last "
                                "year; a new year is opened without the deletion run")
                     .arg(cutText));
+    }
+
+    // A document of last year the copy alone holds (a late receipt typed into
+    // the new year) that the deletion run keeps: the opening counts its stock
+    // movements as the new year's own.
+    void keptLastYearsStock()
+    {
+        if (!copied())
+            return;
+        for (const prepare::KeptDocument& d : prepare::keptLastYearsDocuments(src_, tr1_, dst_, tr2_, opening_.cutOff))
+            if (!d.inSource)
+                add(Level::Info, "kept document", keyText({d.base, d.id}), QString::number(d.movements.size()),
+                    QStringLiteral("document %1 (%2/%3) of %4 is dated before the cut-off, last year's database lacks it and the "
+                                   "deletion run keeps it (booked in a new-year order, of a type it keeps, or named by an advance): "
+                                   "its stock movements count as the new year's own")
+                        .arg(d.number.trimmed())
+                        .arg(d.base)
+                        .arg(d.id)
+                        .arg(format::date(d.date)));
     }
 
     // The new year's opening order is dated on its first day: one there means

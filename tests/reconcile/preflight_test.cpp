@@ -63,6 +63,21 @@ QString order(int id, int type, const char* day)
         .arg(type == 0 ? QStringLiteral("00") : QStringLiteral("1"), QString::fromLatin1(day));
 }
 
+// A receipt of 28.12.2021 in the copy with a movement of 4, booked in the
+// January order 0/21 or in none.
+QString lateReceipt(int id, bool booked)
+{
+    QString sql = QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                                 "values (0, %1, 0, 7, 'K%1', '2021-12-28', 1);"
+                                 "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, "
+                                 "PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_ULAZ, PZL_CENA) values (0, %2, 0, 31, 0, %1, 0, 30, 4, 2)")
+                      .arg(id)
+                      .arg(id + 100);
+    if (booked)
+        sql += QStringLiteral(";insert into DOKUMENTINANALOGU values (0, %1, 0, 21, 0, %2)").arg(id + 200).arg(id);
+    return sql;
+}
+
 // A copy of last year, deleted up to the day given (the new year's first day
 // is 01.01.2022); made into the check's input when the case runs.
 struct Copy {
@@ -206,6 +221,12 @@ const Case Cases[] = {
      {},
      {order(21, 1, "2022-01-10")},
      {line(Level::Stop, "cut-off", "01.01.2022", "0")},
+     copied(2022, 1, 1)},
+    {"receipts of 28.12 on a January order of a copy: only the one last year's database lacks is named",
+     {QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                     "values (0, 50, 0, 7, 'K50', '2021-12-28', 1)")},
+     {order(20, 1, "2021-03-15"), order(21, 1, "2022-01-08"), lateReceipt(50, true), lateReceipt(51, true), lateReceipt(52, false)},
+     {line(Level::Info, "kept document", "0/51", "1")},
      copied(2022, 1, 1)},
     {"the deletion alone, the period's opening in place",
      {},
