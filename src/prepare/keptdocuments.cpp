@@ -2,6 +2,10 @@
 
 #include "db/query.h"
 
+#include <algorithm>
+#include <set>
+#include <tuple>
+
 namespace prepare {
 
 const QString& deletedTypes()
@@ -53,32 +57,50 @@ std::vector<KeptDocument> keptLastYearsDocuments(db::Connection& src, db::Transa
     kept.open();
     kept.fetchAll();
 
-    db::Query held(QStringLiteral("keptLastYearsDocuments"), src, tr1);
-    held.setSelectSql(QStringLiteral("select count(*) from DOKUMENTI where DOK_BAZA = :baza and DOK_ID = :id and "
-                                     "DOK_TIP_BAZA = :tipbaza and DOK_TIP_ID = :tipid and DOK_DATUM = :datum"));
+    // Key pair, type and date of each document, to find it in the source.
+    using Identity = std::tuple<std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int64_t>;
+    std::vector<Identity> identities;
     std::vector<KeptDocument> documents;
     for (int r = 0; r < kept.recordCount(); ++r) {
         auto cell = [&](int c) -> const db::Value& { return kept.cell(r, c); };
         const std::int32_t base = std::int32_t(cell(0).toInt()), id = std::int32_t(cell(1).toInt());
         if (documents.empty() || documents.back().base != base || documents.back().id != id) {
-            KeptDocument d{base, id, cell(4).toString(), cell(5).toDateTime(), false, {}};
-            held.close();
-            held.setParam(QStringLiteral("baza"), cell(0));
-            held.setParam(QStringLiteral("id"), cell(1));
-            held.setParam(QStringLiteral("tipbaza"), cell(2));
-            held.setParam(QStringLiteral("tipid"), cell(3));
-            held.setParam(QStringLiteral("datum"), cell(5));
-            held.open();
-            held.fetchAll();
-            d.inSource = held.cell(0, 0).toInt() > 0;
-            documents.push_back(std::move(d));
+            documents.push_back({base, id, cell(4).toString(), cell(5).toDateTime(), false, {}});
+            identities.emplace_back(base, id, std::int32_t(cell(2).toInt()), std::int32_t(cell(3).toInt()), cell(5).toDateTime().ticks());
         }
         documents.back().movements.push_back({std::int32_t(cell(6).toInt()), std::int32_t(cell(7).toInt()),
                                               std::int32_t(cell(8).toInt()), std::int32_t(cell(9).toInt()), cell(11), cell(12),
                                               cell(10).toDouble(), cell(13).toInt() == 1});
     }
-    held.close();
     kept.close();
+    if (documents.empty())
+        return documents;
+
+    // One walk over the source's documents from the earliest of them on: the
+    // round trips do not grow with the documents kept (a type the run does
+    // not delete may keep many).
+    db::Query held(QStringLiteral("keptLastYearsDocuments"), src, tr1);
+    {
+        db::DateTime earliest = documents.front().date;
+        for (const KeptDocument& d : documents)
+            earliest = std::min(earliest, d.date, [](const db::DateTime& a, const db::DateTime& b) { return a.ticks() < b.ticks(); });
+        held.setSelectSql(QStringLiteral("select DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_DATUM from DOKUMENTI "
+                                         "where DOK_DATUM >= :od and DOK_DATUM < :dodana"));
+        held.setParam(QStringLiteral("od"), db::Value(earliest));
+        held.setParam(QStringLiteral("dodana"), db::Value(cutOff));
+        std::set<Identity> wanted(identities.begin(), identities.end()), found;
+        held.openWalk();
+        while (!held.atEnd()) {
+            const auto column = [&held](int c) { return std::int32_t(held.cell(held.recNo() - 1, c).toInt()); };
+            const Identity k{column(0), column(1), column(2), column(3), held.cell(held.recNo() - 1, 4).toDateTime().ticks()};
+            if (wanted.count(k))
+                found.insert(k);
+            held.next();
+        }
+        for (std::size_t i = 0; i < documents.size(); ++i)
+            documents[i].inSource = found.count(identities[i]) > 0;
+    }
+    held.close();
     return documents;
 }
 
