@@ -178,6 +178,17 @@ const std::vector<Command>& commands()
     return all;
 }
 
+QString shownCaption(const QString& stored)
+{
+    QString shown;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        if (stored[i] == QLatin1Char('&') && ++i == stored.size())
+            break;
+        shown += stored[i];
+    }
+    return shown;
+}
+
 const Command* findCommand(const QString& handler)
 {
     static const QHash<QString, const Command*> index = [] {

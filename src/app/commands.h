@@ -24,6 +24,9 @@ struct Command {
 };
 
 const std::vector<Command>& commands();
+// A caption as the button shows it: "&&" a literal ampersand, a single "&"
+// the accelerator's mark ("ANA && SIN" shows "ANA & SIN").
+QString shownCaption(const QString& stored);
 const Command* findCommand(const QString& handler);
 
 // Runs a command as a click does: an error ends it with the error box, and

@@ -45,11 +45,6 @@ QLineEdit* controlEdit(const char* name, QWidget* parent)
     return e;
 }
 
-QString shown(const QString& caption)
-{
-    QString s = caption;
-    return s.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QLatin1Char('\x01'), QLatin1Char('&'));
-}
 } // namespace
 
 GuidedOpening::GuidedOpening(Form1& main, QWidget* parent) : QDialog(parent), main_(main)
@@ -96,7 +91,7 @@ GuidedOpening::GuidedOpening(Form1& main, QWidget* parent) : QDialog(parent), ma
     cutOff_->setToolTip(QStringLiteral("cut-off date"));
     keptOrder_ = new QLineEdit(options);
     keptOrder_->setObjectName(QStringLiteral("keptOrder"));
-    keptOrder_->setPlaceholderText(QStringLiteral("kept order: the opening's"));
+    keptOrder_->setPlaceholderText(QStringLiteral("kept order"));
     keptOrder_->setToolTip(QStringLiteral("The opening order the deletion keeps; empty: the one the opening wrote (Edit6)."));
     grid->addWidget(new QLabel(QStringLiteral("cut-off"), options), 3, 2);
     grid->addWidget(cutOff_, 3, 3);
@@ -186,7 +181,7 @@ void GuidedOpening::rebuildSteps()
     table_->setRowCount(int(steps_.size()));
     for (int i = 0; i < int(steps_.size()); ++i) {
         const Command* c = findCommand(steps_[size_t(i)].handler);
-        table_->setItem(i, StepColumn, new QTableWidgetItem(c ? shown(c->caption) : QString()));
+        table_->setItem(i, StepColumn, new QTableWidgetItem(c ? shownCaption(c->caption) : QString()));
         table_->setItem(i, HandlerColumn, new QTableWidgetItem(steps_[size_t(i)].handler));
         table_->setItem(i, StatusColumn, new QTableWidgetItem);
         setState(i, State::Waiting, {});
@@ -198,14 +193,14 @@ QString GuidedOpening::statusText(int step) const { return table_->item(step, St
 void GuidedOpening::setState(int step, State s, const QString& text)
 {
     states_[size_t(step)] = s;
-    static const char* const words[] = {"waiting", "running", "done", "failed"};
+    static const char* const words[] = {"waiting", "running", "done", "failed", "cancelled"};
     QString t = QString::fromLatin1(words[int(s)]);
     if (!text.isEmpty())
-        t += (s == State::Failed ? QStringLiteral(": ") : QStringLiteral(" ")) + text;
+        t += (s == State::Failed || s == State::Cancelled ? QStringLiteral(": ") : QStringLiteral(" ")) + text;
     QTableWidgetItem* item = table_->item(step, StatusColumn);
     item->setText(t);
     item->setToolTip(t);
-    static const QColor colors[] = {Qt::gray, QColor(0, 0, 170), QColor(0, 130, 0), QColor(190, 0, 0)};
+    static const QColor colors[] = {Qt::gray, QColor(0, 0, 170), QColor(0, 130, 0), QColor(190, 0, 0), QColor(170, 90, 0)};
     item->setForeground(colors[int(s)]);
 }
 
@@ -324,15 +319,21 @@ void GuidedOpening::runFrom(int first)
         };
         QElapsedTimer clock;
         clock.start();
-        const bool ok = main_.run(step.handler, out) && out.refusal().isEmpty();
+        // A question or dialog of the step closed with Cancel: the command
+        // returned without its work, and what follows must not run on it.
+        const bool ran = main_.run(step.handler, out);
+        const bool cancelled = ran && out.refusal().isEmpty() && out.cancelled();
+        const bool ok = ran && out.refusal().isEmpty() && !cancelled;
         if (!out.refusal().isEmpty())
             error = out.refusal();
+        if (cancelled)
+            error = QStringLiteral("cancelled by the operator; \"continue\" runs this step again");
         r.milliseconds = clock.elapsed();
         r.ok = ok;
         r.error = ok ? QString() : (error.isEmpty() ? QStringLiteral("the main window is busy with another command") : error);
         record_->addStep(r);
         if (!ok) {
-            setState(i, State::Failed, QString(r.error).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+            setState(i, cancelled ? State::Cancelled : State::Failed, QString(r.error).replace(QLatin1Char('\n'), QLatin1Char(' ')));
             failed_ = i;
             break;
         }
@@ -391,9 +392,16 @@ bool GuidedOpening::preflightAllows()
     }
     if (stops == 0 || goOn_->isChecked())
         return true;
-    main_.error(QStringLiteral("Provera pre prenosa: %1 stop line(s); nothing was run. Mend them, or tick \"%2\" to run all the same.")
+    // The box names the stop lines (the first ten; all are in the check's pane).
+    QStringList stopLines;
+    for (const QString& l : lines)
+        if (l.startsWith(QLatin1String("stop: ")))
+            stopLines << l;
+    if (stopLines.size() > 10)
+        stopLines = stopLines.mid(0, 10) << QStringLiteral("... %1 more, in the check's pane").arg(stopLines.size() - 10);
+    main_.error(QStringLiteral("Provera pre prenosa: %1 stop line(s); nothing was run. Mend them, or tick \"%2\" to run all the same.\n%3")
                     .arg(stops)
-                    .arg(goOn_->text()));
+                    .arg(goOn_->text(), stopLines.join(QLatin1Char('\n'))));
     return false;
 }
 
@@ -421,6 +429,13 @@ void GuidedOpening::showTieOut()
         tieOutWindow_->setWindowFlag(Qt::Window);
     }
     tieOutWindow_->show(h, findings_, std::move(t));
+}
+
+// Esc hides a dialog without a close event: not while a step runs.
+void GuidedOpening::reject()
+{
+    if (!running_)
+        QDialog::reject();
 }
 
 void GuidedOpening::closeEvent(QCloseEvent* e)

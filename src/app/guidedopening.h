@@ -30,7 +30,7 @@ class TieOutWindow;
 class GuidedOpening : public QDialog {
     Q_OBJECT
 public:
-    enum class State { Waiting, Running, Done, Failed };
+    enum class State { Waiting, Running, Done, Failed, Cancelled };
 
     explicit GuidedOpening(Form1& main, QWidget* parent = nullptr);
     ~GuidedOpening() override;
@@ -65,6 +65,7 @@ private:
     bool preflightAllows();
     reconcile::Period period() const;
     void closeEvent(QCloseEvent* e) override;
+    void reject() override;
 
     Form1& main_;
     std::vector<OpeningStep> steps_;

@@ -143,23 +143,13 @@ void printLine(const QStringList& fields)
 
 // The caption as the button shows it: "&&" is one ampersand, "&" before a
 // letter only marks the accelerator.
-QString shownCaption(const QString& stored)
-{
-    QString shown;
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        if (stored[i] == QLatin1Char('&') && ++i == stored.size())
-            break;
-        shown += stored[i];
-    }
-    return shown;
-}
 
 void listCommands()
 {
     for (const app::Command& c : app::commands()) {
         const qsizetype dot = c.control.indexOf(QLatin1Char('.'));
         const QString window = dot < 0 ? QStringLiteral("Form1") : c.control.left(dot);
-        printLine({c.handler, window, shownCaption(c.caption), c.tooltip});
+        printLine({c.handler, window, app::shownCaption(c.caption), c.tooltip});
     }
 }
 
@@ -368,7 +358,7 @@ int main(int argc, char** argv)
     QString lastStep, committedUpTo;
     const auto cause = [&](const app::Command& c) {
         return [&session, &committedUpTo, caption = c.caption, handler = c.handler, commits = session.tr2.commits()](const std::exception& e) {
-            return lockedOut(session, e, caption.isEmpty() ? handler : caption, committedUpTo, session.tr2.commits() > commits);
+            return lockedOut(session, e, caption.isEmpty() ? handler : app::shownCaption(caption), committedUpTo, session.tr2.commits() > commits);
         };
     };
 
@@ -376,7 +366,7 @@ int main(int argc, char** argv)
         if (c.handler == QLatin1String("BitBtn3Click") || c.handler == QLatin1String("Button22Click"))
             committedUpTo = lastStep;
         else
-            lastStep = c.caption.isEmpty() ? c.handler : c.caption;
+            lastStep = c.caption.isEmpty() ? c.handler : app::shownCaption(c.caption);
     };
 
     // A row past the end of the account list is refused before the first

@@ -1,4 +1,5 @@
 #include "runrecord.h"
+#include "commands.h"
 
 #include "db/error.h"
 
@@ -46,7 +47,7 @@ QStringList RunRecord::stepLines() const
     QStringList out;
     for (const RecordedStep& s : steps_) {
         QString line = QStringLiteral("%1  %2 %3  %4  %5")
-                           .arg(s.started.toString(QStringLiteral("H:mm:ss")), s.handler, s.caption, duration(s.milliseconds),
+                           .arg(s.started.toString(QStringLiteral("H:mm:ss")), s.handler, shownCaption(s.caption), duration(s.milliseconds),
                                 s.ok ? QStringLiteral("done") : QStringLiteral("failed"));
         if (s.rows > 0)
             line += QStringLiteral(", %1 rows").arg(s.rows);

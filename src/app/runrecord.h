@@ -75,14 +75,14 @@ public:
     void clearLog() override { inner_.clearLog(); }
     void message(const QString& text) override;
     void error(const QString& text) override;
-    console::ModalResult confirm(const QString& text) override { return inner_.confirm(text); }
+    console::ModalResult confirm(const QString& text) override { return noted(inner_.confirm(text)); }
     void showDone(const QString& marker) override { inner_.showDone(marker); }
     void progressReset(const QString& bar) override { inner_.progressReset(bar); }
     void progressMaximum(const QString& bar, int maximum) override { inner_.progressMaximum(bar, maximum); }
     void progressStep(const QString& bar, const QString& counter, int row, int count) override;
     QString text(const QString& control) const override { return inner_.text(control); }
     void setText(const QString& control, const QString& value) override { inner_.setText(control, value); }
-    console::ModalResult showModal(const QString& window) override { return inner_.showModal(window); }
+    console::ModalResult showModal(const QString& window) override { return noted(inner_.showModal(window)); }
     void newDebugWindow() override { inner_.newDebugWindow(); }
     void debug(const QString& line) override { inner_.debug(line); }
     void windowLog(const QString& window, const QString& line) override;
@@ -94,9 +94,19 @@ public:
     }
     void rememberDatabase(const QString& row, const QString& name) override { inner_.rememberDatabase(row, name); }
     void requestClose() override { inner_.requestClose(); }
+    // The operator answered a question or closed a window of the command
+    // with Cancel: the command returned without its work.
+    bool cancelled() const { return cancelled_; }
 
 private:
+    console::ModalResult noted(console::ModalResult r)
+    {
+        if (r != console::ModalResult::Ok)
+            cancelled_ = true;
+        return r;
+    }
     console::Console& inner_;
+    bool cancelled_ = false;
 };
 
 } // namespace app

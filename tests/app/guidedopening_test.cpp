@@ -25,15 +25,18 @@ namespace {
 // Closes every modal window that opens while it lives (the opening's own
 // dialogs are accepted as they stand, questions answered OK) and remembers
 // each error box's text.
+// With `cancel`, a question is answered Cancel instead.
 struct ModalCatcher {
     QStringList errors;
     testwin::ModalWatch watch;
-    ModalCatcher()
-        : watch(10, [this](QWidget* w) {
+    explicit ModalCatcher(bool cancel = false)
+        : watch(10, [this, cancel](QWidget* w) {
             auto* box = qobject_cast<QMessageBox*>(w);
             if (box && box->icon() == QMessageBox::Critical)
                 errors << box->text();
-            if (QAbstractButton* ok = box ? box->button(QMessageBox::Ok) : nullptr)
+            if (QAbstractButton* no = cancel && box ? box->button(QMessageBox::Cancel) : nullptr)
+                no->click();
+            else if (QAbstractButton* ok = box ? box->button(QMessageBox::Ok) : nullptr)
                 ok->click(); // a question is answered OK
             else if (auto* d = qobject_cast<QDialog*>(w))
                 d->accept();
@@ -163,6 +166,7 @@ private slots:
         QVERIFY(text.contains(QStringLiteral("\ndestination: ") + f.session().db2.databaseName() + QLatin1Char('\n')));
         QVERIFY(text.contains(QStringLiteral("\nperiod: 01.01.2021 - 31.12.2021\n")));
         QCOMPARE(text.count(QStringLiteral("  done")), int(g->steps().size()));
+        QVERIFY(text.contains(QStringLiteral("  Button10Click ANA & SIN  "))); // the caption as the button shows it
         QVERIFY(text.contains(QStringLiteral("\nGotovo: PS konta sintetike.\n")));
         QVERIFY(text.contains(QStringLiteral("\nTie-out:\n")));
 
@@ -172,6 +176,9 @@ private slots:
         QCOMPARE(modal.errors.size(), 1);
         QVERIFY2(modal.errors.first().startsWith(QStringLiteral("Provera pre prenosa: ")), qPrintable(modal.errors.first()));
         QVERIFY(std::any_of(g->findings().begin(), g->findings().end(), [](const auto& x) { return x.level == reconcile::Level::Stop; }));
+        for (const auto& x : g->findings())
+            if (x.level == reconcile::Level::Stop)
+                QVERIFY2(modal.errors.first().contains(QStringLiteral("\nstop: ") + x.text), qPrintable(modal.errors.first()));
         for (int i = 0; i < int(g->steps().size()); ++i)
             QCOMPARE(g->state(i), app::GuidedOpening::State::Done);
         QCOMPARE(count(f.session().db2.databaseName(), "NALOZI"), 1);
@@ -247,6 +254,38 @@ private slots:
         // Only the new opening order survives the deletion.
         QCOMPARE(count(f.session().db2.databaseName(), "NALOZI"), 1);
         QCOMPARE(g->findChild<QLineEdit*>(QStringLiteral("keptOrder"))->text(), f.text(QStringLiteral("Edit6")));
+    }
+
+    // The deletion's question answered Cancel: the step did not run, so the
+    // run stops there, "Potvrdi" does not commit after it and no tie-out
+    // comes as after a clean run; "continue" asks again.
+    void cancelledQuestionStopsTheRunAtItsStep()
+    {
+        const QString copy = copyOf("copied.fdb");
+        app::Form1 f(settings(copyOf("source.fdb"), copy));
+        app::GuidedOpening* g = openGuided(f);
+        g->findChild<QCheckBox*>(QStringLiteral("copied"))->setChecked(true);
+        const int deletion = int(g->steps().size()) - 2;
+        QCOMPARE(g->steps()[size_t(deletion)].handler, QStringLiteral("Form4.Button4Click"));
+        {
+            ModalCatcher modal(true);
+            click(*g, "start");
+            QVERIFY2(modal.errors.isEmpty(), qPrintable(modal.errors.join(QLatin1Char('\n'))));
+        }
+        QCOMPARE(g->state(deletion), app::GuidedOpening::State::Cancelled);
+        QVERIFY2(g->statusText(deletion).startsWith(QStringLiteral("cancelled: cancelled by the operator")), qPrintable(g->statusText(deletion)));
+        QCOMPARE(g->state(deletion - 1), app::GuidedOpening::State::Done);
+        QCOMPARE(g->state(deletion + 1), app::GuidedOpening::State::Waiting);
+        QCOMPARE(g->failedStep(), deletion);
+        QVERIFY(!g->tieOutWindow() || !g->tieOutWindow()->isVisible());
+        QVERIFY(count(copy, "NALOZI") > 1); // last year's orders are all there
+
+        ModalCatcher modal;
+        click(*g, "continue");
+        QVERIFY2(modal.errors.isEmpty(), qPrintable(modal.errors.join(QLatin1Char('\n'))));
+        verifyAllDone(*g);
+        verifyTiedOut(*g, f);
+        QCOMPARE(count(copy, "NALOZI"), 1);
     }
 
     // The cut-off follows the period. One that is not the new year's first
