@@ -41,7 +41,7 @@ std::vector<KeptDocument> keptLastYearsDocuments(db::Connection& src, db::Transa
     db::Query kept(QStringLiteral("keptLastYearsDocuments"), dst, tr2);
     kept.setSelectSql(
         QStringLiteral("select K.*, R.SIF_SIFRA, M.SIF_SIFRA, iif(exists (select * from ZALIHE where ZAL_ROBA_ID = K.RI and "
-                       "ZAL_MAG_ID = K.MI and ZAL_ROBA_BAZA = K.RB and ZAL_MAG_BAZA = K.MB), 1, 0) "
+                       "ZAL_MAG_ID + 0 = K.MI and ZAL_ROBA_BAZA = K.RB and ZAL_MAG_BAZA + 0 = K.MB), 1, 0) "
                        "from (select D.DOK_BAZA, D.DOK_ID, D.DOK_TIP_BAZA, D.DOK_TIP_ID, D.DOK_BROJ, D.DOK_DATUM, "
                        "PZL_MAG_BAZA MB, PZL_MAG_ID MI, PZL_ROBA_BAZA RB, PZL_ROBA_ID RI, "
                        "sum(coalesce(PZL_ULAZ, 0) - coalesce(PZL_IZLAZ, 0)) KOLICINA "

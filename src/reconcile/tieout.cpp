@@ -139,10 +139,10 @@ QString accountsSql(const QString& journal)
     return QStringLiteral("select SIN_KONTO, ANA_KONTO, ") + Balance + journal + QStringLiteral("group by SIN_KONTO, ANA_KONTO");
 }
 
-QString partnersSql(const QString& journal, const QString& kept = QStringLiteral("ANA_SUBANALITIKA = 1"))
+QString partnersSql(const QString& journal)
 {
-    return QStringLiteral("select SIN_KONTO, ANA_KONTO, SIF_SIFRA, ") + Balance + journal + QStringLiteral("and ") + kept +
-           QStringLiteral(" group by SIN_KONTO, ANA_KONTO, SIF_SIFRA");
+    return QStringLiteral("select SIN_KONTO, ANA_KONTO, SIF_SIFRA, ") + Balance + journal +
+           QStringLiteral("and ANA_SUBANALITIKA = 1 group by SIN_KONTO, ANA_KONTO, SIF_SIFRA");
 }
 
 // The accounts the destination keeps per partner, as keys of (synthetic, analytic) code.
@@ -169,6 +169,10 @@ const QString SourceStock = QStringLiteral(
 // receipt of last year booked in a January order are the new year's own):
 // the opening's part of them, also on a year copied from last year that is
 // in use already. A movement with no stock row to hold it has no such part.
+// The stock row is looked up by its good (ZALIHE_ROBA): "+ 0" keeps the
+// optimizer, whose index statistics a year just written leaves stale, off
+// the warehouse index, under which one warehouse holds thousands of rows
+// (89 s instead of 0.3 s on a large year).
 const QString OpeningStock = QStringLiteral(
     "select R.SIF_SIFRA, M.SIF_SIFRA, sum(S.KOLICINA) KOLICINA "
     "from (select ZAL_ROBA_BAZA RB, ZAL_ROBA_ID RI, ZAL_MAG_BAZA MB, ZAL_MAG_ID MI, ZAL_KOLICINA KOLICINA from ZALIHE "
@@ -178,8 +182,8 @@ const QString OpeningStock = QStringLiteral(
     "      inner join DOKUMENTI D on (D.DOK_BAZA = PZL_DOK_BAZA and D.DOK_ID = PZL_DOK_ID) "
     "      where not (D.DOK_TIP_BAZA = 0 and D.DOK_TIP_ID = 0 and D.DOK_DATUM = :DODANA) and ") +
     prepare::documentStays(QStringLiteral("D"), QStringLiteral("DODANA")) + QStringLiteral(
-    "        and exists (select * from ZALIHE where ZAL_ROBA_ID = PZL_ROBA_ID and ZAL_MAG_ID = PZL_MAG_ID "
-    "                    and ZAL_ROBA_BAZA = PZL_ROBA_BAZA and ZAL_MAG_BAZA = PZL_MAG_BAZA)) S "
+    "        and exists (select * from ZALIHE where ZAL_ROBA_ID = PZL_ROBA_ID and ZAL_MAG_ID + 0 = PZL_MAG_ID "
+    "                    and ZAL_ROBA_BAZA = PZL_ROBA_BAZA and ZAL_MAG_BAZA + 0 = PZL_MAG_BAZA)) S "
     "left join SIFRE R on (R.SIF_BAZA = S.RB and R.SIF_ID = S.RI) "
     "left join SIFRE M on (M.SIF_BAZA = S.MB and M.SIF_ID = S.MI) "
     "group by R.SIF_SIFRA, M.SIF_SIFRA");
@@ -340,18 +344,21 @@ TieOut tieOut(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db
     read(src, tr1, accountsSql(SourceJournal), 2, inPeriod, accounts, true);
     read(dst, tr2, accountsSql(OpeningJournal), 2, none, accounts, false);
     Figures partners;
-    read(src, tr1, partnersSql(SourceJournal), 3, inPeriod, partners, true);
-    read(dst, tr2, partnersSql(OpeningJournal), 3, none, partners, false);
     {
         // A source account whose flag was never set is carried per partner
-        // onto one the new year keeps so: its partners' cards are those.
-        Figures unflagged, perPartner;
-        read(src, tr1, partnersSql(SourceJournal, QStringLiteral("ANA_SUBANALITIKA is null")), 3, inPeriod, unflagged, true);
+        // onto one the new year keeps so: its partners' cards are those. One
+        // pass over the year's journal reads both kinds, by the flag.
+        Figures flagged, perPartner;
+        read(src, tr1,
+             QStringLiteral("select SIN_KONTO, ANA_KONTO, SIF_SIFRA, coalesce(ANA_SUBANALITIKA, -1), ") + Balance + SourceJournal +
+                 QStringLiteral("and (ANA_SUBANALITIKA = 1 or ANA_SUBANALITIKA is null) group by 1, 2, 3, 4"),
+             4, inPeriod, flagged, true);
         read(dst, tr2, PerPartnerAccounts, 2, none, perPartner, false);
-        for (const auto& [k, p] : unflagged)
-            if (perPartner.count({k[0], k[1]}))
-                partners[k].source += p.source;
+        for (const auto& [k, p] : flagged)
+            if (k[3] == QLatin1String("1") || perPartner.count({k[0], k[1]}))
+                partners[{k[0], k[1], k[2]}].source += p.source;
     }
+    read(dst, tr2, partnersSql(OpeningJournal), 3, none, partners, false);
     Figures stock;
     read(src, tr1, SourceStock, 2, upTo, stock, true);
     read(dst, tr2, OpeningStock, 2, upTo, stock, false);
