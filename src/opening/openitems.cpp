@@ -38,8 +38,7 @@ QString orderJoin(bool perBankAccount)
 
 // The open items' journal rows: one per row on a subanalytic account whose
 // document is open (a status never set is not closed), with the row's and
-// the partner's key pairs and the row's amounts, by which a document of
-// several partners is shared out.
+// the partner's key pairs.
 db::Query& ios(db::Session& s, bool perBankAccount)
 {
     return s.definition(perBankAccount ? u"IOS_nzr"_s : u"IOS"_s, Side::Source, [perBankAccount](db::Query& q) {
@@ -60,35 +59,6 @@ db::Query& ios(db::Session& s, bool perBankAccount)
         q.addFields(optional(prepare::columns({u"DOK_DATUM", u"DOK_TIP_ID", u"DOK_BROJ", u"DOK_VALUTA", u"DOK_OPIS", u"DOK_STATUS",
                                                u"DOK_PREOSTALO", u"KONTO", u"DNE_SIFRA_ID", u"DNE_OPIS", u"SIF_SIFRA", u"DNE_SIFRA_BAZA",
                                                u"DNE_BAZA", u"DNE_ID", u"DOK_BAZA", u"DOK_ID", u"DNE_DUGUJE", u"DNE_POTRAZUJE"})));
-    });
-}
-
-// The partner rows of the open documents that more than one partner owes:
-// what each partner's share of the remainder is made of. The rows of every
-// account and order count, whatever the run carries.
-db::Query& iosShares(db::Session& s)
-{
-    return s.definition(u"IOSudeli"_s, Side::Source, [](db::Query& q) {
-        q.setSelectSql(sqlLines(
-            {u"select dok_baza, dok_id, dok_preostalo, dne_baza, dne_id, dne_sifra_baza, dne_sifra_id, dne_duguje, dne_potrazuje"_s,
-             u"from dnevnik"_s,
-             u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"_s,
-             u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
-             u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"_s,
-             u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
-             u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
-             u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
-             u"inner join (select dnn_dokument_baza vd_baza, dnn_dokument_id vd_id from dnevnik"_s,
-             u"  inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"_s,
-             u"  inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
-             u"  inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"_s,
-             u"  where ana_subanalitika=1 and dne_sifra_id is not null"_s,
-             u"  group by dnn_dokument_baza, dnn_dokument_id"_s,
-             u"  having min(dne_sifra_baza)<>max(dne_sifra_baza) or min(dne_sifra_id)<>max(dne_sifra_id)) v"_s,
-             u"  on (vd_baza=dok_baza and vd_id=dok_id)"_s,
-             u"where ana_subanalitika=1 and dok_status is distinct from 1 and dok_preostalo is not null"_s}));
-        q.addFields(optional(prepare::columns({u"DOK_BAZA", u"DOK_ID", u"DOK_PREOSTALO", u"DNE_BAZA", u"DNE_ID", u"DNE_SIFRA_BAZA",
-                                              u"DNE_SIFRA_ID", u"DNE_DUGUJE", u"DNE_POTRAZUJE"})));
     });
 }
 
@@ -171,50 +141,6 @@ db::Query& konta(db::Session& s)
                               u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s}));
         q.addFields(optional(prepare::columns({u"KONTO", u"ANA_ID", u"ANA_BAZA"})));
     });
-}
-
-std::uint64_t packed(std::int64_t base, std::int64_t id) { return (std::uint64_t(std::uint32_t(base)) << 32) | std::uint32_t(id); }
-
-// Each partner row's share of its document's remainder, by the row's key
-// pair, for the documents that several partners owe; from every row of `q`
-// (the rows of IOS itself, or of IOSudeli), in any order.
-QHash<std::uint64_t, double> readShares(db::Query& q)
-{
-    const db::Field dokBaza = q.field(QStringLiteral("DOK_BAZA")), dokId = q.field(QStringLiteral("DOK_ID")),
-                    remainder = q.field(QStringLiteral("DOK_PREOSTALO")), dneBaza = q.field(QStringLiteral("DNE_BAZA")),
-                    dneId = q.field(QStringLiteral("DNE_ID")), sifBaza = q.field(QStringLiteral("DNE_SIFRA_BAZA")),
-                    sifId = q.field(QStringLiteral("DNE_SIFRA_ID")), debit = q.field(QStringLiteral("DNE_DUGUJE")),
-                    credit = q.field(QStringLiteral("DNE_POTRAZUJE"));
-    struct Line {
-        std::uint64_t row;
-        prepare::ShareLine share;
-    };
-    struct Document {
-        double remainder = 0;
-        std::vector<Line> lines;
-    };
-    QHash<std::uint64_t, Document> documents;
-    for (q.first(); !q.atEnd(); q.next()) {
-        Document& d = documents[packed(dokBaza.asInteger(), dokId.asInteger())];
-        d.remainder = remainder.asFloat();
-        d.lines.push_back({packed(dneBaza.asInteger(), dneId.asInteger()),
-                           {{std::int32_t(sifBaza.asInteger()), std::int32_t(sifId.asInteger())}, debit.asFloat() - credit.asFloat()}});
-    }
-    q.first();
-    QHash<std::uint64_t, double> out;
-    for (Document& d : documents) {
-        if (d.lines.size() < 2)
-            continue;
-        // The rounding's rest goes to the same row whichever way the rows came.
-        std::sort(d.lines.begin(), d.lines.end(), [](const Line& a, const Line& b) { return a.row < b.row; });
-        std::vector<prepare::ShareLine> lines;
-        for (const Line& l : d.lines)
-            lines.push_back(l.share);
-        const std::vector<double> shares = prepare::remainderShares(d.remainder, lines);
-        for (std::size_t i = 0; i < d.lines.size(); ++i)
-            out.insert(d.lines[i].row, shares[i]);
-    }
-    return out;
 }
 
 // To cents, halves to even, in extended precision.
@@ -415,19 +341,9 @@ void transferOpenItems(db::Session& s, console::Console& c)
         if (const std::int64_t orders = without.field(QStringLiteral("NALOGA")).asInteger(); orders > 0)
             c.log(QStringLiteral("IOS po racunima: nalozi bez racuna se ne prenose, naloga: ") + QString::number(orders));
     }
-    // A run over every account and order holds all the rows the shares are made of.
-    QHash<std::uint64_t, double> shares;
-    if (par == 1 && !perBankAccount) {
-        shares = readShares(src);
-    } else {
-        db::Query& shareRows = iosShares(s);
-        shareRows.close();
-        shareRows.setParam(QStringLiteral("d1"), d1);
-        shareRows.setParam(QStringLiteral("d2"), d2);
-        shareRows.open();
-        shareRows.fetchAll();
-        shares = readShares(shareRows);
-    }
+    // What each partner still owes on a document of several partners, from
+    // every account's and order's rows, whatever this run carries.
+    const QHash<std::uint64_t, double> shares = prepare::readOwedParts(s, c, d1, d2);
 
     db::Query& dok = psdok(s);
     db::Query& dne = dne2(s);
@@ -485,9 +401,9 @@ void transferOpenItems(db::Session& s, console::Console& c)
                 const std::optional<prepare::Key> destinationPartner =
                     partners.match(code, {std::int32_t(sifraBaza.asInteger()), std::int32_t(sifraId.asInteger())});
                 // A document several partners owe leaves each its own share.
-                const double remaining = shares.value(packed(dneBaza.asInteger(), dneId.asInteger()), preostalo.asFloat());
+                const double remaining = shares.value(prepare::rowKey(dneBaza.asInteger(), dneId.asInteger()), preostalo.asFloat());
                 if (!destinationPartner)
-                    missingPartners.add(packed(sifraBaza.asInteger(), sifraId.asInteger()), code,
+                    missingPartners.add(prepare::rowKey(sifraBaza.asInteger(), sifraId.asInteger()), code,
                                         QStringLiteral("%1 (%2/%3)").arg(code, QString::number(sifraBaza.asInteger()), QString::number(sifraId.asInteger())));
 
                 dok.append();
@@ -499,7 +415,7 @@ void transferOpenItems(db::Session& s, console::Console& c)
                 doc.zakljucen.setAsInteger(1);
                 doc.opis.setAsString(firstCharacters(opis.asString(), 64));
                 doc.status.setValue(status.value());
-                if (shares.contains(packed(dneBaza.asInteger(), dneId.asInteger())))
+                if (shares.contains(prepare::rowKey(dneBaza.asInteger(), dneId.asInteger())))
                     doc.preostalo.setAsFloat(remaining);
                 else
                     doc.preostalo.setValue(preostalo.value());

@@ -1,11 +1,14 @@
 #include "editor.h"
+#include "console/controls.h"
 #include "console/format.h"
 #include "db/error.h"
 #include "prepare/definitions.h"
 #include "prepare/shares.h"
 #include "prepare/tables.h"
 
+#include <algorithm>
 #include <cmath>
+#include <optional>
 #include <limits>
 
 namespace review {
@@ -160,8 +163,15 @@ void splitDocuments(db::Session& s, console::Console& c)
     db::Statement rest(QStringLiteral("rest"), s.db1, s.tr1);
     rest.setText(QStringLiteral("update dokumenti set dok_preostalo=:preostalo where dok_baza=:dok_baza and dok_id=:dok_id"));
 
+    // What each partner still owes on the open documents of several
+    // partners, read once, when there is something to split.
+    std::optional<QHash<std::uint64_t, double>> owed;
     // The list is walked from where its cursor stands (the grid's row).
     while (list.isOpen() && !list.atEnd()) {
+        if (!owed) {
+            const console::Period p = console::period(c);
+            owed = prepare::readOwedParts(s, c, p.first, p.last);
+        }
         journal.close();
         journal.setParam(QStringLiteral("nal_baza"), list.field(QStringLiteral("NAL_BAZA")).value());
         journal.setParam(QStringLiteral("nal_id"), list.field(QStringLiteral("NAL_ID")).value());
@@ -172,22 +182,31 @@ void splitDocuments(db::Session& s, console::Console& c)
             link.open();
         const db::Field dokBase = journal.field(QStringLiteral("DOK_BAZA")), dokId = journal.field(QStringLiteral("DOK_ID")), remainder = journal.field(QStringLiteral("DOK_PREOSTALO")),
                         partnerBase = journal.field(QStringLiteral("DNE_SIFRA_BAZA")), partnerId = journal.field(QStringLiteral("DNE_SIFRA_ID")),
-                        debit = journal.field(QStringLiteral("DNE_DUGUJE")), credit = journal.field(QStringLiteral("DNE_POTRAZUJE"));
+                        debit = journal.field(QStringLiteral("DNE_DUGUJE")), credit = journal.field(QStringLiteral("DNE_POTRAZUJE")),
+                        rowBase = journal.field(QStringLiteral("DNE_BAZA")), rowId = journal.field(QStringLiteral("DNE_ID"));
         while (!journal.atEnd()) {
             // One document's lines follow each other; the first stays where it is.
             const int firstRow = journal.recNo();
             const std::int64_t currentBase = dokBase.asInteger(), current = dokId.asInteger();
             std::vector<prepare::ShareLine> lines;
-            for (; !journal.atEnd() && dokBase.asInteger() == currentBase && dokId.asInteger() == current; journal.next())
+            std::vector<std::uint64_t> rows;
+            for (; !journal.atEnd() && dokBase.asInteger() == currentBase && dokId.asInteger() == current; journal.next()) {
                 lines.push_back({{std::int32_t(partnerBase.asInteger()), std::int32_t(partnerId.asInteger())}, debit.asFloat() - credit.asFloat()});
+                rows.push_back(prepare::rowKey(rowBase.asInteger(), rowId.asInteger()));
+            }
             const int lastRow = firstRow + int(lines.size()) - 1;
             if (lines.size() < 2)
                 continue;
             journal.moveTo(firstRow);
-            // Each partner keeps its own share of the remainder, the first one on the document itself.
+            // Each partner keeps what he still owes, the first one on the document
+            // itself; where the open items do not know the lines, a share in proportion.
             std::vector<db::Value> shares(lines.size(), remainder.value());
             if (!remainder.isNull()) {
-                const std::vector<double> parts = prepare::remainderShares(remainder.asFloat(), lines);
+                const bool known = std::all_of(rows.begin(), rows.end(), [&](std::uint64_t r) { return owed->contains(r); });
+                std::vector<double> parts = prepare::remainderShares(remainder.asFloat(), lines);
+                if (known)
+                    for (std::size_t i = 0; i < rows.size(); ++i)
+                        parts[i] = owed->value(rows[i]);
                 for (std::size_t i = 0; i < parts.size(); ++i)
                     shares[i] = db::Value(parts[i]);
                 if (parts.front() != remainder.asFloat()) {
