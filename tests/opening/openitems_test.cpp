@@ -336,6 +336,50 @@ TEST_F(SharedItems, EachPartnerOfADocumentCarriesItsOwnShare)
     EXPECT_EQ(count(QStringLiteral("select count(*) from DOKUMENTI where DOK_BROJ='R406' and DOK_PREOSTALO=500")), 2);
 }
 
+// Three partners owe R417 700 (300/200/200), one of them K5 of base 2 under
+// K3's id; K3 and K5 pay their lines in full on a statement of its own, so
+// the 200 left is all K4's, as the cards say. When a card holds more than
+// its open items (a closed document with a balance), the cards cannot tell:
+// the remainder is shared in proportion and the document is named.
+TEST_F(SharedItems, EachPartnerCarriesWhatHeStillOwesAsTheCardsTell)
+{
+    source({QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (2, 302, 'K5', 'Partner')"),
+            QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (2, 302)")});
+    destination({QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 1305, 'K5', 'Partner')"),
+                 QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, 1305)")});
+    const auto k5 = [&](int document, const char* debit, const char* credit) {
+        t.source(QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "
+                                "DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OPIS, DNE_OBRADJENO) "
+                                "values (2, %1, 1, %2, 1, 11, 2, 302, %3, %4, 'k5', 1)")
+                     .arg(nextRow++)
+                     .arg(document + 1000)
+                     .arg(QLatin1String(debit), QLatin1String(credit)));
+    };
+    document(417, "0", "200", "null", "tri kupca");
+    journal(417, 11, 302, "300", "null", "t1");
+    journal(417, 11, 303, "200", "null", "t1");
+    k5(417, "200", "null");
+    document(418, "1", "null", "null", "izvod");
+    journal(418, 11, 302, "null", "300", "u418");
+    k5(418, "null", "200");
+
+    opening::transferOpenItems(s, c);
+    EXPECT_EQ(itemsOf(QStringLiteral("'R417'")),
+              (QStringList{QStringLiteral("R417|K3|0|0"), QStringLiteral("R417|K4|200|200"), QStringLiteral("R417|K5|0|0")}));
+    EXPECT_EQ(cardsOfK3AndK4(), QStringList());
+    EXPECT_FALSE(c.lines.join(u'\n').contains(QStringLiteral("vise komitenata")));
+
+    document(392, "1", "0", "null", "zatvoren sa saldom");
+    journal(392, 11, 303, "50", "null", "r392");
+    s.tr2.rollbackRetaining();
+    c.lines.clear();
+    opening::transferOpenItems(s, c);
+    EXPECT_EQ(itemsOf(QStringLiteral("'R417'")),
+              (QStringList{QStringLiteral("R417|K3|85.71|85.71"), QStringLiteral("R417|K4|57.14|57.14"), QStringLiteral("R417|K5|57.15|57.15")}));
+    EXPECT_EQ(c.lines.first(), QStringLiteral("Dokument R417 (1/417) duguje vise komitenata: ostatak 200.00 podeljen srazmerno stavkama, "
+                                              "kartice ne kazu koliko duguje svaki"));
+}
+
 // Only status 1 closes a document: one whose status was never set is as
 // open as 0 or 2, and carries its shares (900 owed 800/400, a quarter paid).
 TEST_F(SharedItems, EveryStatusButOneLeavesTheDocumentOpen)
