@@ -338,9 +338,10 @@ TEST_F(SharedItems, EachPartnerOfADocumentCarriesItsOwnShare)
 
 // Three partners owe R417 700 (300/200/200), one of them K5 of base 2 under
 // K3's id; K3 and K5 pay their lines in full on a statement of its own, so
-// the 200 left is all K4's, as the cards say. When a card holds more than
-// its open items (a closed document with a balance), the cards cannot tell:
-// the remainder is shared in proportion and the document is named.
+// the 200 left is all K4's, as the cards say. When the cards hold what the
+// open items cannot (a closed document with a balance, an overpayment),
+// they cannot tell: the remainder is shared in proportion and the document
+// is named.
 TEST_F(SharedItems, EachPartnerCarriesWhatHeStillOwesAsTheCardsTell)
 {
     source({QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (2, 302, 'K5', 'Partner')"),
@@ -369,6 +370,9 @@ TEST_F(SharedItems, EachPartnerCarriesWhatHeStillOwesAsTheCardsTell)
     EXPECT_EQ(cardsOfK3AndK4(), QStringList());
     EXPECT_FALSE(c.lines.join(u'\n').contains(QStringLiteral("vise komitenata")));
 
+    // K3 paid 50 too much and K4 owes 50 on a closed document: the cards add
+    // up to the remainder all the same, but K3 cannot owe less than nothing.
+    journal(418, 11, 302, "null", "50", "u418");
     document(392, "1", "0", "null", "zatvoren sa saldom");
     journal(392, 11, 303, "50", "null", "r392");
     s.tr2.rollbackRetaining();

@@ -335,6 +335,39 @@ TEST_F(Split, RowsOfAnotherDatabaseNumberSharingIdsAreLeftAlone)
     }
 }
 
+// R3 owed 10 by partner 310 and 20 by 311, who paid his 20 on a statement:
+// the 10 left is all 310's, and the copy of 311's line carries nothing (a
+// share in proportion would give 3.33 and 6.67).
+TEST_F(Split, EachCopyCarriesWhatItsPartnerStillOwes)
+{
+    for (const char* sql :
+         {"insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 310, 'P310', 'Partner')",
+          "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, 310)",
+          "insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 311, 'P311', 'Partner')",
+          "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, 311)",
+          "insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN, DOK_STATUS, DOK_PREOSTALO) "
+          "values (1, 403, 0, 3, 'R3', '2021-06-30', 1, 2, 10)",
+          "insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN, DOK_STATUS) "
+          "values (1, 404, 0, 18, 'IZ1', '2021-07-10', 1, 1)",
+          "insert into DOKUMENTINANALOGU values (1, 1403, 1, 500, 1, 403)", "insert into DOKUMENTINANALOGU values (1, 1404, 1, 500, 1, 404)",
+          "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, "
+          "DNE_DUGUJE, DNE_OBRADJENO) values (1, 711, 1, 1403, 1, 11, 1, 310, 10, 1)",
+          "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, "
+          "DNE_DUGUJE, DNE_OBRADJENO) values (1, 712, 1, 1403, 1, 11, 1, 311, 20, 1)",
+          "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, DNE_SIFRA_ID, "
+          "DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 713, 1, 1404, 1, 11, 1, 311, 20, 1)"})
+        t.source(QLatin1String(sql));
+
+    c.setAnswer(console::ModalResult::Cancel);
+    review::editOpeningOrder(s, c);
+    ASSERT_EQ(review::dupladok(s).recordCount(), 2);
+    review::splitDocuments(s, c);
+    EXPECT_EQ(sourceRows(QStringLiteral("select DNE_ID, DOK_BROJ, DOK_PREOSTALO from DNEVNIK inner join DOKUMENTINANALOGU on "
+                                        "(DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID) inner join DOKUMENTI on "
+                                        "(DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID) where DNE_ID in (702, 703, 711, 712) order by DNE_ID")),
+              (QStringList{QStringLiteral("702|R1.|4.17"), QStringLiteral("703|R1.|4.16"), QStringLiteral("711|R3|10"), QStringLiteral("712|R3.|0")}));
+}
+
 TEST_F(Split, OkCommitsTheSourceAndNothingElse)
 {
     line(20, 100, "1", "0");
