@@ -44,7 +44,7 @@ db::Query& ios(db::Session& s, bool perBankAccount)
     return s.definition(perBankAccount ? u"IOS_nzr"_s : u"IOS"_s, Side::Source, [perBankAccount](db::Query& q) {
         q.setSelectSql(sqlLines(
             {u"select dok_datum, dok_tip_id, dok_broj, dok_valuta, dok_opis, dok_status, dok_preostalo, sin_konto||ana_konto konto, "
-                            "dne_sifra_id, dne_opis, sif_sifra, dne_sifra_baza, dne_baza, dne_id, dok_baza, dok_id, dne_duguje, dne_potrazuje"_s,
+                            "dne_sifra_id, dne_opis, sif_sifra, dne_sifra_baza, dne_baza, dne_id"_s,
              u"from dnevnik"_s,
              u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"_s,
              u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
@@ -58,7 +58,7 @@ db::Query& ios(db::Session& s, bool perBankAccount)
              u"order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s}));
         q.addFields(optional(prepare::columns({u"DOK_DATUM", u"DOK_TIP_ID", u"DOK_BROJ", u"DOK_VALUTA", u"DOK_OPIS", u"DOK_STATUS",
                                                u"DOK_PREOSTALO", u"KONTO", u"DNE_SIFRA_ID", u"DNE_OPIS", u"SIF_SIFRA", u"DNE_SIFRA_BAZA",
-                                               u"DNE_BAZA", u"DNE_ID", u"DOK_BAZA", u"DOK_ID", u"DNE_DUGUJE", u"DNE_POTRAZUJE"})));
+                                               u"DNE_BAZA", u"DNE_ID"})));
     });
 }
 
