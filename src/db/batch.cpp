@@ -91,6 +91,30 @@ void batchedWrites(Connection& db, const std::function<void()>& loop)
     db.settle();
 }
 
+void batchedWrites(Connection& db, const std::function<void()>& loop, const RefusedRows& refused)
+{
+    PendingWrites& w = db.pendingWrites();
+    if (!w.enabled()) {
+        loop();
+        return;
+    }
+    // What is held already was posted under no such rule.
+    db.flushWrites();
+    struct Judging {
+        PendingWrites& w;
+        const RefusedRows* was;
+        ~Judging()
+        {
+            w.refused_ = was;
+            w.step_ = {};
+            w.openGroup_ = 0;
+            w.openGroupLeftOut_ = false;
+        }
+    } judging{w, w.refused_};
+    w.refused_ = &refused;
+    batchedWrites(db, loop);
+}
+
 const Query* failedHeldRow(Connection& db) { return db.pendingWrites().failed(); }
 
 PendingWrites::PendingWrites(Connection& db) : db_(db) {}
@@ -179,16 +203,23 @@ const PendingWrites::Shape& PendingWrites::shapeOf(Query& q)
     return shape;
 }
 
+void PendingWrites::makeRoom(Query& q)
+{
+    if (rows_.empty())
+        return;
+    const Shape& shape = shapeOf(q);
+    if (tr_ != &q.tr_ || heldBytes_ + shape.messageBytes > MaxBlockMessage || heldChars_ + shape.textChars > MaxBlockText)
+        flush();
+}
+
 void PendingWrites::hold(Query& q, std::optional<std::vector<Value>> replaced, bool wasLastPosted)
 {
-    if (!rows_.empty() && tr_ != &q.tr_)
-        flush();
     const Shape& shape = shapeOf(q);
-    if (!rows_.empty() && (heldBytes_ + shape.messageBytes > MaxBlockMessage || heldChars_ + shape.textChars > MaxBlockText))
-        flush();
     tr_ = &q.tr_;
-    HeldRow h{&q, q.rows_.back(), {}, std::move(replaced), wasLastPosted};
+    HeldRow h{&q, q.rows_.back(), {}, std::move(replaced), wasLastPosted, step_, {}, false};
     q.insert_.in().saveBound(h.bound);
+    for (const Keys& k : keys_)
+        h.keysNext.push_back(k.next);
     rows_.push_back(std::move(h));
     heldBytes_ += shape.messageBytes;
     heldChars_ += shape.textChars;
@@ -196,8 +227,16 @@ void PendingWrites::hold(Query& q, std::optional<std::vector<Value>> replaced, b
 
 void PendingWrites::flushIfFull()
 {
-    if (int(rows_.size()) >= maxRows_)
+    // A group goes out whole when it can: then a row of it left out leaves
+    // the loop nothing to undo.
+    if (int(rows_.size()) >= maxRows_ && !openGroup_)
         flush();
+}
+
+void PendingWrites::closeGroup()
+{
+    openGroup_ = 0;
+    flushIfFull();
 }
 
 void PendingWrites::flush()
@@ -207,6 +246,10 @@ void PendingWrites::flush()
     send(rows_.size());
     rows_.clear();
     heldBytes_ = heldChars_ = 0;
+    if (openGroupLeftOut_) {
+        openGroupLeftOut_ = false;
+        throw GroupLeftOut{};
+    }
 }
 
 void PendingWrites::settle()
@@ -302,6 +345,8 @@ void PendingWrites::send(std::size_t count)
 void PendingWrites::replay(std::size_t count)
 {
     for (std::size_t r = 0; r < count; ++r) {
+        if (rows_[r].leftOut)
+            continue;
         Query& q = *rows_[r].q;
         std::vector<Value> appending = std::move(q.newRow_);
         q.newRow_ = rows_[r].row;
@@ -314,11 +359,92 @@ void PendingWrites::replay(std::size_t count)
                 dropAll();
                 throw;
             }
+            if (passOver(r, e))
+                continue;
             restore(r);
             throw;
         }
         q.newRow_ = std::move(appending);
     }
+}
+
+namespace {
+// The definition appending a held row again while its loop looks at it, as
+// after the row's own post failed; put back as it was afterwards.
+class AppendingAgain {
+public:
+    AppendingAgain(Query::State& state, std::vector<Value>& newRow, const std::vector<Value>& row)
+        : state_(state), newRow_(newRow), was_(state), appending_(std::move(newRow))
+    {
+        state_ = Query::State::Appending;
+        newRow_ = row;
+    }
+    ~AppendingAgain()
+    {
+        state_ = was_;
+        newRow_ = std::move(appending_);
+    }
+
+private:
+    Query::State& state_;
+    std::vector<Value>& newRow_;
+    Query::State was_;
+    std::vector<Value> appending_;
+};
+} // namespace
+
+bool PendingWrites::passOver(std::size_t refused, const Error& e)
+{
+    HeldRow& h = rows_[refused];
+    if (!refused_ || !refused_->passOver || h.step.group == 0 || h.q->state_ == Query::State::Closed)
+        return false;
+    bool pass = false;
+    try {
+        AppendingAgain again(h.q->state_, h.q->newRow_, h.row);
+        pass = refused_->passOver(e, *h.q, h.step);
+    } catch (...) {
+        restore(refused);
+        throw;
+    }
+    if (!pass)
+        return false;
+    const std::uint64_t group = h.step.group;
+    for (std::size_t r = refused; r < rows_.size() && rows_[r].step.group == group; ++r)
+        leaveOut(r);
+    if (group == openGroup_)
+        openGroupLeftOut_ = true;
+    return true;
+}
+
+void PendingWrites::leaveOut(std::size_t r)
+{
+    HeldRow& h = rows_[r];
+    Query& q = *h.q;
+    h.leftOut = true;
+    if (q.state_ == Query::State::Closed)
+        return;
+    if (refused_->leftOut) {
+        AppendingAgain again(q.state_, q.newRow_, h.row);
+        refused_->leftOut(q, h.step);
+    }
+    // The definition's rows as if the post had never been: a later held post
+    // of it that replaced this row replaces what this one replaced.
+    bool next = true;
+    std::size_t pushedLater = 0;
+    for (std::size_t m = r + 1; m < rows_.size(); ++m) {
+        HeldRow& later = rows_[m];
+        if (later.q != &q || later.leftOut)
+            continue;
+        if (next && later.replaced) {
+            later.replaced = std::move(h.replaced);
+            later.wasLastPosted = h.wasLastPosted;
+            return;
+        }
+        next = false;
+        if (!later.replaced)
+            ++pushedLater;
+    }
+    q.dropPosted(pushedLater, std::move(h.replaced), h.wasLastPosted);
 }
 
 void PendingWrites::restore(std::size_t failing)
@@ -327,6 +453,16 @@ void PendingWrites::restore(std::size_t failing)
         HeldRow& h = rows_[r];
         h.q->unpost(std::move(h.replaced), h.wasLastPosted);
     }
+    // The keys drawn after the failing row's own were never drawn row by
+    // row: they go back with the block's unused ones (within our own run of
+    // blocks: below it another attachment may have drawn).
+    const std::vector<std::int64_t>& marks = rows_[failing].keysNext;
+    for (std::size_t g = 0; g < keys_.size(); ++g) {
+        Keys& k = keys_[g];
+        if (k.grow > 0)
+            k.next = std::max(g < marks.size() ? marks[g] : 0, k.first);
+    }
+    openGroupLeftOut_ = false;
     // As row by row: the failing row is still being appended.
     Query& q = *rows_[failing].q;
     failed_ = &q;
@@ -365,8 +501,11 @@ std::int64_t PendingWrites::nextKey(Transaction& tr, const QString& generator)
         throw AppError(QStringLiteral("The generator %1 returned no value").arg(generator), k->draw->text());
     const std::int64_t top = k->draw->out().read(0, k->draw->blobs()).toInt();
     k->draw->closeCursor();
+    const bool onTop = k->grow > 0 && top - n == k->last;
     k->grow = n;
     k->next = top - n + 1;
+    if (!onTop)
+        k->first = k->next;
     k->last = top;
     return k->next++;
 }
@@ -396,6 +535,7 @@ void PendingWrites::giveBackKeys()
 
 void PendingWrites::dropAll() noexcept
 {
+    openGroupLeftOut_ = false;
     rows_.clear();
     heldBytes_ = heldChars_ = 0;
     for (Keys& k : keys_) {

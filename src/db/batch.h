@@ -27,7 +27,15 @@
 //
 // A loop may batch only when nothing it keeps in memory from a posted row
 // outlives a failure of a later flush: the rows after the failing one were
-// handed back to it as posted.
+// handed back to it as posted. The keys drawn for them go back to the
+// generator with the unused part of the block, so that it stands where row by
+// row's would (nobody else drawing).
+//
+// A loop that goes on after some refusals (a copy finding its own earlier
+// copy) judges a refused held row itself (RefusedRows): the replay asks it,
+// leaves out the row and the rest of its group (the rows the loop posted for
+// one source row) when it says so, and goes on; a flush that leaves out the
+// group still being posted tells the loop so (GroupLeftOut).
 
 #include "connection.h"
 #include "sqlda.h"
@@ -35,6 +43,7 @@
 
 #include <QHash>
 #include <QString>
+#include <cstdint>
 #include <functional>
 #include <list>
 #include <memory>
@@ -45,6 +54,31 @@ namespace db {
 
 class Query;
 class Prepared;
+class Error;
+
+// What a loop says about the rows it posts, for judging one refused later.
+struct HeldStep {
+    std::uint64_t group = 0; // rows of one group go in or are left out together; 0: none
+    std::uint64_t seq = 0;   // the loop's own number of the post
+    std::vector<Value> note; // what the loop needs to name the row's source
+};
+
+// A loop's own rule for a held row the server refuses when it is written
+// again alone, as the row's post would have been refused row by row.
+struct RefusedRows {
+    // Called with `q` appending the refused row again: true leaves it out,
+    // with the later held rows of its group, and writing goes on; false stops
+    // with `e`; an error it throws stops with that error.
+    std::function<bool(const Error& e, Query& q, const HeldStep& step)> passOver;
+    // Each row so left out, the refused one first, `q` appending it again.
+    std::function<void(Query& q, const HeldStep& step)> leftOut;
+};
+
+// Thrown by a flush that left out a row of the group still being posted
+// (PendingWrites::openGroup), before the statement that flushed runs: row by
+// row the loop never got this far with that group. It drops what it was doing
+// for the group and goes on with the next.
+struct GroupLeftOut {};
 
 // Runs `loop` with the posts of definitions on `db` held back and sent in
 // blocks, and their generator fields filled from key blocks. Everything held
@@ -52,6 +86,9 @@ class Prepared;
 // then is the error told (row-by-row writing would have stopped there).
 // Without batching switched on (Connection::setBatching) `loop` just runs.
 void batchedWrites(Connection& db, const std::function<void()>& loop);
+// The same for a loop that judges its refused rows itself (RefusedRows) and
+// marks its posts (PendingWrites::setStep, openGroup).
+void batchedWrites(Connection& db, const std::function<void()>& loop, const RefusedRows& refused);
 // The definition whose held row the last failed flush on `db` stopped at
 // (it is appending that row again), or null: for a loop that tells the
 // operator which of its rows failed.
@@ -71,10 +108,19 @@ public:
 
     // Whether `q`'s insert can go in a block (no blob, no returned values).
     bool canHold(Query& q) { return shapeOf(q).batchable; }
+    // Sends what is held when `q`'s row would not fit in the block, before
+    // the post changes anything.
+    void makeRoom(Query& q);
     // Takes the row `q` has just posted (its post bound and checked it).
     void hold(Query& q, std::optional<std::vector<Value>> replaced, bool wasLastPosted);
-    // Sends what is held once a block is full.
+    // Sends what is held once a block is full (once the open group is posted).
     void flushIfFull();
+    // The loop's mark for the rows it posts next.
+    void setStep(HeldStep step) { step_ = std::move(step); }
+    // The group whose rows are being posted: a flush that leaves one of them
+    // out throws GroupLeftOut. closeGroup sends a full block.
+    void openGroup(std::uint64_t group) { openGroup_ = group; }
+    void closeGroup();
     // Sends every held row.
     void flush();
     // flush(), then gives back the keys of the block not handed out.
@@ -92,6 +138,7 @@ public:
 
 private:
     friend void batchedWrites(Connection&, const std::function<void()>&);
+    friend void batchedWrites(Connection&, const std::function<void()>&, const RefusedRows&);
 
     // How one definition's insert goes into a block.
     struct Shape {
@@ -108,10 +155,14 @@ private:
         SqlDa::Bound bound;                       // the insert's places, as bound at the post
         std::optional<std::vector<Value>> replaced; // the row a keep-only-last post replaced
         bool wasLastPosted;
+        HeldStep step;
+        std::vector<std::int64_t> keysNext; // each generator's next key when it was posted
+        bool leftOut = false;
     };
     struct Keys {
         QString generator;
         std::int64_t next = 0, last = -1; // handed out next .. last still free
+        std::int64_t first = 0;           // the first key of our blocks drawn one on top of the other
         std::int64_t grow = 0;            // the size of the last block drawn
         std::unique_ptr<Prepared> draw, giveBack;
     };
@@ -127,6 +178,8 @@ private:
     void send(std::size_t count);
     void replay(std::size_t count);
     void restore(std::size_t failing);
+    bool passOver(std::size_t refused, const Error& e);
+    void leaveOut(std::size_t r);
     void giveBackKeys();
     bool keysOut() const;
     void dropAll() noexcept;
@@ -147,6 +200,10 @@ private:
     bool busy_ = false;
     int maxRows_ = 256;
     const Query* failed_ = nullptr;
+    const RefusedRows* refused_ = nullptr;
+    HeldStep step_;
+    std::uint64_t openGroup_ = 0;
+    bool openGroupLeftOut_ = false;
     std::vector<HeldRow> rows_;
     int heldBytes_ = 0, heldChars_ = 0;
     Transaction* tr_ = nullptr;

@@ -639,7 +639,9 @@ void Query::post()
     }
     PendingWrites& held = db_.pendingWrites();
     const bool holding = held.active() && held.canHold(*this);
-    if (!holding)
+    if (holding)
+        held.makeRoom(*this);
+    else
         runInsert();
     const bool wasLastPosted = lastRowPosted_;
     std::optional<Row> replaced;
@@ -709,16 +711,27 @@ void Query::unpost(std::optional<Row> replaced, bool wasLastPosted)
 {
     if (state_ == State::Closed)
         return;
-    // The held row is the last of rows_: nothing is fetched on this
-    // connection while rows are held.
-    if (replaced)
-        rows_.back() = std::move(*replaced);
-    else if (!rows_.empty())
-        rows_.pop_back();
-    lastRowPosted_ = wasLastPosted;
-    indexes_.clear();
     state_ = State::Browsing;
     newRow_.clear();
+    // The held row is the last of rows_: nothing is fetched on this
+    // connection while rows are held.
+    dropPosted(0, std::move(replaced), wasLastPosted);
+}
+
+void Query::dropPosted(std::size_t fromEnd, std::optional<Row> replaced, bool wasLastPosted)
+{
+    if (state_ == State::Closed)
+        return;
+    if (fromEnd < rows_.size()) {
+        const auto at = rows_.end() - 1 - std::ptrdiff_t(fromEnd);
+        if (replaced)
+            *at = std::move(*replaced);
+        else
+            rows_.erase(at);
+    }
+    if (fromEnd == 0)
+        lastRowPosted_ = wasLastPosted;
+    indexes_.clear();
     cur_ = rows_.empty() ? 0 : int(rows_.size()) - 1;
     eof_ = rows_.empty();
     notify(Change::Reset);

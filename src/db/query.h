@@ -77,6 +77,7 @@ public:
     const QString& selectSql() const { return selectSql_; }
     void setInsertSql(const QString& sql) { insertSql_ = sql; }
     void setGenerator(const QString& field, const QString& generator, int increment = 1);
+    bool drawsKeys() const { return !generatorField_.isEmpty(); }
     void addField(const FieldDef& f);
     void addFields(const Columns& fs);
     // Run for every row as it is read into the definition; may write the calculated fields.
@@ -182,6 +183,9 @@ private:
     // A held post undone (the flush failed at it or before it).
     friend class PendingWrites;
     void unpost(std::optional<Row> replaced, bool wasLastPosted);
+    // A held post left out while later ones stay (`fromEnd` rows of rows_
+    // come after its row); the row being appended, if any, stays.
+    void dropPosted(std::size_t fromEnd, std::optional<Row> replaced, bool wasLastPosted);
 
     QString name_;
     Connection& db_;

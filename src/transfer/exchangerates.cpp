@@ -140,7 +140,11 @@ void transferExchangeRates(db::Session& s, console::Console& c)
                 copy(QStringLiteral("KLS_VREME")), copy(QStringLiteral("KLS_KOEFICIJENT")),
                 asNumber(QStringLiteral("KLS_KOEFICIJENT_K"), kls.field(QStringLiteral("KLS_KOEFICIJENT_K"))),
                 asNumber(QStringLiteral("KLS_KOEFICIJENT_P"), kls.field(QStringLiteral("KLS_KOEFICIJENT_P")))}},
-              Target([&](db::Query&) { c.log(rateLine(" je uspesno upisan u DestinationDB.")); })},
+              // Said once the rate is written, whatever console shows it.
+              Target([&](db::Query&) {
+                  s.db2.flushWrites();
+                  c.log(rateLine(" je uspesno upisan u DestinationDB."));
+              })},
              [&](db::Query&) {
                  kls2.setParam(QStringLiteral("vreme"), when.value());
                  kls2.open();

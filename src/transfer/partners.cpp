@@ -280,6 +280,8 @@ void transferPartners(db::Session& s, console::Console& c)
                             s.work2.setParam(QStringLiteral("id"), db::Value(id.asInteger()));
                             s.work2.setParam(QStringLiteral("sifra"), db::Value(db::cutToChars(unitCode.asString(), codeLength)));
                             s.work2.setParam(QStringLiteral("naziv"), db::Value(db::cutToChars(unitName.asString(), nameLength)));
+                            // Units held back go first: a refusal of theirs is no refusal of this code row.
+                            s.db2.flushWrites();
                             try {
                                 s.work2.execute();
                             } catch (const db::DbError& e) {

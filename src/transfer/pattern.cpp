@@ -1,10 +1,11 @@
 #include "pattern.h"
+#include "db/batch.h"
 #include "db/error.h"
 #include "console/console.h"
 #include "db/text.h"
 
 #include <QRegularExpression>
-#include <set>
+#include <map>
 #include <tuple>
 
 namespace transfer {
@@ -227,21 +228,40 @@ void fill(BoundColumn& c, db::Query& source)
 }
 // A text the destination's set cannot hold names the row being written,
 // whose id may be one just drawn there; the source row is what the operator
-// mends, so it is named first.
-[[noreturn]] void rethrowNamingSource(const db::Error& e, db::Query& source)
+// mends, so it is named first. `source` is SIF_BAZA, SIF_ID and the code of
+// the source row, empty for a source without them.
+void throwIfCharset(const db::Error& e, const std::vector<db::Value>& source)
 {
     const auto* dbe = dynamic_cast<const db::DbError*>(&e);
     const bool charset = dbe ? dbe->hasCode(isc_transliteration_failed) : e.message().contains(QLatin1String(" cannot hold the text \""));
-    const QString base = QStringLiteral("SIF_BAZA"), id = QStringLiteral("SIF_ID"), code = QStringLiteral("SIF_SIFRA");
-    if (!charset || !source.hasField(base) || !source.hasField(id) || !source.hasField(code))
-        throw;
+    if (!charset || source.size() != 3)
+        return;
     const QString line = QStringLiteral("The source row SIF_BAZA %1, SIF_ID %2, code '%3' holds a text the destination cannot hold:")
-                             .arg(source.field(base).value().toString(), source.field(id).value().toString(),
-                                  db::trimBlanks(source.field(code).asString()));
+                             .arg(source[0].toString(), source[1].toString(), source[2].toString());
     if (dbe)
         throw db::DbError(*dbe, line + QLatin1Char('\n') + e.message(), e.sql());
     throw db::AppError(line + QLatin1Char('\n') + e.message(), e.sql());
 }
+
+// The source row as throwIfCharset names it.
+class SourceName {
+public:
+    explicit SourceName(db::Query& source)
+    {
+        const QString base = QStringLiteral("SIF_BAZA"), id = QStringLiteral("SIF_ID"), code = QStringLiteral("SIF_SIFRA");
+        if (source.hasField(base) && source.hasField(id) && source.hasField(code))
+            fields_ = {source.field(base), source.field(id), source.field(code)};
+    }
+    std::vector<db::Value> operator()() const
+    {
+        if (fields_.empty())
+            return {};
+        return {fields_[0].value(), fields_[1].value(), db::Value(db::trimBlanks(fields_[2].asString()))};
+    }
+
+private:
+    std::vector<db::Field> fields_;
+};
 } // namespace
 
 void openAll(db::Query& source)
@@ -252,58 +272,164 @@ void openAll(db::Query& source)
 std::size_t copyRows(db::Query& source, const std::vector<Target>& targets, const std::function<bool(db::Query&)>& take)
 {
     std::vector<BoundTarget> bound = bind(source, targets);
+    const SourceName sourceName(source);
     std::size_t there = 0;
-    // Key pairs this run posted: a row refused for one of them meets a row of
-    // this run (two source rows under one pair), never an earlier copy.
-    std::set<std::tuple<std::size_t, QString, QString>> posted;
+    // Key pairs this run posted, each with the numbers of its posts in order:
+    // a row refused for a pair posted before it meets a row of this run (two
+    // source rows under one pair), never an earlier copy. A held post left
+    // out as an earlier copy is taken off again.
+    using Key = std::tuple<std::size_t, QString, QString>;
+    std::map<Key, std::vector<std::uint64_t>> posted;
+    std::uint64_t seq = 0, group = 0;
     const auto keyOf = [](std::size_t target, const BoundTarget& t) {
-        return t.columns.size() < 2 ? std::tuple(target, QString(), QString())
-                                    : std::tuple(target, t.columns[0].to.value().toString(), t.columns[1].to.value().toString());
+        return t.columns.size() < 2 ? Key(target, QString(), QString())
+                                    : Key(target, t.columns[0].to.value().toString(), t.columns[1].to.value().toString());
     };
-    while (!source.atEnd()) {
-        if (!take || take(source)) {
-            bool wrote = false; // an earlier target of this row went in: a later one refused is no earlier copy
-            for (std::size_t i = 0; i < bound.size(); ++i) {
-                BoundTarget& t = bound[i];
-                if (t.target->action) {
-                    if (t.target->action(source))
-                        continue;
-                    ++there;
-                    break;
-                }
-                db::Query& d = *t.target->destination;
-                d.append();
-                for (BoundColumn& c : t.columns)
-                    fill(c, source);
-                const auto key = keyOf(i, t);
-                try {
-                    try {
-                        d.post();
-                    } catch (const db::Error& e) {
-                        rethrowNamingSource(e, source);
-                    }
-                    wrote = true;
-                    posted.insert(key);
-                } catch (const db::DbError& e) {
-                    if (wrote || posted.count(key))
-                        throw;
-                    if (!isCodeRow(d)) {
-                        if (!sameRowThere(e, d, t.columns))
-                            throw;
-                        d.cancel();
-                        ++there;
-                        break;
-                    }
-                    refusedCodeRow(e, d, codeListOf(bound, t), d.field(QStringLiteral("SIF_BAZA")).value(),
-                                   d.field(QStringLiteral("SIF_ID")).value(), d.field(QStringLiteral("SIF_SIFRA")).asString());
-                    d.cancel();
-                    ++there;
-                    break;
-                }
-            }
-        }
-        source.next();
+    // A target after another one writing: refused, it is no earlier copy (a
+    // work unit row left without its code row), as that one went in.
+    std::vector<bool> afterWrite(bound.size());
+    db::Connection* db = nullptr;
+    bool oneEach = true, drawsFirstOnly = true;
+    for (std::size_t i = 0, writing = 0; i < bound.size(); ++i) {
+        db::Query* d = bound[i].target->destination;
+        afterWrite[i] = writing > 0;
+        if (!d)
+            continue;
+        for (std::size_t j = 0; j < i; ++j)
+            oneEach = oneEach && bound[j].target->destination != d;
+        drawsFirstOnly = drawsFirstOnly && (writing == 0 || !d->drawsKeys());
+        if (!db)
+            db = &d->connection();
+        oneEach = oneEach && db == &d->connection();
+        ++writing;
     }
+    // Whether the refused post of target i meets the transfer's own earlier
+    // copy; a clash of codes throws naming both.
+    const auto earlierCopy = [&](const db::DbError& e, std::size_t i, bool postedBefore) {
+        BoundTarget& t = bound[i];
+        db::Query& d = *t.target->destination;
+        if (afterWrite[i] || postedBefore)
+            return false;
+        if (!isCodeRow(d))
+            return sameRowThere(e, d, t.columns);
+        refusedCodeRow(e, d, codeListOf(bound, t), d.field(QStringLiteral("SIF_BAZA")).value(), d.field(QStringLiteral("SIF_ID")).value(),
+                       d.field(QStringLiteral("SIF_SIFRA")).asString());
+        return true;
+    };
+    const auto targetOf = [&](const db::Query& q) {
+        std::size_t i = 0;
+        while (i < bound.size() && bound[i].target->destination != &q)
+            ++i;
+        return i;
+    };
+    // Posts held back (db/batch.h) are refused only when they go out, after
+    // later rows were posted: the same rule then judges each, in order.
+    db::RefusedRows judge;
+    judge.passOver = [&](const db::Error& e, db::Query& q, const db::HeldStep& step) {
+        throwIfCharset(e, step.note);
+        const auto* dbe = dynamic_cast<const db::DbError*>(&e);
+        const std::size_t i = targetOf(q);
+        if (!dbe || i == bound.size())
+            return false;
+        const auto p = posted.find(keyOf(i, bound[i]));
+        if (!earlierCopy(*dbe, i, p != posted.end() && p->second.front() < step.seq))
+            return false;
+        ++there;
+        return true;
+    };
+    judge.leftOut = [&](db::Query& q, const db::HeldStep& step) {
+        const std::size_t i = targetOf(q);
+        if (i == bound.size())
+            return;
+        const auto p = posted.find(keyOf(i, bound[i]));
+        if (p == posted.end())
+            return;
+        std::erase(p->second, step.seq);
+        if (p->second.empty())
+            posted.erase(p);
+    };
+
+    const auto copyRow = [&](db::PendingWrites* held) {
+        for (std::size_t i = 0; i < bound.size(); ++i) {
+            BoundTarget& t = bound[i];
+            if (t.target->action) {
+                if (t.target->action(source))
+                    continue;
+                ++there;
+                break;
+            }
+            db::Query& d = *t.target->destination;
+            d.append();
+            for (BoundColumn& c : t.columns)
+                fill(c, source);
+            const Key key = keyOf(i, t);
+            ++seq;
+            if (held)
+                held->setStep({group, seq, sourceName()});
+            try {
+                d.post();
+            } catch (const db::Error& e) {
+                // A held row's failure met here was judged as that row's.
+                if (held && db::failedHeldRow(*db))
+                    throw;
+                throwIfCharset(e, sourceName());
+                const auto* refused = dynamic_cast<const db::DbError*>(&e);
+                if (!refused || !earlierCopy(*refused, i, posted.count(key) != 0))
+                    throw;
+                d.cancel();
+                ++there;
+                break;
+            }
+            posted[key].push_back(seq);
+        }
+    };
+    const auto cancelAll = [&] {
+        for (const BoundTarget& t : bound)
+            if (t.target->destination)
+                t.target->destination->cancel();
+    };
+    const auto loop = [&](bool judged) {
+        db::PendingWrites* held = judged && db->pendingWrites().active() ? &db->pendingWrites() : nullptr;
+        while (!source.atEnd()) {
+            if (!take || take(source)) {
+                ++group;
+                if (!held) {
+                    copyRow(nullptr);
+                    source.next();
+                    continue;
+                }
+                struct Open {
+                    db::PendingWrites& w;
+                    ~Open() { w.openGroup(0); }
+                } open{*held};
+                held->openGroup(group);
+                try {
+                    copyRow(held);
+                } catch (const db::GroupLeftOut&) {
+                    // An earlier row of this source row, sent meanwhile, was
+                    // its earlier copy: row by row it stopped there.
+                    cancelAll();
+                } catch (const db::Error&) {
+                    // The same may hold for an error met after such a row.
+                    try {
+                        db->flushWrites();
+                    } catch (const db::GroupLeftOut&) {
+                        cancelAll();
+                        held->closeGroup();
+                        source.next();
+                        continue;
+                    }
+                    throw;
+                }
+                held->closeGroup();
+            }
+            source.next();
+        }
+    };
+    if (db && oneEach && drawsFirstOnly)
+        db::batchedWrites(*db, [&] { loop(true); }, judge);
+    else
+        loop(false);
     return there;
 }
 

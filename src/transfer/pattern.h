@@ -39,6 +39,13 @@
 // is the transfer's own earlier copy (a run that stopped after its "commit"):
 // the source row is left out, entity row and all, and counted.
 //
+// Through a server the posts go in blocks (db/batch.h): a refusal is then
+// found when the block goes out, after later rows were posted, and the same
+// rule judges the refused row there; its source row's other rows are left out
+// with it. Only the first target may draw keys (a later one's draw would be
+// made for rows left out); otherwise, or with targets on two connections, the
+// rows go one by one.
+//
 //   transfer::copyTable(mag, {{sif, codeRowAsIs()},
 //                             {mag2, {asInteger("MAG_BAZA"), asInteger("MAG_ID"), copy("MAG_TIP")}}});
 
