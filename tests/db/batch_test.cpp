@@ -196,6 +196,7 @@ TEST(BatchedWrites, AFailingRowIsReportedAsRowByRowWithTheRowsBeforeItWrittenAnd
         EXPECT_EQ(batched.written, rowByRow.written);
         EXPECT_EQ(batched.appending, rowByRow.appending);
         EXPECT_EQ(batched.appendingCode, rowByRow.appendingCode);
+        EXPECT_EQ(batched.generator, rowByRow.generator); // the keys drawn after the failing row went back
     }
 }
 
