@@ -34,8 +34,10 @@
 // BENCH_SERVER=127.0.0.1/3050 adds a third side, the layer through that
 // server (both databases), timed in the same rounds; the sides take turns in
 // going first. Every run reports its peak memory (VmHWM, reset before it),
-// and the closing lines the round trips the opening costs through a server,
-// counted from the recording, per row written.
+// and the closing lines the round trips the opening costs through a server per
+// row written: counted on the server side's own calls when it runs (it batches
+// its writes), else on the recording (in-process, row by row under `auto`).
+// BENCH_TRIPS=N lists, per command, the N statements costing most round trips.
 
 #include "app/commands.h"
 #include "app/shell.h"
@@ -295,14 +297,14 @@ struct Event {
     std::uint8_t how;     // End: db::Observer::End; Execute: 1 when it failed; Fetch: 1 a row, 0 the end, 2 an error
     std::uint16_t params; // Execute: how many
     std::int32_t who;     // the transaction (Start, End) or the statement
-    std::uint64_t arg;    // Prepare: index in `prepares`; Execute: offset of its parameters in `words`
+    std::uint64_t arg;    // Prepare: index in `prepares`; Execute: offset of its parameters in `words`; Fetch: the row's bytes on the wire
 };
 
 struct PrepareText {
     int transaction;
     std::string sql;
     int type;
-    int rowBytes;   // a fetched row's size on the wire, as the client sizes its fetch batches
+    int messageBytes; // a row's message as the client lays it out, which sizes the rows it asks for
     bool generator; // a draw from a generator (SELECT GEN_ID ...), or a block of keys drawn or given back
 };
 
@@ -313,15 +315,59 @@ bool isGeneratorCall(const QString& sql)
            (s.startsWith(QLatin1String("EXECUTE BLOCK")) && s.contains(QLatin1String("GEN_ID(")) && !s.contains(QLatin1String("INSERT")));
 }
 
-// A row's size on the wire: every column padded to four bytes, a varying one
-// with its length word, and a word for its null flag.
-int wireRowBytes(const XSQLDA* out)
+// A row's message as the client lays it out (XSQLDA order, each value at its
+// alignment followed by a two-byte null flag): the client asks for as many rows
+// as a 1 MiB cache holds of it.
+int messageBytes(const XSQLDA* out)
 {
     int n = 0;
     for (int i = 0; out && i < out->sqld; ++i) {
         const XSQLVAR& v = out->sqlvar[i];
-        const int len = v.sqllen + ((v.sqltype & ~1) == SQL_VARYING ? 2 : 0);
-        n += (len + 3) / 4 * 4 + 4;
+        int align = 1, len = v.sqllen;
+        switch (v.sqltype & ~1) {
+        case SQL_VARYING: align = 2; len += 2; break;
+        case SQL_SHORT: align = 2; break;
+        case SQL_INT64:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT: align = 8; break;
+        case SQL_TEXT:
+        case SQL_BOOLEAN: break;
+        default: align = 4;
+        }
+        n = (n + align - 1) / align * align + len;
+        n = (n + 1) / 2 * 2 + 2;
+    }
+    return n;
+}
+
+// A fetched row's bytes on the wire (XDR of protocol 13+): its null bitmap,
+// every value that is not null padded to four bytes (a varying one as long as
+// it is, with its length word), and the response's own twelve bytes.
+int fetchedRowWireBytes(const XSQLDA* out)
+{
+    if (!out)
+        return 12;
+    int n = 12 + (out->sqld + 31) / 32 * 4;
+    for (int i = 0; i < out->sqld; ++i) {
+        const XSQLVAR& v = out->sqlvar[i];
+        if ((v.sqltype & 1) && v.sqlind && *v.sqlind < 0)
+            continue;
+        switch (v.sqltype & ~1) {
+        case SQL_VARYING: {
+            unsigned short len;
+            std::memcpy(&len, v.sqldata, 2);
+            n += 4 + (len + 3) / 4 * 4;
+            break;
+        }
+        case SQL_TEXT: n += (v.sqllen + 3) / 4 * 4; break;
+        case SQL_INT64:
+        case SQL_DOUBLE:
+        case SQL_D_FLOAT:
+        case SQL_TIMESTAMP:
+        case SQL_BLOB:
+        case SQL_ARRAY: n += 8; break;
+        default: n += 4;
+        }
     }
     return n;
 }
@@ -365,8 +411,7 @@ public:
         slots_[&p] = slot;
         push(Event::Prepare, 0, slot, r_.prepares.size());
         const XSQLDA* out = const_cast<db::Prepared&>(p).out().get();
-        r_.prepares.push_back({transaction(tr), sql.toStdString(), type, wireRowBytes(out),
-                               isGeneratorCall(sql)});
+        r_.prepares.push_back({transaction(tr), sql.toStdString(), type, messageBytes(out), isGeneratorCall(sql)});
     }
     void executed(const db::Prepared& p, const XSQLDA* in, const ISC_STATUS* status) override
     {
@@ -395,7 +440,11 @@ public:
         }
         push(Event::Execute, failed(status) ? 1 : 0, slot(p), at, std::uint16_t(n));
     }
-    void fetched(const db::Prepared& p, ISC_STATUS rc) override { push(Event::Fetch, rc == 0 ? 1 : rc == 100 ? 0 : 2, slot(p), 0); }
+    void fetched(const db::Prepared& p, ISC_STATUS rc) override
+    {
+        push(Event::Fetch, rc == 0 ? 1 : rc == 100 ? 0 : 2, slot(p),
+             rc == 0 ? std::uint64_t(fetchedRowWireBytes(const_cast<db::Prepared&>(p).out().get())) : 0);
+    }
     void cursorClosed(const db::Prepared& p) override { push(Event::Close, 0, slot(p), 0); }
     void dropped(const db::Prepared& p) override
     {
@@ -439,17 +488,22 @@ private:
 
 // ---------------------------------------------------------------- round trips
 
-// The client-server round trips a recorded stretch of calls costs through a
-// server, as Firebird 3's remote client makes them: a prepare asks for the
+// The client-server round trips a stretch of calls costs through a server, as
+// Firebird 3's remote client and server make them: a prepare asks for the
 // statement and its description in one exchange and for its type in a second;
 // an execute that writes is one; a select's execute waits to go with its first
 // fetch; a cursor's rows come in batches, the client asking for the next batch
-// when it has handed out the last (4 packets of the default 8 KiB buffer per
-// batch, 10 to 1000 rows); every start, commit and rollback is one; closing a
-// cursor and dropping a statement are deferred to the next exchange and cost
-// none. A generator draw (its execute and its one fetch) is counted apart.
-// Checked against the socket: strace -c -e trace=sendto on a BENCH_ONLY=server
-// run counts the client's sends.
+// when it has handed out the last: it asks for as many rows as its 1 MiB cache
+// holds of the row's message (10 to 1000), and the server ends a batch early
+// once it has sent 128 KiB of rows (so a batch holds what a row really takes on
+// the wire: a varying text as long as it is); a cursor's end comes with its last
+// batch unless that one was full. Every start, commit and rollback is one;
+// closing a cursor and dropping a statement are deferred to the next exchange
+// and cost none. A generator draw (its execute and its one fetch) is counted
+// apart. Measured at the socket (strace -f -e trace=sendto on a small program
+// selecting 5,000 rows of char(n) or varchar(n), UTF8, n = 10 to 4000): the
+// batches are these, whatever the buffer size TcpRemoteBufferSize, in
+// firebird.conf or in isc_dpb_config.
 struct RoundTrips {
     std::int64_t prepares = 0, executes = 0, fetchBatches = 0, generatorDraws = 0, transactionCalls = 0;
     std::int64_t total() const { return prepares + executes + fetchBatches + generatorDraws + transactionCalls; }
@@ -464,58 +518,203 @@ struct RoundTrips {
     }
 };
 
-int rowsPerBatch(int rowBytes)
+int rowsAskedFor(int messageBytes)
 {
-    constexpr int BufferBytes = 8192, PacketsPerBatch = 4, Overhead = 16;
-    return std::clamp(BufferBytes * PacketsPerBatch / (rowBytes + Overhead), 10, 1000);
+    constexpr int ClientCacheBytes = 1 << 20;
+    return std::clamp(ClientCacheBytes / std::max(messageBytes, 1), 10, 1000);
 }
+constexpr std::int64_t ServerBatchBytes = 128 * 1024;
 
-class RoundTripCount {
+// One statement's share of a command's round trips.
+struct StatementTrips {
+    std::string key; // '0' the source or '1' the destination, then the text
+    std::int64_t prepares = 0, executes = 0, fetchBatches = 0, rows = 0, generatorDraws = 0;
+    std::int64_t total() const { return prepares + executes + fetchBatches + generatorDraws; }
+};
+
+// The model, fed call by call (from the recording, or live from a run through
+// a server); per command its totals and its statements.
+class TripModel {
 public:
-    explicit RoundTripCount(const Recording& r) : r_(r), text_(std::size_t(r.statements), -1), left_(std::size_t(r.statements), 0) {}
-
-    // The calls of step k; the statements' state carries over from the steps before.
-    RoundTrips step(int k)
+    void transactionCall() { ++now_.transactionCalls; }
+    void prepare(int slot, std::string key, int type, int messageBytes, bool generator)
     {
-        RoundTrips t;
-        for (std::size_t e = r_.stepBegin[std::size_t(k)]; e < r_.stepBegin[std::size_t(k) + 1]; ++e) {
-            const Event& ev = r_.events[e];
-            switch (ev.kind) {
-            case Event::Start:
-            case Event::End: ++t.transactionCalls; break;
-            case Event::Prepare:
-                text_[std::size_t(ev.who)] = int(ev.arg);
-                t.prepares += 2;
-                break;
-            case Event::Execute: {
-                left_[std::size_t(ev.who)] = 0;
-                const int type = r_.prepares[std::size_t(text_[std::size_t(ev.who)])].type;
-                if (type != isc_info_sql_stmt_select && type != isc_info_sql_stmt_select_for_upd)
-                    ++(generator(ev.who) ? t.generatorDraws : t.executes);
-                break;
-            }
-            case Event::Fetch: {
-                int& left = left_[std::size_t(ev.who)];
-                if (left == 0) {
-                    ++(generator(ev.who) ? t.generatorDraws : t.fetchBatches);
-                    left = rowsPerBatch(r_.prepares[std::size_t(text_[std::size_t(ev.who)])].rowBytes);
-                }
-                --left;
-                break;
-            }
-            case Event::Close:
-            case Event::Drop: left_[std::size_t(ev.who)] = 0; break;
-            }
+        Slot& s = at(slot);
+        s = Slot{};
+        s.key = std::move(key);
+        s.select = type == isc_info_sql_stmt_select || type == isc_info_sql_stmt_select_for_upd;
+        s.asked = rowsAskedFor(messageBytes);
+        s.generator = generator;
+        now_.prepares += 2;
+        stats(s).prepares += 2;
+    }
+    void execute(int slot)
+    {
+        Slot& s = at(slot);
+        s.inBatch = false;
+        if (s.select)
+            return;
+        ++(s.generator ? now_.generatorDraws : now_.executes);
+        ++(s.generator ? stats(s).generatorDraws : stats(s).executes);
+    }
+    // `row`: a row came (of `wireBytes`), else the end or an error.
+    void fetch(int slot, bool row, std::int64_t wireBytes)
+    {
+        Slot& s = at(slot);
+        StatementTrips& st = stats(s);
+        if (!s.inBatch) {
+            ++(s.generator ? now_.generatorDraws : now_.fetchBatches);
+            ++(s.generator ? st.generatorDraws : st.fetchBatches);
+            s.inBatch = true;
+            s.rows = 0;
+            s.bytes = 0;
         }
+        if (!row) {
+            s.inBatch = false;
+            return;
+        }
+        ++st.rows;
+        s.bytes += wireBytes;
+        if (++s.rows >= s.asked || s.bytes >= ServerBatchBytes)
+            s.inBatch = false;
+    }
+    void close(int slot) { at(slot).inBatch = false; }
+
+    // What the calls since the last take cost; `statements` gets their statements, the costliest first.
+    RoundTrips take(std::vector<StatementTrips>* statements = nullptr)
+    {
+        const RoundTrips t = now_;
+        if (statements) {
+            *statements = std::move(stats_);
+            std::sort(statements->begin(), statements->end(),
+                      [](const StatementTrips& a, const StatementTrips& b) { return a.total() > b.total(); });
+        }
+        now_ = {};
+        stats_.clear();
+        index_.clear();
+        ++generation_;
         return t;
     }
 
 private:
-    bool generator(int slot) const { return r_.prepares[std::size_t(text_[std::size_t(slot)])].generator; }
+    struct Slot {
+        std::string key;
+        bool select = false, generator = false, inBatch = false;
+        int asked = 10, rows = 0;
+        std::int64_t bytes = 0;
+        int stats = -1, generation = -1;
+    };
+    Slot& at(int slot)
+    {
+        if (std::size_t(slot) >= slots_.size())
+            slots_.resize(std::size_t(slot) + 1);
+        return slots_[std::size_t(slot)];
+    }
+    StatementTrips& stats(Slot& s)
+    {
+        if (s.generation != generation_) {
+            const auto [it, added] = index_.try_emplace(s.key, int(stats_.size()));
+            if (added)
+                stats_.push_back({s.key});
+            s.stats = it->second;
+            s.generation = generation_;
+        }
+        return stats_[std::size_t(s.stats)];
+    }
 
-    const Recording& r_;
-    std::vector<int> text_; // per statement slot: its prepare
-    std::vector<int> left_; // per statement slot: rows the client still holds from the last batch
+    RoundTrips now_;
+    std::vector<Slot> slots_;
+    std::vector<StatementTrips> stats_;
+    std::unordered_map<std::string, int> index_;
+    int generation_ = 0;
+};
+
+// The recorded calls of step k through the model; the statements' state carries over from the steps before.
+RoundTrips recordedTrips(const Recording& r, int k, TripModel& m, std::vector<StatementTrips>* statements)
+{
+    for (std::size_t e = r.stepBegin[std::size_t(k)]; e < r.stepBegin[std::size_t(k) + 1]; ++e) {
+        const Event& ev = r.events[e];
+        switch (ev.kind) {
+        case Event::Start:
+        case Event::End: m.transactionCall(); break;
+        case Event::Prepare: {
+            const PrepareText& p = r.prepares[std::size_t(ev.arg)];
+            m.prepare(ev.who, char('0' + r.transactionDb[std::size_t(p.transaction)]) + p.sql, p.type, p.messageBytes, p.generator);
+            break;
+        }
+        case Event::Execute: m.execute(ev.who); break;
+        case Event::Fetch: m.fetch(ev.who, ev.how == 1, std::int64_t(ev.arg)); break;
+        case Event::Close:
+        case Event::Drop: m.close(ev.who); break;
+        }
+    }
+    return m.take(statements);
+}
+
+// The model fed live by a run's own calls (the run through the server, which
+// batches its writes where the in-process recording does not).
+class LiveTrips : public db::Observer {
+public:
+    LiveTrips(TripModel& m, db::Session& s) : m_(m), s_(s) {}
+    void started(db::Transaction&) override { m_.transactionCall(); }
+    void ended(db::Transaction&, End) override { m_.transactionCall(); }
+    void prepared(const db::Prepared& p, db::Transaction& tr, const QByteArray& sql, int type) override
+    {
+        auto it = slots_.find(&p);
+        if (it == slots_.end()) {
+            int slot = next_;
+            if (free_.empty())
+                ++next_;
+            else {
+                slot = free_.back();
+                free_.pop_back();
+            }
+            it = slots_.emplace(&p, slot).first;
+        }
+        m_.prepare(it->second, (&tr.connection() == &s_.db1 ? '0' : '1') + sql.toStdString(), type,
+                   messageBytes(const_cast<db::Prepared&>(p).out().get()), isGeneratorCall(sql));
+    }
+    void executed(const db::Prepared& p, const XSQLDA*, const ISC_STATUS*) override
+    {
+        if (const int s = slot(p); s >= 0)
+            m_.execute(s);
+    }
+    void fetched(const db::Prepared& p, ISC_STATUS rc) override
+    {
+        if (const int s = slot(p); s >= 0)
+            m_.fetch(s, rc == 0, rc == 0 ? fetchedRowWireBytes(const_cast<db::Prepared&>(p).out().get()) : 0);
+    }
+    void cursorClosed(const db::Prepared& p) override
+    {
+        if (const int s = slot(p); s >= 0)
+            m_.close(s);
+    }
+    void dropped(const db::Prepared& p) override
+    {
+        if (const auto it = slots_.find(&p); it != slots_.end()) {
+            m_.close(it->second);
+            free_.push_back(it->second);
+            slots_.erase(it);
+        }
+    }
+
+private:
+    int slot(const db::Prepared& p)
+    {
+        const auto it = slots_.find(&p);
+        return it == slots_.end() ? -1 : it->second;
+    }
+    TripModel& m_;
+    db::Session& s_;
+    std::unordered_map<const db::Prepared*, int> slots_;
+    std::vector<int> free_;
+    int next_ = 0;
+};
+
+// The round trips of a run, per command, and its statements.
+struct StepTrips {
+    std::vector<RoundTrips> steps;
+    std::vector<std::vector<StatementTrips>> statements;
 };
 
 // ---------------------------------------------------------------- peak memory
@@ -847,14 +1046,23 @@ constexpr int Server = 2, Sides = 3;
 const char* sideName(int which) { return which == Server ? "server" : bench::sideName(which); }
 
 // `prefix` empty: in-process; otherwise the server's "HOST[/PORT]:".
+// `trips` given: the run's own calls go through the round-trip model, per command.
 [[gnu::noinline]] std::vector<double> layerRun(const bench::DemoYear::Copy& c, const std::vector<QString>& steps, std::string& rows,
-                                               const QString& prefix = {})
+                                               const QString& prefix = {}, StepTrips* trips = nullptr)
 {
     db::ConnectionSettings settings = bench::settingsFor(prefix + c.source, prefix + c.destination);
     if (!prefix.isEmpty())
         settings.password = serverPassword();
     db::Session s(settings);
+    TripModel model;
+    LiveTrips live(model, s);
+    struct Unset {
+        ~Unset() { db::Observer::current = nullptr; }
+    } unset;
+    if (trips)
+        db::Observer::current = &live;
     bench::attachBoth(s, settings);
+    model.take(); // the attach's own
     QuietConsole out;
     std::vector<double> t;
     // BENCH_MEMORY=1: the peak of every command, over what the process held when it began.
@@ -867,6 +1075,10 @@ const char* sideName(int which) { return which == Server ? "server" : bench::sid
         const auto t0 = bench::Clock::now();
         const bool ok = app::runCommand(cmd, s, out);
         t.push_back(bench::secondsSince(t0));
+        if (trips) {
+            trips->statements.emplace_back();
+            trips->steps.push_back(model.take(&trips->statements.back()));
+        }
         if (perCommand)
             std::printf("  memory %-18s %-24s peak %6.0f MiB, %+6.0f MiB over its start, %6.0f MiB at its end\n",
                         h.toUtf8().constData(), caption(h).c_str(), statusMiB("VmHWM"), statusMiB("VmHWM") - before,
@@ -874,6 +1086,7 @@ const char* sideName(int which) { return which == Server ? "server" : bench::sid
         if (!ok)
             throw AppError(QStringLiteral("%1 failed: %2").arg(h, out.lastError));
     }
+    db::Observer::current = nullptr;
     rows = layerRows(s);
     // BENCH_DEFINITIONS=1: what the definitions still hold after the opening, the largest first.
     if (!qgetenv("BENCH_DEFINITIONS").isEmpty()) {
@@ -927,6 +1140,32 @@ std::int64_t demoRows(const QString& source)
     return n;
 }
 
+// BENCH_TRIPS=N: per command, the N statements costing most round trips.
+void printStatements(const std::vector<QString>& steps, const StepTrips& trips)
+{
+    const int top = qEnvironmentVariableIntValue("BENCH_TRIPS");
+    if (top <= 0)
+        return;
+    std::printf("\nstatements costing most round trips, per command: trips = prepares + executes + fetch batches + "
+                "generator draws; db 0 the source, 1 the destination\n");
+    for (std::size_t k = 0; k < trips.statements.size() && k < steps.size(); ++k) {
+        const std::vector<StatementTrips>& st = trips.statements[k];
+        if (st.empty())
+            continue;
+        std::printf("%-3zu %s %s: %lld\n", k + 1, steps[k].toUtf8().constData(), caption(steps[k]).c_str(),
+                    static_cast<long long>(trips.steps[k].total()));
+        for (std::size_t i = 0; i < st.size() && int(i) < top; ++i) {
+            std::string head = st[i].key.substr(1, 110);
+            std::replace(head.begin(), head.end(), '\n', ' ');
+            std::printf("    %8lld %6lld %8lld %8lld %9lld %5lld  %c  %s\n", static_cast<long long>(st[i].total()),
+                        static_cast<long long>(st[i].prepares), static_cast<long long>(st[i].executes),
+                        static_cast<long long>(st[i].fetchBatches), static_cast<long long>(st[i].rows),
+                        static_cast<long long>(st[i].generatorDraws), st[i].key[0], head.c_str());
+        }
+    }
+    std::printf("    (columns: trips, prepares, executes, fetch batches, rows fetched, generator draws, db, text)\n");
+}
+
 YearResult runYear(const QString& dirName, const std::vector<QString>& steps, int rounds)
 {
     const QDir demo(dirName);
@@ -965,6 +1204,7 @@ YearResult runYear(const QString& dirName, const std::vector<QString>& steps, in
     y.server.assign(std::size_t(n), 1e100);
     const int sides = prefix.isEmpty() ? 2 : Sides;
     double peak[Sides] = {0, 0, 0};
+    StepTrips serverTrips;
     for (int round = 0; round < rounds; ++round) {
         // Each side in turn goes first, so the machine's other load falls on all of them alike.
         for (int k = 0; k < sides; ++k) {
@@ -979,9 +1219,11 @@ YearResult runYear(const QString& dirName, const std::vector<QString>& steps, in
             std::string rows;
             const double before = statusMiB("VmRSS");
             resetPeakMemory();
+            // The server side's first run counts its own round trips.
+            StepTrips* counting = which == Server && serverTrips.steps.empty() ? &serverTrips : nullptr;
             const std::vector<double> t = which == bench::Bare    ? bareRun(r, c, n, rows)
                                           : which == bench::Layer ? layerRun(c, steps, rows)
-                                                                  : layerRun(c, steps, rows, prefix);
+                                                                  : layerRun(c, steps, rows, prefix, counting);
             const double high = statusMiB("VmHWM");
             peak[which] = std::max(peak[which], high);
             year.remove(round, which);
@@ -1004,8 +1246,20 @@ YearResult runYear(const QString& dirName, const std::vector<QString>& steps, in
         }
     }
 
-    if (!only.isEmpty())
+    if (!only.isEmpty()) {
+        if (!serverTrips.steps.empty()) {
+            RoundTrips all;
+            for (const RoundTrips& t : serverTrips.steps)
+                all += t;
+            std::printf("round trips through the server, counted on its own calls: %lld (prepares %lld, executes %lld, fetch "
+                        "batches %lld, generator draws %lld, transaction calls %lld)\n",
+                        static_cast<long long>(all.total()), static_cast<long long>(all.prepares),
+                        static_cast<long long>(all.executes), static_cast<long long>(all.fetchBatches),
+                        static_cast<long long>(all.generatorDraws), static_cast<long long>(all.transactionCalls));
+            printStatements(steps, serverTrips);
+        }
         return y;
+    }
     for (int k = 0; k < n; ++k) {
         y.reads.push_back(total(r.records[std::size_t(k)], SeqReads, Inserts));
         y.writes.push_back(total(r.records[std::size_t(k)], Inserts, CounterKinds));
@@ -1016,14 +1270,23 @@ YearResult runYear(const QString& dirName, const std::vector<QString>& steps, in
     std::printf("%-3s %-18s %-24s %9s %9s %6s %10s %9s %20s %9s%s\n", "#", "handler", "caption", "bare ms", "layer ms", "ratio",
                 "read", "written", "calls", "trips", sides == Sides ? "  server ms  /layer" : "");
     double bareSum = 0, layerSum = 0, serverSum = 0;
-    RoundTripCount trips(r);
+    // The round trips: the server side's own when it ran, else the recording's
+    // (in-process, where writes go row by row under the default `auto`).
+    const bool ownTrips = !serverTrips.steps.empty();
+    if (!ownTrips) {
+        TripModel model;
+        for (int k = 0; k < n; ++k) {
+            serverTrips.statements.emplace_back();
+            serverTrips.steps.push_back(recordedTrips(r, k, model, &serverTrips.statements.back()));
+        }
+    }
     RoundTrips allTrips;
     std::int64_t written = 0;
     for (int k = 0; k < n; ++k) {
         const double b = y.bare[std::size_t(k)], l = y.layer[std::size_t(k)];
         bareSum += b;
         layerSum += l;
-        const RoundTrips rt = trips.step(k);
+        const RoundTrips& rt = serverTrips.steps[std::size_t(k)];
         allTrips += rt;
         written += tableWrites(r.records[std::size_t(k)]);
         char server[40] = "";
@@ -1040,12 +1303,15 @@ YearResult runYear(const QString& dirName, const std::vector<QString>& steps, in
                     l / b > 1.15 ? "  > 1.15" : "");
     }
     std::printf("%-3s %-18s %-24s %9.2f %9.2f %6.3f\n", "", "all", "", bareSum * 1e3, layerSum * 1e3, layerSum / bareSum);
-    std::printf("round trips through a server: %lld (prepares %lld, executes %lld, fetch batches %lld, generator draws %lld, "
+    std::printf("round trips through a server (%s): %lld (prepares %lld, executes %lld, fetch batches %lld, generator draws %lld, "
                 "transaction calls %lld) for %lld rows written: %.3f a row\n",
+                ownTrips ? "counted on the server side's own calls, which batch their writes"
+                         : "modelled on the in-process recording, whose writes go row by row under batch_writes=auto",
                 static_cast<long long>(allTrips.total()), static_cast<long long>(allTrips.prepares),
                 static_cast<long long>(allTrips.executes), static_cast<long long>(allTrips.fetchBatches),
                 static_cast<long long>(allTrips.generatorDraws), static_cast<long long>(allTrips.transactionCalls),
                 static_cast<long long>(written), written ? double(allTrips.total()) / double(written) : 0.0);
+    printStatements(steps, serverTrips);
     std::printf("peak memory of a whole opening: bare %.0f MiB, layer %.0f MiB", peak[bench::Bare], peak[bench::Layer]);
     if (sides == Sides)
         std::printf(", server %.0f MiB (the process, the recording included; BENCH_ONLY=layer or server measures one side alone)\n"
