@@ -157,14 +157,13 @@ void reportCard(console::Console& c, const QString& account, const QString& part
             + format::amount(double(cents(static_cast<long double>(carried) - saldo))));
 }
 
-// Compares what was carried for one card with the card's balance over the period.
-void checkCard(db::Session& s, console::Console& c, const QString& account, const QString& partner, prepare::Key partnerKey, double carried,
-               bool perBankAccount)
+// Compares what was carried for one card with the card's balance over the
+// period (read for all cards at once: a select a card is a round trip a card
+// through a server).
+void checkCard(console::Console& c, const prepare::CardBalances& balances, const QString& account, const QString& partner,
+               prepare::Key partnerKey, double carried)
 {
-    prepare::openKomsaldo(s, c, partnerKey, account, perBankAccount);
-    db::Query& card = prepare::komsaldo(s, perBankAccount);
-    card.fetchAll();
-    reportCard(c, account, partner, card.field(QStringLiteral("SALDO")).asFloat(), carried);
+    reportCard(c, account, partner, balances.saldo(account, partnerKey), carried);
 }
 
 // A card by its account and its partner's key pair.
@@ -191,8 +190,9 @@ void bindRun(db::Session& s, db::Query& q, const db::DateTime& d1, const db::Dat
 
 // The cards of the run with a balance and no open item: nothing of theirs is
 // carried, so each is checked against 0 and the operator sees the difference.
-void checkCardsWithoutItems(db::Session& s, console::Console& c, const QSet<QString>& cardsWithItems, const db::DateTime& d1,
-                            const db::DateTime& d2, const prepare::SubanalyticAccount& selected, int par, bool perBankAccount)
+void checkCardsWithoutItems(db::Session& s, console::Console& c, const prepare::CardBalances& balances, const QSet<QString>& cardsWithItems,
+                            const db::DateTime& d1, const db::DateTime& d2, const prepare::SubanalyticAccount& selected, int par,
+                            bool perBankAccount)
 {
     db::Query& cards = iosCards(s, perBankAccount);
     bindRun(s, cards, d1, d2, selected, par, perBankAccount);
@@ -210,7 +210,7 @@ void checkCardsWithoutItems(db::Session& s, console::Console& c, const QSet<QStr
         if (!cardsWithItems.contains(cardName(konto.asString(), sifraBaza.asInteger(), sifraId.asInteger())))
             unchecked.append({konto.asString(), sifra.asString(), {std::int32_t(sifraBaza.asInteger()), std::int32_t(sifraId.asInteger())}});
     for (const Card& card : unchecked)
-        checkCard(s, c, card.account, card.partner, card.key, 0, perBankAccount);
+        checkCard(c, balances, card.account, card.partner, card.key, 0);
 }
 
 // What the destination lacks (accounts, partner codes), in the order first
@@ -332,6 +332,7 @@ void transferOpenItems(db::Session& s, console::Console& c)
     db::Query& src = ios(s, perBankAccount);
     bindRun(s, src, d1, d2, selected, par, perBankAccount);
     src.openAll();
+    const prepare::CardBalances balances = prepare::CardBalances::read(s, c, perBankAccount);
 
     if (perBankAccount) {
         db::Query& without = iosWithoutBankAccount(s);
@@ -451,9 +452,9 @@ void transferOpenItems(db::Session& s, console::Console& c)
 
             src.next();
             if (src.atEnd()) {
-                checkCard(s, c, cardAccount, cardPartner, cardKey, carried, perBankAccount);
+                checkCard(c, balances, cardAccount, cardPartner, cardKey, carried);
             } else if (konto.asString() != cardAccount || !(partnerKey() == cardKey)) {
-                checkCard(s, c, cardAccount, cardPartner, cardKey, carried, perBankAccount);
+                checkCard(c, balances, cardAccount, cardPartner, cardKey, carried);
                 cardAccount = konto.asString();
                 cardPartner = sifra.asString();
                 cardKey = partnerKey();
@@ -463,7 +464,7 @@ void transferOpenItems(db::Session& s, console::Console& c)
         }
     });
     carryRowsWithoutPartner(s, c, {orderId, perBankAccount, selected, par}, accounts, missingAccounts);
-    checkCardsWithoutItems(s, c, cardsWithItems, d1, d2, selected, par, perBankAccount);
+    checkCardsWithoutItems(s, c, balances, cardsWithItems, d1, d2, selected, par, perBankAccount);
     reportMissing(c, QStringLiteral("fali sifra"), QStringLiteral("stavki bez partnera"), missingPartners);
     reportMissing(c, QStringLiteral("fali konto"), QStringLiteral("neprenetih stavki"), missingAccounts);
     c.log(QStringLiteral("Gotovo: IOS kartice."));

@@ -110,4 +110,71 @@ void openKomsaldo(db::Session& s, const console::Console& c, Key partner, const 
     q.open();
 }
 
+namespace {
+
+// A card's name: its number without trailing blanks (SQL's equality), then the partner's key pair.
+QString cardKey(QString konto, std::int64_t base, std::int64_t id)
+{
+    qsizetype n = konto.size();
+    while (n > 0 && konto.at(n - 1) == QLatin1Char(' '))
+        --n;
+    konto.truncate(n);
+    return konto + QLatin1Char('|') + QString::number(base) + QLatin1Char('/') + QString::number(id);
+}
+
+db::Query& komsalda(db::Session& s, bool perBankAccount)
+{
+    return s.definition(perBankAccount ? u"Komsalda_nzr"_s : u"Komsalda"_s, db::Side::Source, [perBankAccount](db::Query& q) {
+        q.setSelectSql(sqlLines(
+            {u"select sin_konto||ana_konto KONTO, dne_sifra_baza, dne_sifra_id, sum(dne_duguje) SUM_DUGUJE, sum(dne_potrazuje) SUM_POTRAZUJE"_s,
+             u"from dnevnik"_s,
+             u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"_s,
+             u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
+             u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
+             perBankAccount ? u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2 "
+                               "and nal_nzr_baza=:nzrbaza and nal_nzr_id=:nzrid)"_s
+                            : u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"_s,
+             u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
+             u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
+             u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
+             u"where dne_obradjeno=1"_s,
+             u"group by sin_konto||ana_konto, dne_sifra_baza, dne_sifra_id"_s}));
+        q.addFields(optional(columns({u"KONTO", u"DNE_SIFRA_BAZA", u"DNE_SIFRA_ID"})));
+        q.addFields({floating(u"SUM_DUGUJE"_s), floating(u"SUM_POTRAZUJE"_s)});
+    });
+}
+
+} // namespace
+
+CardBalances CardBalances::read(db::Session& s, const console::Console& c, bool perBankAccount)
+{
+    db::Query& q = komsalda(s, perBankAccount);
+    q.close();
+    const console::Period p = console::period(c);
+    q.setParam(QStringLiteral("d1"), p.first);
+    q.setParam(QStringLiteral("d2"), p.last);
+    if (perBankAccount)
+        bindBankAccount(s, q);
+    q.openWalk();
+    CardBalances b;
+    const db::Field konto = q.field(QStringLiteral("KONTO")), base = q.field(QStringLiteral("DNE_SIFRA_BAZA")),
+                    id = q.field(QStringLiteral("DNE_SIFRA_ID")), debit = q.field(QStringLiteral("SUM_DUGUJE")),
+                    credit = q.field(QStringLiteral("SUM_POTRAZUJE"));
+    for (; !q.atEnd(); q.next()) {
+        // Numbers differing by trailing blanks are one group; were they not, they would still be one card.
+        Sums& sums = b.sums_[cardKey(konto.asString(), base.asInteger(), id.asInteger())];
+        sums.debit += debit.asFloat();
+        sums.credit += credit.asFloat();
+    }
+    q.close();
+    return b;
+}
+
+double CardBalances::saldo(const QString& konto, Key partner) const
+{
+    // As KomsaldoCalcFields: a null sum counts as 0.
+    const Sums sums = sums_.value(cardKey(konto, partner.base, partner.id));
+    return sums.debit - sums.credit;
+}
+
 } // namespace prepare

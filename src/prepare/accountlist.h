@@ -9,6 +9,7 @@
 #include "db/session.h"
 #include "maps.h"
 
+#include <QHash>
 #include <cstdint>
 
 namespace prepare {
@@ -53,5 +54,25 @@ void KomsaldoCalcFields(db::Query& komsaldo);
 // 00:00:00, last at 23:59:59), per own bank account the one selected in
 // ZeltaDBGrid2, and opens it.
 void openKomsaldo(db::Session& s, const console::Console& c, Key partner, const QString& konto, bool perBankAccount = false);
+
+// Every card's Komsaldo SALDO over the period at once, for a command that
+// checks many cards: one select over the processed partner rows grouped by
+// account number and partner key pair, where Komsaldo is one select a card.
+// A card is found by its number as SQL compares it (trailing blanks do not
+// count), so a card sums every account of its number, as Komsaldo does.
+class CardBalances {
+public:
+    // Reads them for the period fields, per own bank account the one selected
+    // in ZeltaDBGrid2, as openKomsaldo binds them.
+    static CardBalances read(db::Session& s, const console::Console& c, bool perBankAccount = false);
+    // Komsaldo's SALDO for `partner` on `konto`: 0 for a card without rows.
+    double saldo(const QString& konto, Key partner) const;
+
+private:
+    struct Sums {
+        double debit = 0, credit = 0;
+    };
+    QHash<QString, Sums> sums_;
+};
 
 } // namespace prepare

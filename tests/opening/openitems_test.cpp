@@ -195,6 +195,58 @@ TEST_F(OpenItems, ACardIsCheckedOnItsProcessedRowsAndTwoCodesDifferingByABlankAr
                            QStringLiteral("KONTO: 202003  ::  SIFRA: K1 saldo kartice: 75.00 preneti saldo: 0.00 RAZLIKA: -75.00")}));
 }
 
+// A card's balance is that of every account of its number, as SQL compares
+// the number: an account of another database number with the same number,
+// and one whose number differs by a trailing blank, add their rows to it;
+// the same partner code on another key pair is another card. Also per own
+// bank account, where only that account's orders count.
+TEST_F(OpenItems, ACardsBalanceCountsEveryAccountOfItsNumber)
+{
+    source({QStringLiteral("insert into ANALITIKA values (2, 11, 1, 100, 1, '01', 'Kupci zemlja, druga baza', 1)"),
+            QStringLiteral("insert into ANALITIKA values (1, 14, 1, 100, 1, '01 ', 'Kupci zemlja s razmakom', 1)"),
+            QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (2, 300, 'K1', 'Partner 1, druga baza')"),
+            QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (2, 300)"),
+            QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 900, '160-1', 'Tekuci')"),
+            QStringLiteral("insert into NASIZIRORACUNI values (1, 900, '160-1', 0)"),
+            QStringLiteral("insert into NALOZI values (1, 503, 1, 'N3', '2021-07-01', 'po racunu', 1, 900)")});
+    const auto row = [&](int document, int accountBase, int account, int partnerBase, const char* debit, const char* credit) {
+        t.source(QStringLiteral("insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, "
+                                "DNE_SIFRA_BAZA, DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OPIS, DNE_OBRADJENO) "
+                                "values (1, %1, 1, %2, %3, %4, %5, 300, %6, %7, 'r', 1)")
+                     .arg(nextRow++)
+                     .arg(document + 1000)
+                     .arg(accountBase)
+                     .arg(account)
+                     .arg(partnerBase)
+                     .arg(QLatin1String(debit), QLatin1String(credit)));
+    };
+    document(414, "1", "0", "null", "druga baza");
+    row(414, 2, 11, 1, "40", "null");
+    document(415, "1", "0", "null", "razmak");
+    row(415, 1, 14, 1, "null", "7.5");
+    document(416, "1", "0", "null", "drugi K1");
+    row(416, 1, 11, 2, "12", "null");
+    document(417, "1", "0", "null", "po racunu", 503);
+    row(417, 1, 11, 1, "3", "null");
+    format::setLocale(QLocale(QLocale::German, QLocale::Germany));
+
+    opening::transferOpenItems(s, c);
+    ASSERT_EQ(c.windows.size(), 1);
+    // K1 on 2020 01: 349,75 carried; 40 on the other database number's account, -7,50 on the one with a blank, 3 on the bank account's order.
+    EXPECT_EQ(c.windows[0],
+              (QStringList{QStringLiteral("KONTO: 202001  ::  SIFRA: K1 saldo kartice: 385,25 preneti saldo: 349,75 RAZLIKA: -35,50"),
+                           QStringLiteral("KONTO: 202001  ::  SIFRA: K2 saldo kartice: 1.200,00 preneti saldo: 1.000,00 RAZLIKA: -200,00"),
+                           QStringLiteral("KONTO: 202003  ::  SIFRA: K1 saldo kartice: 75,00 preneti saldo: 0,00 RAZLIKA: -75,00"),
+                           QStringLiteral("KONTO: 202001  ::  SIFRA: K1 saldo kartice: 12,00 preneti saldo: 0,00 RAZLIKA: -12,00")}));
+
+    s.tr2.rollbackRetaining();
+    prepare::nzr(s).open(); // stands on the one own bank account
+    c.setText(QStringLiteral("CheckBox7"), QStringLiteral("1"));
+    opening::transferOpenItems(s, c);
+    ASSERT_EQ(c.windows.size(), 2);
+    EXPECT_EQ(c.windows[1], QStringList{QStringLiteral("KONTO: 202001  ::  SIFRA: K1 saldo kartice: 3,00 preneti saldo: 0,00 RAZLIKA: -3,00")});
+}
+
 // Rows no open item reaches: without a partner, or naming one the code list
 // no longer has. Each balance goes as a line without a partner, in the log,
 // and an account the destination lacks shows as a card that does not agree.
