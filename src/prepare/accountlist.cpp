@@ -71,25 +71,61 @@ void KomsaldoCalcFields(db::Query& komsaldo)
         .setAsFloat(komsaldo.field(QStringLiteral("SUM_DUGUJE")).asFloat() - komsaldo.field(QStringLiteral("SUM_POTRAZUJE")).asFloat());
 }
 
+namespace {
+
+// The journal rows a card is made of: of the period's orders (per own bank
+// account, that account's only), of a document, naming a partner.
+QStringList cardRowsFrom(bool perBankAccount)
+{
+    return {
+        u"from dnevnik"_s,
+        u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"_s,
+        u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
+        u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
+        perBankAccount ? u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2 "
+                          "and nal_nzr_baza=:nzrbaza and nal_nzr_id=:nzrid)"_s
+                       : u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"_s,
+        u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
+        u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
+        u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
+    };
+}
+
+// A card's name: its number without trailing blanks (SQL's equality), then the partner's key pair.
+QString cardKey(QString konto, std::int64_t base, std::int64_t id)
+{
+    qsizetype n = konto.size();
+    while (n > 0 && konto.at(n - 1) == QLatin1Char(' '))
+        --n;
+    konto.truncate(n);
+    return konto + QLatin1Char('|') + QString::number(base) + QLatin1Char('/') + QString::number(id);
+}
+
+db::Query& komsalda(db::Session& s, bool perBankAccount)
+{
+    return s.definition(perBankAccount ? u"Komsalda_nzr"_s : u"Komsalda"_s, db::Side::Source, [perBankAccount](db::Query& q) {
+        q.setSelectSql(sqlLines(
+            QStringList{u"select sin_konto||ana_konto KONTO, dne_sifra_baza, dne_sifra_id, sum(dne_duguje) SUM_DUGUJE, "
+                        "sum(dne_potrazuje) SUM_POTRAZUJE"_s} +
+            cardRowsFrom(perBankAccount) +
+            QStringList{u"where dne_obradjeno=1"_s, u"group by sin_konto||ana_konto, dne_sifra_baza, dne_sifra_id"_s}));
+        q.addFields(optional(columns({u"KONTO", u"DNE_SIFRA_BAZA", u"DNE_SIFRA_ID"})));
+        q.addFields({floating(u"SUM_DUGUJE"_s), floating(u"SUM_POTRAZUJE"_s)});
+    });
+}
+
+} // namespace
+
 db::Query& komsaldo(db::Session& s, bool perBankAccount)
 {
     return s.definition(perBankAccount ? u"Komsaldo_nzr"_s : u"Komsaldo"_s, db::Side::Source, [perBankAccount](db::Query& q) {
         q.setSelectSql(sqlLines(
-            {u"select sum(dne_duguje) SUM_DUGUJE, sum(dne_potrazuje) SUM_POTRAZUJE"_s,
-             u"from dnevnik"_s,
-             u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"_s,
-             u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
-             u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
-             perBankAccount ? u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2 "
-                               "and nal_nzr_baza=:nzrbaza and nal_nzr_id=:nzrid)"_s
-                            : u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"_s,
-             u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
-             u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
-             u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
-             // The partner by its key pair: codes that differ only by trailing
-             // blanks compare equal in SQL. Only processed rows, as the openings carry.
-             u"where sin_konto||ana_konto=:konto and dne_sifra_baza=:sifbaza and dne_sifra_id=:sifid and dne_obradjeno=1"_s,
-             QString()}));
+            QStringList{u"select sum(dne_duguje) SUM_DUGUJE, sum(dne_potrazuje) SUM_POTRAZUJE"_s} + cardRowsFrom(perBankAccount) +
+            QStringList{
+                // The partner by its key pair: codes that differ only by trailing
+                // blanks compare equal in SQL. Only processed rows, as the openings carry.
+                u"where sin_konto||ana_konto=:konto and dne_sifra_baza=:sifbaza and dne_sifra_id=:sifid and dne_obradjeno=1"_s,
+                QString()}));
         q.addFields({floating(u"SUM_DUGUJE"_s), floating(u"SUM_POTRAZUJE"_s), calculated(floating(u"SALDO"_s))});
         q.setCalcFields(KomsaldoCalcFields);
     });
@@ -109,42 +145,6 @@ void openKomsaldo(db::Session& s, const console::Console& c, Key partner, const 
         bindBankAccount(s, q);
     q.open();
 }
-
-namespace {
-
-// A card's name: its number without trailing blanks (SQL's equality), then the partner's key pair.
-QString cardKey(QString konto, std::int64_t base, std::int64_t id)
-{
-    qsizetype n = konto.size();
-    while (n > 0 && konto.at(n - 1) == QLatin1Char(' '))
-        --n;
-    konto.truncate(n);
-    return konto + QLatin1Char('|') + QString::number(base) + QLatin1Char('/') + QString::number(id);
-}
-
-db::Query& komsalda(db::Session& s, bool perBankAccount)
-{
-    return s.definition(perBankAccount ? u"Komsalda_nzr"_s : u"Komsalda"_s, db::Side::Source, [perBankAccount](db::Query& q) {
-        q.setSelectSql(sqlLines(
-            {u"select sin_konto||ana_konto KONTO, dne_sifra_baza, dne_sifra_id, sum(dne_duguje) SUM_DUGUJE, sum(dne_potrazuje) SUM_POTRAZUJE"_s,
-             u"from dnevnik"_s,
-             u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza)"_s,
-             u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
-             u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
-             perBankAccount ? u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2 "
-                               "and nal_nzr_baza=:nzrbaza and nal_nzr_id=:nzrid)"_s
-                            : u"inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)"_s,
-             u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
-             u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
-             u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
-             u"where dne_obradjeno=1"_s,
-             u"group by sin_konto||ana_konto, dne_sifra_baza, dne_sifra_id"_s}));
-        q.addFields(optional(columns({u"KONTO", u"DNE_SIFRA_BAZA", u"DNE_SIFRA_ID"})));
-        q.addFields({floating(u"SUM_DUGUJE"_s), floating(u"SUM_POTRAZUJE"_s)});
-    });
-}
-
-} // namespace
 
 CardBalances CardBalances::read(db::Session& s, const console::Console& c, bool perBankAccount)
 {
