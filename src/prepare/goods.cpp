@@ -7,6 +7,8 @@
 #include "preparation.h"
 
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <optional>
 
 namespace prepare {
@@ -93,33 +95,103 @@ struct NewGood {
     QString name;
 };
 
-// NovaRoba's goods by code, each code to the row a locate of it would find:
-// the first in the select's order, the code compared exactly (blanks and
-// case count; a null code is found by no text). NovaRoba is walked once for
-// it, so a large year holds its codes, not its rows.
-QHash<QString, NewGood> newGoodsByCode(db::Session& s, bool names)
+// NovaRoba's goods by code, each code to the rows of it in the select's
+// order, the code compared exactly (blanks and case count; a null code is
+// found by no text). NovaRoba is walked once for it, so a large year holds
+// its codes and keys, not its rows.
+QHash<QString, QList<NewGood>> newGoodsByCode(db::Session& s, bool names)
 {
     db::Query& nova = novaRoba(s);
     nova.openWalk();
     const db::Field code = nova.field(QStringLiteral("SIF_SIFRA")), base = nova.field(QStringLiteral("SIF_BAZA")),
                     id = nova.field(QStringLiteral("SIF_ID")), name = nova.field(QStringLiteral("SIF_NAZIV"));
-    QHash<QString, NewGood> goods;
+    QHash<QString, QList<NewGood>> goods;
     for (; !nova.atEnd(); nova.next()) {
         if (code.isNull())
             continue;
-        const QString c = code.asString();
-        if (!goods.contains(c))
-            goods.insert(c, {Key{std::int32_t(base.asInteger()), std::int32_t(id.asInteger())}, names ? name.asString() : QString()});
+        goods[code.asString()].push_back(
+            {Key{std::int32_t(base.asInteger()), std::int32_t(id.asInteger())}, names ? name.asString() : QString()});
     }
     return goods;
+}
+
+QString keyText(Key k) { return QString::number(k.base) + QLatin1Char('/') + QString::number(k.id); }
+
+struct OldGood {
+    QString code;
+    Key key;
+};
+
+// Each source good to a destination good of its code, one to one where the
+// new year holds as many: the good of its own key pair first (a year copied
+// from last year keeps them), then one of its own database number (the goods
+// transfer keeps it, and makes one good per source good), then any left.
+// Goods of one code in several database numbers are distinct goods, each
+// with its stock; the log names the choice where the new year holds several
+// goods of the code and none of the good's own key pair. Only where the new year holds fewer goods of the code than
+// the source do two source goods share one, and the log says so.
+QHash<Key, Key> matchGoods(const QList<OldGood>& old, const QHash<QString, QList<NewGood>>& nova, console::Console& c)
+{
+    QHash<Key, Key> match;
+    QSet<Key> taken;
+    for (const OldGood& g : old)
+        if (const auto found = nova.constFind(g.code); found != nova.cend())
+            for (const NewGood& n : *found)
+                if (n.key == g.key && !taken.contains(n.key)) {
+                    match.insert(g.key, n.key);
+                    taken.insert(n.key);
+                }
+    for (const bool ownBase : {true, false})
+        for (const OldGood& g : old) {
+            const auto found = nova.constFind(g.code);
+            if (found == nova.cend() || match.contains(g.key))
+                continue;
+            for (const NewGood& n : *found)
+                if ((!ownBase || n.key.base == g.key.base) && !taken.contains(n.key)) {
+                    match.insert(g.key, n.key);
+                    taken.insert(n.key);
+                    break;
+                }
+        }
+    for (const OldGood& g : old) {
+        const auto found = nova.constFind(g.code);
+        if (found == nova.cend())
+            continue;
+        if (!match.contains(g.key)) {
+            // More source goods of the code than the new year holds: the
+            // first of its own database number, else the first, takes it too.
+            Key onto = found->front().key;
+            for (const NewGood& n : *found)
+                if (n.key.base == g.key.base) {
+                    onto = n.key;
+                    break;
+                }
+            match.insert(g.key, onto);
+            c.log(QStringLiteral("ROBA ISTE SIFRE NA ISTOJ ROBI> ") + g.code + QStringLiteral("  STARI ID> ") + keyText(g.key) +
+                  QStringLiteral("  NOVI ID> ") + keyText(onto) +
+                  QStringLiteral("  (u novoj godini je manje robe te sifre nego u staroj: zalihe obe idu na nju)"));
+        } else if (found->size() > 1 && match.value(g.key) != g.key) {
+            c.log(QStringLiteral("ROBA ISTE SIFRE> ") + g.code + QStringLiteral("  STARI ID> ") + keyText(g.key) +
+                  QStringLiteral("  NOVI ID> ") + keyText(match.value(g.key)) +
+                  QStringLiteral("  (u novoj godini ima %1 robe te sifre)").arg(found->size()));
+        }
+    }
+    return match;
 }
 
 void prepareStandard(db::Session& s, console::Console& c)
 {
     db::Query& stara = staraRoba(s);
     stara.openWalk();
-    const QHash<QString, NewGood> nova = newGoodsByCode(s, false);
+    const QString Sifra = QStringLiteral("SIF_SIFRA");
+    const QString Id = QStringLiteral("SIF_ID");
+    QList<OldGood> old;
+    for (; !stara.atEnd(); stara.next())
+        old.push_back({stara.field(Sifra).asString(),
+                       Key{std::int32_t(stara.field(QStringLiteral("SIF_BAZA")).asInteger()), std::int32_t(stara.field(Id).asInteger())}});
+    const QHash<QString, QList<NewGood>> nova = newGoodsByCode(s, false);
     c.log(QStringLiteral("PRIPREMA ROBE") + Stars);
+    const QHash<Key, Key> matched = matchGoods(old, nova, c);
 
     Maps& m = maps(s);
     db::Query& saldo = saldorobe(s);
@@ -127,23 +199,12 @@ void prepareStandard(db::Session& s, console::Console& c)
     db::Query& good = rob2(s);
     const bool create = c.checked(QStringLiteral("CheckBox5"));
     std::optional<console::Period> period; // read when the first missing good needs it
-    // The goods this run created, by code: a good with stock in several
-    // warehouses is made once, not once per warehouse, and a later source
-    // good of the same code is mapped to it as NovaRoba would find it.
-    QHash<QString, Key> createdCodes;
-    const QString Sifra = QStringLiteral("SIF_SIFRA");
-    const QString Id = QStringLiteral("SIF_ID");
-    const auto keyOf = [&](db::Query& q) {
-        return Key{std::int32_t(q.field(QStringLiteral("SIF_BAZA")).asInteger()), std::int32_t(q.field(Id).asInteger())};
-    };
-    while (!stara.atEnd()) {
-        const QString sourceCode = stara.field(Sifra).asString();
-        const Key source = keyOf(stara);
+    for (const OldGood& g : old) {
+        const QString& sourceCode = g.code;
+        const Key source = g.key;
         const std::int32_t sourceId = source.id;
-        if (const auto found = nova.constFind(sourceCode); found != nova.cend()) {
-            m.dodajRob(sourceCode, found->key, source);
-        } else if (const auto earlier = createdCodes.constFind(sourceCode); earlier != createdCodes.cend()) {
-            m.dodajRob(sourceCode, *earlier, source);
+        if (const auto found = matched.constFind(source); found != matched.cend()) {
+            m.dodajRob(sourceCode, *found, source);
         } else {
             if (!period)
                 period = console::period(c);
@@ -151,21 +212,22 @@ void prepareStandard(db::Session& s, console::Console& c)
             saldo.setParam(QStringLiteral("d1"), period->first);
             saldo.setParam(QStringLiteral("d2"), period->last);
             // The good's own base: its movements carry the key pair of its code row.
-            saldo.setParam(QStringLiteral("robbaza"), stara.field(QStringLiteral("SIF_BAZA")).value());
+            saldo.setParam(QStringLiteral("robbaza"), source.base);
             saldo.setParam(QStringLiteral("robid"), sourceId);
             saldo.openAll();
             code.close();
             code.open();
             good.close();
             good.open();
+            // A good with stock in several warehouses is made once; each
+            // source good of a code its own, as the goods transfer does.
+            bool made = false;
             while (!saldo.atEnd()) {
                 const double balance = saldo.field(QStringLiteral("SALDO")).asFloat();
-                const QString goodCode = saldo.field(QStringLiteral("SIF_SIFRA1")).asString();
-                if (format::roundCents(balance) != 0 && create && !createdCodes.contains(goodCode)) {
+                if (format::roundCents(balance) != 0 && create && !made) {
                     // Mapped at once: the stock opening right after carries its stock.
-                    const Key made = createGood(saldo, code, good);
-                    createdCodes.insert(goodCode, made);
-                    m.dodajRob(sourceCode, made, source);
+                    m.dodajRob(sourceCode, createGood(saldo, code, good), source);
+                    made = true;
                 }
                 c.log(QStringLiteral("STARIID:") + QString::number(sourceId) + QStringLiteral("        SIFRA:") + sourceCode +
                       QStringLiteral("        MAGACIN: ") + saldo.field(Sifra).asString() + QStringLiteral("        SALDO: ") +
@@ -173,7 +235,6 @@ void prepareStandard(db::Session& s, console::Console& c)
                 saldo.next();
             }
         }
-        stara.next();
     }
     c.log(EndLine);
 }
@@ -195,7 +256,7 @@ void prepareCustomer(db::Session& s, console::Console& c)
     stock.setParam(QStringLiteral("d1"), period.first);
     stock.setParam(QStringLiteral("d2"), period.last);
     stock.openAll();
-    const QHash<QString, NewGood> nova = newGoodsByCode(s, true);
+    const QHash<QString, QList<NewGood>> nova = newGoodsByCode(s, true);
     c.log(QStringLiteral("PRIPREMA ROBE - LIRSA ") + Stars);
 
     Maps& m = maps(s);
@@ -205,10 +266,10 @@ void prepareCustomer(db::Session& s, console::Console& c)
                                   QStringLiteral("   Stanje kolicine: ") + format::general(stock.field(QStringLiteral("STANJE")).asFloat());
         if (const auto found = nova.constFind(material); found != nova.cend()) {
             // The customer's database numbers its materials by id alone.
-            m.dodajRob(material, found->key, Key{0, std::int32_t(stock.field(QStringLiteral("PZL_MPO_ID")).asInteger())});
+            m.dodajRob(material, found->front().key, Key{0, std::int32_t(stock.field(QStringLiteral("PZL_MPO_ID")).asInteger())});
             // The code found is the code looked up, to the last character.
             c.log(QStringLiteral("OK roba u sifarniku - Lirsa: ") + described + QStringLiteral(" Zelta sifra: ") + material +
-                  QLatin1Char(' ') + found->name);
+                  QLatin1Char(' ') + found->front().name);
         } else {
             c.log(QStringLiteral("fali roba u sifarniku: ") + described);
         }

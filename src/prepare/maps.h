@@ -22,6 +22,10 @@ struct Key {
     std::int32_t base = 0;
     std::int32_t id = 0;
     friend bool operator==(const Key&, const Key&) = default;
+    friend std::size_t qHash(Key k, std::size_t seed = 0) noexcept
+    {
+        return std::hash<std::uint64_t>{}((std::uint64_t(std::uint32_t(k.base)) << 32) | std::uint32_t(k.id)) ^ seed;
+    }
 };
 
 struct MapEntry {

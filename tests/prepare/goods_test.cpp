@@ -2,6 +2,7 @@
 // warehouse and made once from the source row, and the customer variant over
 // the customer's stock database.
 #include "fixture.h"
+#include <algorithm>
 #include "prepare/definitions.h"
 #include "prepare/preparation.h"
 
@@ -171,6 +172,66 @@ TEST_F(Goods, NewYearCodesDifferingByBlanksOrCaseAreFoundApart)
     EXPECT_EQ(maps().rob.translate({0, 101}), (prepare::Key{0, 4003}));
     EXPECT_EQ(maps().rob.translate({0, 102}), (prepare::Key{0, 4001}));
     EXPECT_EQ(maps().rob.translate({0, 103}), (prepare::Key{0, 4002}));
+}
+
+// Goods of one code in two database numbers (here sharing the id as well)
+// are two goods: each source good goes to the good the transfer made for it
+// (its database number) or, on a copied year, to its own key pair; only
+// where the new year holds fewer goods of the code do two share one, and the
+// log names it.
+TEST_F(Goods, GoodsOfOneCodeInTwoDatabaseNumbersKeepTheirOwnGood)
+{
+    struct Case {
+        const char* name;
+        std::vector<std::pair<int, int>> destination; // goods 'C' of the new year
+        prepare::Key base0, base1;                    // where 0/101 and 1/101 go
+        QStringList lines;
+    } cases[] = {
+        {"as the transfer makes them", {{1, 4002}, {0, 4001}}, {0, 4001}, {1, 4002},
+         {QStringLiteral("ROBA ISTE SIFRE> C  STARI ID> 0/101  NOVI ID> 0/4001  (u novoj godini ima 2 robe te sifre)"),
+          QStringLiteral("ROBA ISTE SIFRE> C  STARI ID> 1/101  NOVI ID> 1/4002  (u novoj godini ima 2 robe te sifre)")}},
+        {"copied year, own key pairs", {{0, 4001}, {1, 101}, {0, 101}}, {0, 101}, {1, 101}, {}},
+        {"one good of the code", {{0, 4001}}, {0, 4001}, {0, 4001},
+         {QStringLiteral("ROBA ISTE SIFRE NA ISTOJ ROBI> C  STARI ID> 1/101  NOVI ID> 0/4001  (u novoj godini je manje robe te "
+                         "sifre nego u staroj: zalihe obe idu na nju)")}},
+    };
+    good(0, 101, "C");
+    good(1, 101, "C");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        t.destination(QStringLiteral("delete from ROBA"));
+        t.destination(QStringLiteral("delete from SIFRE"));
+        for (const auto& [base, id] : c.destination) {
+            t.destination(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (%1, %2, 'C', 'n')").arg(base).arg(id));
+            t.destination(QStringLiteral("insert into ROBA (ROB_BAZA, ROB_ID, ROB_KRATKI_NAZIV, ROB_JM) values (%1, %2, 'n', 'kom')").arg(base).arg(id));
+        }
+        maps().rob = {};
+        prepare::prepareGoods(s, out);
+        ASSERT_TRUE(out.errors.isEmpty());
+        QStringList lines = takeLines();
+        lines.removeFirst();
+        lines.removeLast();
+        std::sort(lines.begin(), lines.end());
+        EXPECT_EQ(lines, c.lines);
+        EXPECT_EQ(maps().rob.translate({0, 101}), c.base0);
+        EXPECT_EQ(maps().rob.translate({1, 101}), c.base1);
+    }
+
+    // Missing in the new year: each is made, in its own database number, with its stock.
+    t.destination(QStringLiteral("delete from ROBA"));
+    t.destination(QStringLiteral("delete from SIFRE"));
+    moved(0, 101, 50, 60, "3");
+    moved(1, 101, 50, 60, "9");
+    maps().rob = {};
+    prepare::prepareGoods(s, out);
+    ASSERT_TRUE(out.errors.isEmpty());
+    QStringList made = takeLines();
+    std::sort(made.begin() + 1, made.end() - 1);
+    EXPECT_EQ(made, (QStringList{Banner, missing(101, "C", "M1", "3.00"), missing(101, "C", "M1", "9.00"), endLine()}));
+    EXPECT_EQ(count(QStringLiteral("select count(*) from ROBA")), 2);
+    EXPECT_EQ(maps().rob.translate({0, 101})->base, 0);
+    EXPECT_EQ(maps().rob.translate({1, 101})->base, 1);
+    EXPECT_NE(maps().rob.translate({0, 101})->id, maps().rob.translate({1, 101})->id);
 }
 
 TEST_F(Goods, ABalanceRoundedToCentsDecidesAndTheCheckBoxMayForbidMaking)
