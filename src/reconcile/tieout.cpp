@@ -49,16 +49,24 @@ struct Pair {
 };
 using Figures = std::map<Key, Pair>;
 
-// The text of a code column without its surrounding blanks (the transfers
-// write codes trimmed); a row with no code reads "(none)".
-QString code(const db::Value& v) { return v.isNull() ? QStringLiteral("(none)") : db::trimBlanks(v.toString()); }
+// The text of a code column as the transfers carry it: goods, warehouses and
+// accounts keep their blanks, so codes differing by them are other rows;
+// partners are written trimmed, so theirs are compared trimmed. A row with no
+// code reads "(none)".
+QString code(const db::Value& v, bool trimmed = false)
+{
+    if (v.isNull())
+        return QStringLiteral("(none)");
+    return trimmed ? db::trimBlanks(v.toString()) : v.toString();
+}
 
 bool differs(double a, double b) { return std::fabs(a - b) >= Tolerance; }
 
 // Adds the rows of a grouped select: the first `keys` columns name the key,
-// the next one is the figure.
+// the next one is the figure; the column `trimmedKey` (a partner's code) is
+// compared trimmed.
 void read(db::Connection& c, db::Transaction& t, const QString& sql, int keys, const QHash<QString, db::Value>& params,
-          Figures& into, bool source)
+          Figures& into, bool source, int trimmedKey = -1)
 {
     db::Query q(QStringLiteral("tieout"), c, t);
     q.setSelectSql(sql);
@@ -69,7 +77,7 @@ void read(db::Connection& c, db::Transaction& t, const QString& sql, int keys, c
     for (int r = 0; r < q.recordCount(); ++r) {
         Key k;
         for (int i = 0; i < keys; ++i)
-            k.push_back(code(q.cell(r, i)));
+            k.push_back(code(q.cell(r, i), i == trimmedKey));
         Pair& p = into[k];
         (source ? p.source : p.destination) += q.cell(r, keys).toDouble();
     }
@@ -154,13 +162,13 @@ const QString PerPartnerAccounts = QStringLiteral(
 // Quantity of every good in every warehouse at the end of the last day:
 // the movements on documents dated up to and including it.
 const QString SourceStock = QStringLiteral(
-    "select R.SIF_SIFRA, M.SIF_SIFRA, sum(coalesce(PZL_ULAZ, 0) - coalesce(PZL_IZLAZ, 0)) KOLICINA "
+    "select R.SIF_SIFRA, M.SIF_SIFRA, PZL_ROBA_BAZA, sum(coalesce(PZL_ULAZ, 0) - coalesce(PZL_IZLAZ, 0)) KOLICINA "
     "from PROMENEZALIHA "
     "inner join DOKUMENTI on (DOK_BAZA = PZL_DOK_BAZA and DOK_ID = PZL_DOK_ID) "
     "left join SIFRE R on (R.SIF_BAZA = PZL_ROBA_BAZA and R.SIF_ID = PZL_ROBA_ID) "
     "left join SIFRE M on (M.SIF_BAZA = PZL_MAG_BAZA and M.SIF_ID = PZL_MAG_ID) "
     "where DOK_DATUM < :DODANA "
-    "group by R.SIF_SIFRA, M.SIF_SIFRA");
+    "group by R.SIF_SIFRA, M.SIF_SIFRA, PZL_ROBA_BAZA");
 
 // What the stock rows hold less the new year's own movements of their good
 // and warehouse (those of the documents the deletion run keeps, before it or
@@ -174,7 +182,7 @@ const QString SourceStock = QStringLiteral(
 // the warehouse index, under which one warehouse holds thousands of rows
 // (89 s instead of 0.3 s on a large year).
 const QString OpeningStock = QStringLiteral(
-    "select R.SIF_SIFRA, M.SIF_SIFRA, sum(S.KOLICINA) KOLICINA "
+    "select R.SIF_SIFRA, M.SIF_SIFRA, S.RB, sum(S.KOLICINA) KOLICINA "
     "from (select ZAL_ROBA_BAZA RB, ZAL_ROBA_ID RI, ZAL_MAG_BAZA MB, ZAL_MAG_ID MI, ZAL_KOLICINA KOLICINA from ZALIHE "
     "      union all "
     "      select PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_MAG_BAZA, PZL_MAG_ID, coalesce(PZL_IZLAZ, 0) - coalesce(PZL_ULAZ, 0) "
@@ -186,7 +194,7 @@ const QString OpeningStock = QStringLiteral(
     "                    and ZAL_ROBA_BAZA = PZL_ROBA_BAZA and ZAL_MAG_BAZA + 0 = PZL_MAG_BAZA)) S "
     "left join SIFRE R on (R.SIF_BAZA = S.RB and R.SIF_ID = S.RI) "
     "left join SIFRE M on (M.SIF_BAZA = S.MB and M.SIF_ID = S.MI) "
-    "group by R.SIF_SIFRA, M.SIF_SIFRA");
+    "group by R.SIF_SIFRA, M.SIF_SIFRA, S.RB");
 
 const QString StockOnLastDay = QStringLiteral(
     "from (select PZL_ROBA_BAZA RB, PZL_ROBA_ID RI, PZL_MAG_BAZA MB, PZL_MAG_ID MI, "
@@ -201,20 +209,39 @@ const QString StockOnLastDay = QStringLiteral(
 // Value of every good in every warehouse at the end of the last day: its
 // quantity at the price the source's cenanadan gives for that day.
 const QString SourceStockValue = QStringLiteral(
-    "select R.SIF_SIFRA, M.SIF_SIFRA, "
+    "select R.SIF_SIFRA, M.SIF_SIFRA, S.RB, "
     "  S.KOLICINA * coalesce((select CENA from CENANADAN(S.RB, S.RI, S.MB, S.MI, :POSLEDNJI)), 0) VREDNOST ") + StockOnLastDay;
 
 // The value the opening's stock movements carry into the new year: the
 // movements on the opening documents (document type 0/0 of the new year's
 // first day).
 const QString OpeningStockValue = QStringLiteral(
-    "select R.SIF_SIFRA, M.SIF_SIFRA, sum((coalesce(PZL_ULAZ, 0) - coalesce(PZL_IZLAZ, 0)) * coalesce(PZL_CENA, 0)) VREDNOST "
+    "select R.SIF_SIFRA, M.SIF_SIFRA, PZL_ROBA_BAZA, sum((coalesce(PZL_ULAZ, 0) - coalesce(PZL_IZLAZ, 0)) * coalesce(PZL_CENA, 0)) VREDNOST "
     "from PROMENEZALIHA "
     "inner join DOKUMENTI on (DOK_BAZA = PZL_DOK_BAZA and DOK_ID = PZL_DOK_ID and DOK_TIP_BAZA = 0 and DOK_TIP_ID = 0 "
     "  and DOK_DATUM = :DODANA) "
     "left join SIFRE R on (R.SIF_BAZA = PZL_ROBA_BAZA and R.SIF_ID = PZL_ROBA_ID) "
     "left join SIFRE M on (M.SIF_BAZA = PZL_MAG_BAZA and M.SIF_ID = PZL_MAG_ID) "
-    "group by R.SIF_SIFRA, M.SIF_SIFRA");
+    "group by R.SIF_SIFRA, M.SIF_SIFRA, PZL_ROBA_BAZA");
+
+// Goods of (code, warehouse, database number of the good) to (code,
+// warehouse): a code held in several database numbers names several goods,
+// each compared by itself as "code (base N)"; any other code is one good,
+// whichever number it has on either side.
+Figures byGood(const Figures& read)
+{
+    QHash<QString, QSet<QString>> bases;
+    for (const auto& [k, p] : read)
+        bases[k[0]].insert(k[2]);
+    Figures goods;
+    for (const auto& [k, p] : read) {
+        const QString good = bases.value(k[0]).size() > 1 ? QStringLiteral("%1 (base %2)").arg(k[0], k[2]) : k[0];
+        Pair& into = goods[{good, k[1]}];
+        into.source += p.source;
+        into.destination += p.destination;
+    }
+    return goods;
+}
 
 // Debit and credit of each opening order of the destination.
 const QString OpeningOrders = QStringLiteral(
@@ -264,17 +291,18 @@ void checkOrders(db::Connection& c, db::Transaction& t, TieOut& into)
 struct CodeList {
     const char* kind;
     const char* sql;
+    bool trimmed = false;
 };
 const CodeList CodeLists[] = {
     {"account", "select SIN_KONTO || ANA_KONTO, ANA_ID from ANALITIKA "
                 "inner join SINTETIKA on (SIN_BAZA = ANA_SINTETIKA_BAZA and SIN_ID = ANA_SINTETIKA_ID)"},
-    {"partner", "select SIF_SIFRA, SIF_ID from SIFRE inner join KOMITENTI on (KOM_BAZA = SIF_BAZA and KOM_ID = SIF_ID)"},
+    {"partner", "select SIF_SIFRA, SIF_ID from SIFRE inner join KOMITENTI on (KOM_BAZA = SIF_BAZA and KOM_ID = SIF_ID)", true},
     {"good", "select SIF_SIFRA, SIF_ID from SIFRE inner join ROBA on (ROB_BAZA = SIF_BAZA and ROB_ID = SIF_ID)"},
     {"warehouse", "select SIF_SIFRA, SIF_ID from SIFRE inner join MAGACINI on (MAG_BAZA = SIF_BAZA and MAG_ID = SIF_ID)"},
 };
 
-// Every source account, partner, good and warehouse whose code (without its
-// surrounding blanks) the destination lacks: no map can translate it, so
+// Every source account, partner, good and warehouse whose code (as the
+// transfers carry it: a partner's trimmed) the destination lacks: no map can translate it, so
 // nothing of it reaches the opening.
 void checkCodes(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db::Transaction& tr2, TieOut& into)
 {
@@ -287,7 +315,7 @@ void checkCodes(db::Connection& src, db::Transaction& tr1, db::Connection& dst, 
         there.fetchAll();
         QSet<QString> codes;
         for (int r = 0; r < there.recordCount(); ++r)
-            codes.insert(code(there.cell(r, 0)));
+            codes.insert(code(there.cell(r, 0), list.trimmed));
         there.close();
 
         db::Query here(QStringLiteral("tieout"), src, tr1);
@@ -296,7 +324,7 @@ void checkCodes(db::Connection& src, db::Transaction& tr1, db::Connection& dst, 
         here.fetchAll();
         for (int r = 0; r < here.recordCount(); ++r) {
             ++total.compared;
-            const QString c = code(here.cell(r, 0));
+            const QString c = code(here.cell(r, 0), list.trimmed);
             if (codes.contains(c))
                 continue;
             ++total.differ;
@@ -352,16 +380,16 @@ TieOut tieOut(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db
         read(src, tr1,
              QStringLiteral("select SIN_KONTO, ANA_KONTO, SIF_SIFRA, coalesce(ANA_SUBANALITIKA, -1), ") + Balance + SourceJournal +
                  QStringLiteral("and (ANA_SUBANALITIKA = 1 or ANA_SUBANALITIKA is null) group by 1, 2, 3, 4"),
-             4, inPeriod, flagged, true);
+             4, inPeriod, flagged, true, 2);
         read(dst, tr2, PerPartnerAccounts, 2, none, perPartner, false);
         for (const auto& [k, p] : flagged)
             if (k[3] == QLatin1String("1") || perPartner.count({k[0], k[1]}))
                 partners[{k[0], k[1], k[2]}].source += p.source;
     }
-    read(dst, tr2, partnersSql(OpeningJournal), 3, none, partners, false);
+    read(dst, tr2, partnersSql(OpeningJournal), 3, none, partners, false, 2);
     Figures stock;
-    read(src, tr1, SourceStock, 2, upTo, stock, true);
-    read(dst, tr2, OpeningStock, 2, upTo, stock, false);
+    read(src, tr1, SourceStock, 3, upTo, stock, true);
+    read(dst, tr2, OpeningStock, 3, upTo, stock, false);
     // Last year's documents the copy keeps and the source holds too: the
     // source's closing counts their movements, so the opening's part of the
     // row does as well.
@@ -369,10 +397,12 @@ TieOut tieOut(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db
         if (d.inSource)
             for (const prepare::KeptMovement& k : d.movements)
                 if (k.hasRow)
-                    stock[{code(k.good), code(k.warehouse)}].destination += k.quantity;
+                    stock[{code(k.good), code(k.warehouse), QString::number(k.robaBaza)}].destination += k.quantity;
+    stock = byGood(stock);
     Figures value;
-    read(src, tr1, SourceStockValue, 2, valued, value, true);
-    read(dst, tr2, OpeningStockValue, 2, upTo, value, false);
+    read(src, tr1, SourceStockValue, 3, valued, value, true);
+    read(dst, tr2, OpeningStockValue, 3, upTo, value, false);
+    value = byGood(value);
 
     TieOut t;
     compare(Kind::Account, accounts, t);
