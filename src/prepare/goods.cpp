@@ -7,6 +7,7 @@
 #include "preparation.h"
 
 #include <QHash>
+#include <algorithm>
 #include <QList>
 #include <QSet>
 #include <optional>
@@ -95,8 +96,7 @@ struct NewGood {
     QString name;
 };
 
-// NovaRoba's goods by code, each code to the rows of it in the select's
-// order, the code compared exactly (blanks and case count; a null code is
+// NovaRoba's goods by code, each code to the rows of it, the code compared exactly (blanks and case count; a null code is
 // found by no text). NovaRoba is walked once for it, so a large year holds
 // its codes and keys, not its rows.
 QHash<QString, QList<NewGood>> newGoodsByCode(db::Session& s, bool names)
@@ -112,6 +112,12 @@ QHash<QString, QList<NewGood>> newGoodsByCode(db::Session& s, bool names)
         goods[code.asString()].push_back(
             {Key{std::int32_t(base.asInteger()), std::int32_t(id.asInteger())}, names ? name.asString() : QString()});
     }
+    // Rows of one code in key order, which the select leaves open: the
+    // same good is chosen on every run.
+    for (QList<NewGood>& of : goods)
+        std::sort(of.begin(), of.end(), [](const NewGood& a, const NewGood& b) {
+            return std::pair(a.key.base, a.key.id) < std::pair(b.key.base, b.key.id);
+        });
     return goods;
 }
 

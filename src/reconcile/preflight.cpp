@@ -88,6 +88,7 @@ public:
             return std::move(found_);
         texts();
         codes();
+        goods();
         partnerBlanks();
         subanalyticFlags();
         unprocessedRows();
@@ -292,6 +293,48 @@ private:
                             .arg(kind, c, keyText(k), quoted(*at)));
             }
         }
+    }
+
+    // Goods go by their exact code. Last year's goods of one code in several
+    // database numbers are distinct goods: the transfer makes each anew in its
+    // number, and the preparation opens each one's stock onto its own. A new
+    // year that holds a good of last year's code already gets last year's
+    // appended beside it: two goods of the code, the stock on one of them.
+    void goods()
+    {
+        const QString sql = QStringLiteral("select SIF_BAZA, SIF_ID, SIF_SIFRA from SIFRE "
+                                           "inner join ROBA on (ROB_BAZA = SIF_BAZA and ROB_ID = SIF_ID) order by 3, 1, 2");
+        QMap<QString, QStringList> last, held; // exact code -> key pairs
+        QHash<QString, QSet<qint64>> numbers;
+        QSet<std::pair<QString, KeyPair>> lastKeys;
+        {
+            Rows s(src_, tr1_, sql);
+            for (int r = 0; r < s.count(); ++r) {
+                last[s.text(r, 2)] << QLatin1Char('(') + keyText(s.key(r, 0)) + QLatin1Char(')');
+                numbers[s.text(r, 2)].insert(s.key(r, 0).first);
+                lastKeys.insert({s.text(r, 2), s.key(r, 0)});
+            }
+        }
+        for (auto it = last.cbegin(); it != last.cend(); ++it)
+            if (numbers.value(it.key()).size() > 1)
+                add(Level::Warn, "goods", quoted(it.key()), QString::number(it.value().size()),
+                    QStringLiteral("last year holds good %1 in %2 database numbers: %3: they are distinct goods, each opened with its "
+                                   "own stock onto the new year's good of its key pair or database number")
+                        .arg(quoted(it.key()))
+                        .arg(numbers.value(it.key()).size())
+                        .arg(it.value().join(QStringLiteral(", "))));
+        if (copied())
+            return; // no transfer runs on a copy
+        Rows d(dst_, tr2_, sql);
+        for (int r = 0; r < d.count(); ++r)
+            if (last.contains(d.text(r, 2)) && !lastKeys.contains({d.text(r, 2), d.key(r, 0)}))
+                held[d.text(r, 2)] << QLatin1Char('(') + keyText(d.key(r, 0)) + QLatin1Char(')');
+        for (auto it = held.cbegin(); it != held.cend(); ++it)
+            add(Level::Warn, "duplicate", quoted(it.key()), last.value(it.key()).join(QStringLiteral(", ")),
+                QStringLiteral("good %1 %2: the destination holds good %1 already, as %3: \"Vrste Robe && Roba\" appends last "
+                               "year's beside it under a new identifier, so the new year holds two goods of the code, and \"Pripremi "
+                               "ROBU\" opens the stock onto one of them, as its log names")
+                    .arg(quoted(it.key()), last.value(it.key()).join(QStringLiteral(", ")), it.value().join(QStringLiteral(", "))));
     }
 
     // Codes are compared without their surrounding blanks: such a code is

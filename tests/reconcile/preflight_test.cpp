@@ -17,6 +17,14 @@ using testdb::fill;
 
 QString codeRow(int id, const char* code) { return QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, %1, '%2', 'N')").arg(id).arg(QString::fromLatin1(code)); }
 QString partner(int id, const char* code) { return codeRow(id, code) + QStringLiteral(";insert into KOMITENTI (KOM_BAZA, KOM_ID) values (0, %1)").arg(id); }
+QString goodIn(int base, int id, const char* code)
+{
+    return QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (%1, %2, '%3', 'N');"
+                          "insert into ROBA (ROB_BAZA, ROB_ID, ROB_KRATKI_NAZIV, ROB_JM) values (%1, %2, 'R', 'kom')")
+        .arg(base)
+        .arg(id)
+        .arg(QString::fromLatin1(code));
+}
 QString good(int id, const char* code) { return codeRow(id, code) + QStringLiteral(";insert into ROBA (ROB_BAZA, ROB_ID, ROB_KRATKI_NAZIV, ROB_JM) values (0, %1, 'R', 'kom')").arg(id); }
 QString warehouse(int id, const char* code) { return codeRow(id, code) + QStringLiteral(";insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (0, %1, 0)").arg(id); }
 
@@ -131,7 +139,16 @@ const Case Cases[] = {
     {"a good the destination has, its key pair taken by another code",
      {good(30, "R1")},
      {good(130, "R1"), partner(30, "K7")},
-     {line(Level::Stop, "collision", "R1", "0/30")}},
+     {line(Level::Stop, "collision", "R1", "0/30"), line(Level::Warn, "duplicate", "'R1'", "(0/30)")}},
+    {"goods of one code in two database numbers, one the new year holds already",
+     {good(30, "R1"), goodIn(1, 30, "R1"), good(31, "R1 ")},
+     {good(130, "R1")},
+     {line(Level::Warn, "goods", "'R1'", "2"), line(Level::Warn, "duplicate", "'R1'", "(0/30), (1/30)")}},
+    {"goods of one code in two database numbers on a copy, which holds them",
+     {good(30, "R1"), goodIn(1, 30, "R1")},
+     {good(30, "R1"), goodIn(1, 30, "R1"), good(130, "R1"), order(20, 1, "2021-03-15")},
+     {line(Level::Warn, "goods", "'R1'", "2")},
+     copied(2022, 1, 1)},
     {"a partner the destination has, its key pair taken: the transfer leaves it out",
      {partner(10, "K001")},
      {partner(110, "K001"), good(10, "R9")},
