@@ -142,22 +142,28 @@ const QString OpeningJournal = QStringLiteral(
 
 const QString Balance = QStringLiteral("sum(coalesce(DNE_DUGUJE, 0) - coalesce(DNE_POTRAZUJE, 0)) SALDO ");
 
+// The server compares texts with trailing blanks ignored, so a group of a
+// code would take in its twin with a trailing blank: the lengths keep them
+// apart.
+const QString ExactCodes = QStringLiteral(", char_length(SIN_KONTO), char_length(ANA_KONTO)");
+const QString ExactStockCodes = QStringLiteral(", char_length(R.SIF_SIFRA), char_length(M.SIF_SIFRA)");
+
 QString accountsSql(const QString& journal)
 {
-    return QStringLiteral("select SIN_KONTO, ANA_KONTO, ") + Balance + journal + QStringLiteral("group by SIN_KONTO, ANA_KONTO");
+    return QStringLiteral("select SIN_KONTO, ANA_KONTO, ") + Balance + journal + QStringLiteral("group by SIN_KONTO, ANA_KONTO") + ExactCodes;
 }
 
 QString partnersSql(const QString& journal)
 {
     return QStringLiteral("select SIN_KONTO, ANA_KONTO, SIF_SIFRA, ") + Balance + journal +
-           QStringLiteral("and ANA_SUBANALITIKA = 1 group by SIN_KONTO, ANA_KONTO, SIF_SIFRA");
+           QStringLiteral("and ANA_SUBANALITIKA = 1 group by SIN_KONTO, ANA_KONTO, SIF_SIFRA") + ExactCodes;
 }
 
 // The accounts the destination keeps per partner, as keys of (synthetic, analytic) code.
 const QString PerPartnerAccounts = QStringLiteral(
     "select SIN_KONTO, ANA_KONTO, count(*) from ANALITIKA "
     "inner join SINTETIKA on (SIN_BAZA = ANA_SINTETIKA_BAZA and SIN_ID = ANA_SINTETIKA_ID) "
-    "where ANA_SUBANALITIKA = 1 group by SIN_KONTO, ANA_KONTO");
+    "where ANA_SUBANALITIKA = 1 group by SIN_KONTO, ANA_KONTO") + ExactCodes;
 
 // Quantity of every good in every warehouse at the end of the last day:
 // the movements on documents dated up to and including it.
@@ -168,7 +174,7 @@ const QString SourceStock = QStringLiteral(
     "left join SIFRE R on (R.SIF_BAZA = PZL_ROBA_BAZA and R.SIF_ID = PZL_ROBA_ID) "
     "left join SIFRE M on (M.SIF_BAZA = PZL_MAG_BAZA and M.SIF_ID = PZL_MAG_ID) "
     "where DOK_DATUM < :DODANA "
-    "group by R.SIF_SIFRA, M.SIF_SIFRA, PZL_ROBA_BAZA");
+    "group by R.SIF_SIFRA, M.SIF_SIFRA, PZL_ROBA_BAZA") + ExactStockCodes;
 
 // What the stock rows hold less the new year's own movements of their good
 // and warehouse (those of the documents the deletion run keeps, before it or
@@ -194,7 +200,7 @@ const QString OpeningStock = QStringLiteral(
     "                    and ZAL_ROBA_BAZA = PZL_ROBA_BAZA and ZAL_MAG_BAZA + 0 = PZL_MAG_BAZA)) S "
     "left join SIFRE R on (R.SIF_BAZA = S.RB and R.SIF_ID = S.RI) "
     "left join SIFRE M on (M.SIF_BAZA = S.MB and M.SIF_ID = S.MI) "
-    "group by R.SIF_SIFRA, M.SIF_SIFRA, S.RB");
+    "group by R.SIF_SIFRA, M.SIF_SIFRA, S.RB") + ExactStockCodes;
 
 const QString StockOnLastDay = QStringLiteral(
     "from (select PZL_ROBA_BAZA RB, PZL_ROBA_ID RI, PZL_MAG_BAZA MB, PZL_MAG_ID MI, "
@@ -222,7 +228,7 @@ const QString OpeningStockValue = QStringLiteral(
     "  and DOK_DATUM = :DODANA) "
     "left join SIFRE R on (R.SIF_BAZA = PZL_ROBA_BAZA and R.SIF_ID = PZL_ROBA_ID) "
     "left join SIFRE M on (M.SIF_BAZA = PZL_MAG_BAZA and M.SIF_ID = PZL_MAG_ID) "
-    "group by R.SIF_SIFRA, M.SIF_SIFRA, PZL_ROBA_BAZA");
+    "group by R.SIF_SIFRA, M.SIF_SIFRA, PZL_ROBA_BAZA") + ExactStockCodes;
 
 // Goods of (code, warehouse, database number of the good) to (code,
 // warehouse): a code held in several database numbers names several goods,
@@ -379,7 +385,7 @@ TieOut tieOut(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db
         Figures flagged, perPartner;
         read(src, tr1,
              QStringLiteral("select SIN_KONTO, ANA_KONTO, SIF_SIFRA, coalesce(ANA_SUBANALITIKA, -1), ") + Balance + SourceJournal +
-                 QStringLiteral("and (ANA_SUBANALITIKA = 1 or ANA_SUBANALITIKA is null) group by 1, 2, 3, 4"),
+                 QStringLiteral("and (ANA_SUBANALITIKA = 1 or ANA_SUBANALITIKA is null) group by 1, 2, 3, 4") + ExactCodes,
              4, inPeriod, flagged, true, 2);
         read(dst, tr2, PerPartnerAccounts, 2, none, perPartner, false);
         for (const auto& [k, p] : flagged)

@@ -272,21 +272,34 @@ INSTANTIATE_TEST_SUITE_P(
               {},
               "partner K003 (source id 12):",
               "not in the destination"},
-        // Goods, warehouses and accounts keep the blanks of their codes: a
-        // twin differing by one is another row, and what went onto it shows.
-        Fault{"goodBlank", {},
+        // Goods, warehouses and accounts keep the blanks of their codes: last
+        // year's twin differing by a trailing one (which the server's own
+        // comparison ignores) is another row, and what went onto R1, M1 or
+        // 435000 instead shows.
+        Fault{"goodBlank",
+              {"insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 33, 'R1 ', 'Roba')",
+               "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, PZL_ROBA_ID, "
+               "PZL_ULAZ, PZL_CENA) values (0, 27, 0, 31, 0, 21, 0, 33, 2, 2)"},
               {"insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 133, 'R1 ', 'Roba')",
-               "update ZALIHE set ZAL_ROBA_ID = 133 where ZAL_ID = 125", "update PROMENEZALIHA set PZL_ROBA_ID = 133 where PZL_ID = 126"},
-              "stock of good R1 in warehouse M1:", "-5.00", 4},
-        Fault{"warehouseBlank", {},
+               "update ZALIHE set ZAL_KOLICINA = 7 where ZAL_ID = 125", "update PROMENEZALIHA set PZL_ULAZ = 7 where PZL_ID = 126"},
+              "stock of good R1 in warehouse M1:", "2.00", 4},
+        Fault{"warehouseBlank",
+              {"insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 34, 'M1 ', 'Magacin')",
+               "insert into PROMENEZALIHA (PZL_BAZA, PZL_ID, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, PZL_ROBA_ID, "
+               "PZL_ULAZ, PZL_CENA) values (0, 27, 0, 34, 0, 21, 0, 30, 2, 2)"},
               {"insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 134, 'M1 ', 'Magacin')",
-               "update ZALIHE set ZAL_MAG_ID = 134 where ZAL_ID = 125", "update PROMENEZALIHA set PZL_MAG_ID = 134 where PZL_ID = 126"},
-              "stock of good R1 in warehouse M1:", "-5.00", 4},
-        Fault{"accountBlank", {},
+               "update ZALIHE set ZAL_KOLICINA = 7 where ZAL_ID = 125", "update PROMENEZALIHA set PZL_ULAZ = 7 where PZL_ID = 126"},
+              "stock of good R1 in warehouse M1:", "2.00", 4},
+        Fault{"accountBlank",
               {"insert into ANALITIKA (ANA_BAZA, ANA_ID, ANA_SINTETIKA_BAZA, ANA_SINTETIKA_ID, ANA_TIP_ANALITIKE, ANA_KONTO, ANA_OPIS, "
-               "ANA_SUBANALITIKA) values (0, 106, 0, 104, 0, '00 ', 'Dobavljaci', 0)",
-               "update DNEVNIK set DNE_ANALITIKA_ID = 106 where DNE_ID = 124"},
-              "account 435000:", "100.00", 2},
+               "ANA_SUBANALITIKA) values (0, 6, 0, 4, 0, '00 ', 'Dobavljaci', 0)",
+               "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_POTRAZUJE, "
+               "DNE_OBRADJENO) values (0, 27, 0, 22, 0, 6, 10, 1)",
+               "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_DUGUJE, "
+               "DNE_OBRADJENO) values (0, 28, 0, 22, 0, 3, 10, 1)"},
+              {"insert into ANALITIKA (ANA_BAZA, ANA_ID, ANA_SINTETIKA_BAZA, ANA_SINTETIKA_ID, ANA_TIP_ANALITIKE, ANA_KONTO, ANA_OPIS, "
+               "ANA_SUBANALITIKA) values (0, 106, 0, 104, 0, '00 ', 'Dobavljaci', 0)"},
+              "account 435000:", "-10.00", 2},
         // Two goods R1 of two database numbers: the 3 of base 1 went onto base 0's.
         Fault{"goodOfAnotherBase",
               {"insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (1, 30, 'R1', 'Roba filijale')",
