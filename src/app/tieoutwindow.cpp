@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace app {
 
@@ -32,6 +34,27 @@ public:
 private:
     double value_;
 };
+
+// Wide enough for the widest text of the column in every row: Qt's own fit
+// measures only the first thousand rows (or those in view), so a wide amount
+// further down a year's eleven thousand rows would be cut with "...".
+void fitColumn(QTableWidget* t, int column)
+{
+    const QFontMetrics metrics = t->fontMetrics();
+    int widest = -1, width = -1;
+    for (int r = 0; r < t->rowCount(); ++r)
+        if (const QTableWidgetItem* item = t->item(r, column)) {
+            const int w = metrics.horizontalAdvance(item->text());
+            if (w > width) {
+                width = w;
+                widest = r;
+            }
+        }
+    int fit = t->horizontalHeader()->sectionSizeHint(column);
+    if (widest >= 0)
+        fit = std::max(fit, t->sizeHintForIndex(t->model()->index(widest, column)).width());
+    t->setColumnWidth(column, fit);
+}
 
 QTableWidget* table(const QStringList& headers, QWidget* parent, const char* name)
 {
@@ -138,7 +161,7 @@ void TieOutWindow::fill()
         if (t.kind != Kind::Code) {
             totals_->setItem(i, 3, new AmountItem(t.source));
             totals_->setItem(i, 4, new AmountItem(t.destination));
-            totals_->setItem(i, 5, new AmountItem(t.destination - t.source));
+            totals_->setItem(i, 5, new AmountItem(reconcile::totalDifference(t)));
         }
         if (t.differ > 0)
             totals_->item(i, 2)->setForeground(QColor(190, 0, 0));
@@ -146,7 +169,7 @@ void TieOutWindow::fill()
     // Amounts of a whole year run to eleven digits and more: shown whole.
     for (QTableWidget* t : {rows_, totals_})
         for (int c : {0, 3, 4, 5})
-            t->resizeColumnToContents(c);
+            fitColumn(t, c);
     applyFilter();
 }
 

@@ -42,6 +42,11 @@ QString totalName(const Total& t)
     return QStringLiteral("%1 compared, %2 differ").arg(t.compared).arg(t.differ);
 }
 
+double totalDifference(const Total& t)
+{
+    return t.kind == Kind::OpeningOrder ? t.source - t.destination : t.destination - t.source;
+}
+
 QString rowName(const Row& r)
 {
     if (r.kind == Kind::Code)
@@ -72,9 +77,8 @@ void writeCsv(const QString& path, const TieOut& t)
                              csvAmount(r.difference)}
                      .join(QLatin1Char(';'));
     for (const Total& total : t.totals) {
-        const double difference = total.kind == Kind::OpeningOrder ? total.source - total.destination : total.destination - total.source;
         lines << QStringList{kindName(total.kind), QStringLiteral("total"), totalName(total), csvAmount(total.source),
-                             csvAmount(total.destination), csvAmount(total.kind == Kind::Code ? -total.differ : difference)}
+                             csvAmount(total.destination), csvAmount(total.kind == Kind::Code ? -total.differ : totalDifference(total))}
                      .join(QLatin1Char(';'));
     }
     // Written whole or not at all.
@@ -124,11 +128,12 @@ void writePdf(const QString& path, const ReportHeader& h, const std::vector<Find
                                        "<td align=right>%6</td></tr>")
                             .arg(kindName(r.kind), html(r.code), html(rowName(r)), format::amount(r.source),
                                  format::amount(r.destination), format::amount(r.difference));
+        const bool amounts = total.kind != Kind::Code;
         body += QStringLiteral("<tr><td><b>%1</b></td><td><b>total</b></td><td>%2</td><td align=right>%3</td><td align=right>%4</td>"
-                               "<td></td></tr>")
-                    .arg(kindName(total.kind), html(totalName(total)),
-                         total.kind == Kind::Code ? QString() : format::amount(total.source),
-                         total.kind == Kind::Code ? QString() : format::amount(total.destination));
+                               "<td align=right>%5</td></tr>")
+                    .arg(kindName(total.kind), html(totalName(total)), amounts ? format::amount(total.source) : QString(),
+                         amounts ? format::amount(total.destination) : QString(),
+                         amounts ? format::amount(totalDifference(total)) : QString());
     }
     body += QStringLiteral("</table>");
 

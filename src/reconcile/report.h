@@ -22,6 +22,9 @@ struct ReportHeader {
 // What a row concerns and a kind's totals, as the report and the windows word them.
 QString rowName(const Row& r);
 QString totalName(const Total& t);
+// A kind's total difference with the sign of its rows: destination - source;
+// opening orders debit - credit. Code lists have no amounts.
+double totalDifference(const Total& t);
 
 // The operator's user name as the system knows it.
 QString operatorName();
