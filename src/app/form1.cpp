@@ -359,7 +359,15 @@ void Form1::progressReset(const QString& bar) { controlAs<QProgressBar>(bar)->se
 
 void Form1::progressMaximum(const QString& bar, int maximum)
 {
-    controlAs<QProgressBar>(bar)->setMaximum(std::max(maximum, 0));
+    auto* b = controlAs<QProgressBar>(bar);
+    // A bar of range 0..0 is Qt's endless "busy" bar: a loop of no rows
+    // leaves a still, empty one.
+    if (maximum <= 0) {
+        b->setRange(0, 1);
+        b->setValue(0);
+        return;
+    }
+    b->setMaximum(maximum);
 }
 
 void Form1::progressStep(const QString& bar, const QString& counter, int row, int count)

@@ -98,6 +98,17 @@ void compareOpenItems(db::Session& s, console::Console& c)
     partners.fetchAll();
     // The bar keeps its position from the last check.
     c.progressMaximum(iosfix::Bar, partners.recordCount());
+    // A check of nothing says so: "gotova provera" alone would read as no differences.
+    if (partners.recordCount() == 0) {
+        const db::Query& list = prepare::subana(s);
+        c.windowLog(iosfix::Window, !list.isOpen() || list.isEmpty()
+                                        ? QStringLiteral("no account selected in Konta sa subanalitikom (Pripremi ANALITIKU fills the "
+                                                         "list): nothing compared")
+                                        : QStringLiteral("account %1: no partner with processed rows in the source, nothing compared")
+                                              .arg(konto));
+        c.setText(iosfix::Counter, QStringLiteral("0/0"));
+        return;
+    }
 
     partners.first();
     while (!partners.atEnd()) {

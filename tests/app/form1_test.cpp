@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QHeaderView>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
@@ -409,6 +410,23 @@ private slots:
         QVERIFY(!box.texts.first().isEmpty());
         QCOMPARE(f.text(QStringLiteral("Panel8")), QStringLiteral("0"));
         QVERIFY(!f.isBusy());
+    }
+
+    // "check" with the account list never filled: nothing to compare, and the
+    // window says so; its bar (as every bar of 0 rows) stands still, not busy.
+    void aCheckOfNothingSaysSoAndItsBarStandsStill()
+    {
+        TempDb src, dst;
+        app::Form1 f(settings(src.path(), dst.path()));
+        auto* window = f.findChild<QDialog*>(QStringLiteral("PS_IOSfixForm"));
+        QVERIFY(window);
+        auto* bar = window->findChild<QProgressBar*>(QStringLiteral("ProgressBar1"));
+        QVERIFY(f.click(QStringLiteral("PS_IOSfixForm.Button1Click")));
+        QCOMPARE_GT(bar->maximum(), bar->minimum());
+        QCOMPARE(bar->value(), 0);
+        QCOMPARE(window->findChild<QLabel*>(QStringLiteral("Label1"))->text(), QStringLiteral("0/0"));
+        QCOMPARE(window->findChild<QPlainTextEdit*>(QStringLiteral("Memo1"))->toPlainText().split(QLatin1Char('\n')).last(),
+                 QStringLiteral("no account selected in Konta sa subanalitikom (Pripremi ANALITIKU fills the list): nothing compared"));
     }
 
     void closingCommitsAndDeletionWindowReportsOk()
