@@ -61,4 +61,9 @@ struct Period {
 Period period(const Console& c, const QString& firstTime = QStringLiteral(" 00:00:00"),
               const QString& lastTime = QStringLiteral(" 23:59:59"));
 
+// A field's text as a 32-bit integer (" 12 " reads as 12); a conversion
+// error naming the text when it is not a number or out of range, and one
+// naming the steps that fill it when a hand-over field (Edit3..Edit8) is empty.
+std::int32_t integerField(const Console& c, const QString& control);
+
 } // namespace console

@@ -111,18 +111,6 @@ QString partnerText(const db::Field& base, const db::Field& id)
     return id.isNull() ? QStringLiteral("nije naveden") : QStringLiteral("(%1/%2)").arg(base.asInteger()).arg(id.asInteger());
 }
 
-std::int32_t integerField(const console::Console& c, const QString& control)
-{
-    const QString text = c.text(control);
-    // An empty hand-over field is a step run before the one that fills it.
-    static const QStringList handedOver{QStringLiteral("Edit3"), QStringLiteral("Edit4"), QStringLiteral("Edit5"),
-                                        QStringLiteral("Edit6"), QStringLiteral("Edit7"), QStringLiteral("Edit8")};
-    if (text.trimmed().isEmpty() && handedOver.contains(control))
-        throw db::AppError(QStringLiteral("%1 is empty: PS_DOK hands over Edit3 and Edit4, NAL i DNN Edit5 to Edit8; run them first")
-                               .arg(control));
-    return format::parseInt32(text);
-}
-
 std::optional<std::pair<std::int32_t, std::int32_t>> handedOrder(const console::Console& c)
 {
     const QString base = QStringLiteral("Edit5"), id = QStringLiteral("Edit6");

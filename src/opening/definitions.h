@@ -5,6 +5,7 @@
 // fields (Edit3 .. Edit9).
 
 #include "console/console.h"
+#include "console/controls.h"
 #include "db/query.h"
 #include "db/session.h"
 
@@ -64,9 +65,8 @@ inline const QString Date = QStringLiteral("nalform.MaskEdit1");
 QString openingDate(const console::Console& c);
 QString openingDescription(const console::Console& c);
 
-// A field's text as a 32-bit integer (" 12 " reads as 12); a conversion
-// error naming the text when it is empty, not a number or out of range.
-std::int32_t integerField(const console::Console& c, const QString& control);
+// The hand-over and other integer fields, read as every command reads them.
+using console::integerField;
 
 // The opening order's key pair as the hand-over fields Edit5/Edit6 hold it;
 // none when both are empty (the commands then take every opening order), a

@@ -319,10 +319,11 @@ void carryRowsWithoutPartner(db::Session& s, console::Console& c, const Run& run
 void transferOpenItems(db::Session& s, console::Console& c)
 {
     static const QString Bar = QStringLiteral("ProgressBar2"), Counter = QStringLiteral("Label12");
+    // The opening order is read before the first item is written, and
+    // before the debug window opens: a refusal leaves no empty window behind.
+    const std::int32_t orderId = integerField(c, QStringLiteral("Edit6"));
     c.newDebugWindow();
     c.progressReset(Bar);
-    // The opening order is read before the first item is written.
-    const std::int32_t orderId = integerField(c, QStringLiteral("Edit6"));
     const bool perBankAccount = c.checked(QStringLiteral("CheckBox7"));
     const auto [d1, d2] = console::period(c);
     // The selected account by its whole key pair: accounts of several database numbers share ids.

@@ -47,12 +47,13 @@ void createOpeningOrder(db::Session& s, console::Console& c)
         c.setText(nalform::Description,
                   firstCharacters(QStringLiteral("PS: ") + code + QLatin1Char(' ') + account.field(QStringLiteral("SIF_NAZIV")).asString(), 64));
     }
-    if (c.showModal(nalform::Window) != console::ModalResult::Ok)
-        return;
-    // The opening document is read before anything is written, so that a
-    // missing one leaves no order behind without its link.
+    // The opening document is read before the dialog and before anything is
+    // written: a missing one neither asks for a header typed in vain nor
+    // leaves an order behind without its link.
     const std::int32_t documentBase = integerField(c, QStringLiteral("Edit3"));
     const std::int32_t documentId = integerField(c, QStringLiteral("Edit4"));
+    if (c.showModal(nalform::Window) != console::ModalResult::Ok)
+        return;
     refuseSecondOrder(s, c, perAccount ? std::optional<prepare::Key>{{std::int32_t(account.field(QStringLiteral("NZR_BAZA")).asInteger()),
                                                                       std::int32_t(account.field(QStringLiteral("NZR_ID")).asInteger())}}
                                        : std::nullopt);

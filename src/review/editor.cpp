@@ -76,9 +76,6 @@ db::Query& dnevnik(db::Session& s)
     });
 }
 
-// The text of a main-window integer field.
-std::int32_t integerOf(const console::Console& c, const QString& control) { return format::parseInt32(c.text(control)); }
-
 } // namespace
 
 db::Query& dupladok(db::Session& s)
@@ -136,8 +133,8 @@ void editOpeningOrder(db::Session& s, console::Console& c)
 {
     db::Query& saldo = saldoNalogaPS(s);
     saldo.close();
-    saldo.setParam(QStringLiteral("baza"), integerOf(c, QStringLiteral("Edit5")));
-    saldo.setParam(QStringLiteral("id"), integerOf(c, QStringLiteral("Edit6")));
+    saldo.setParam(QStringLiteral("baza"), console::integerField(c, QStringLiteral("Edit5")));
+    saldo.setParam(QStringLiteral("id"), console::integerField(c, QStringLiteral("Edit6")));
     saldo.openAll();
     const double difference =
         saldo.isEmpty() ? 0.0 : saldo.field(QStringLiteral("DUGUJE")).asFloat() - saldo.field(QStringLiteral("POTRAZUJE")).asFloat();
@@ -259,8 +256,8 @@ void fixOrderBalance(db::Session& s, console::Console& c)
 
     db::Query& rows = dnevnik(s);
     rows.close();
-    rows.setParam(QStringLiteral("baza"), integerOf(c, QStringLiteral("Edit5")));
-    rows.setParam(QStringLiteral("id"), integerOf(c, QStringLiteral("Edit6")));
+    rows.setParam(QStringLiteral("baza"), console::integerField(c, QStringLiteral("Edit5")));
+    rows.setParam(QStringLiteral("id"), console::integerField(c, QStringLiteral("Edit6")));
     rows.setParam(QStringLiteral("p"), saldo > 0 ? 1 : 0);
     rows.setParam(QStringLiteral("d"), saldo > 0 ? 0 : 1);
     rows.openAll();

@@ -141,6 +141,12 @@ struct Case {
     std::vector<const char*> before = {}; // commands run first, with good fields
 };
 
+// An empty hand-over field names itself and the steps that fill it.
+QString emptyHandOver(const QString& field)
+{
+    return QStringLiteral("%1 is empty: PS_DOK hands over Edit3 and Edit4, NAL i DNN Edit5 to Edit8; run them first").arg(field);
+}
+
 void check(const Case& k)
 {
     SCOPED_TRACE(QStringLiteral("%1 %2='%3'").arg(QLatin1String(k.handler), QLatin1String(k.control), k.bad).toStdString());
@@ -159,6 +165,11 @@ void check(const Case& k)
     case Ends::ErrorBox:
         EXPECT_FALSE(ran);
         EXPECT_EQ(y.out.errors, QStringList{k.text});
+        // Refused before any window opens: no header typed in vain, no empty window left.
+        if (k.text == emptyHandOver(QLatin1String(k.control))) {
+            EXPECT_TRUE(y.out.modals.isEmpty()) << y.out.modals.join(QLatin1Char(' ')).toStdString();
+            EXPECT_EQ(y.out.debugWindows, 0);
+        }
         break;
     case Ends::Message:
         EXPECT_TRUE(ran);
@@ -184,11 +195,6 @@ void check(const Case& k)
 
 QString notADate(const QString& text) { return QStringLiteral("'%1' is not a valid date and time").arg(text); }
 QString notAnInteger(const QString& text) { return QStringLiteral("'%1' is not a valid integer value").arg(text); }
-// An empty hand-over field names itself and the steps that fill it.
-QString emptyHandOver(const QString& field)
-{
-    return QStringLiteral("%1 is empty: PS_DOK hands over Edit3 and Edit4, NAL i DNN Edit5 to Edit8; run them first").arg(field);
-}
 
 // The full stock opening with its zero-quantity rows and its stock check.
 const std::vector<std::pair<const char*, const char*>> CheckedFullStock = {{"CheckBox1", "1"}, {"CheckBox6", "1"}};
@@ -250,6 +256,7 @@ TEST(BadInput, AnIntegerFieldThatDoesNotConvertEndsTheCommandBeforeItWritesAnyth
         {"Button16Click", "dokform.Edit1", QString(), Ends::ErrorBox, QStringLiteral("Field 'DOK_BROJ' must have a value"),
          QStringLiteral("01"), true},
         {"Button18Click", "Edit3", QStringLiteral("x"), Ends::ErrorBox, notAnInteger(QStringLiteral("x")), QStringLiteral("0"), true},
+        {"Button18Click", "Edit3", QString(), Ends::ErrorBox, emptyHandOver(QStringLiteral("Edit3")), QStringLiteral("0"), true},
         {"Button18Click", "Edit4", QStringLiteral("2147483648"), Ends::ErrorBox, notAnInteger(QStringLiteral("2147483648")),
          QStringLiteral("10"), true},
         {"Button18Click", "nalform.Edit1", QString(), Ends::ErrorBox, QStringLiteral("Field 'NAL_BROJ' must have a value"),
@@ -270,6 +277,7 @@ TEST(BadInput, AnIntegerFieldThatDoesNotConvertEndsTheCommandBeforeItWritesAnyth
         {"Button25Click", "Edit20", QStringLiteral("99999999999"), Ends::ErrorBox, notAnInteger(QStringLiteral("99999999999")),
          QString(), true, rounding},
         {"Button24Click", "Edit5", QStringLiteral("x"), Ends::ErrorBox, notAnInteger(QStringLiteral("x")), QStringLiteral("0"), false},
+        {"Button24Click", "Edit6", QString(), Ends::ErrorBox, emptyHandOver(QStringLiteral("Edit6")), QStringLiteral("20"), false},
         {"Form2.Button3Click", "Form2.Edit1", QStringLiteral("0,002"), Ends::ErrorBox,
          QStringLiteral("'0,002' is not a valid floating point value"), QStringLiteral("0.002"), true},
         {"Form2.Button3Click", "Edit6", QStringLiteral("x"), Ends::ErrorBox, notAnInteger(QStringLiteral("x")), QStringLiteral("20"), true,

@@ -22,11 +22,13 @@ public:
     QStringList debugLines;
     QStringList windowLines; // "Form4: ..."
     QStringList modals;      // windows shown modally, in order
+    int debugWindows = 0;    // debug windows opened
 
     void log(const QString& l) override { lines << l; }
     void clearLog() override { lines.clear(); }
     void message(const QString& t) override { messages << t; }
     void error(const QString& t) override { errors << t; }
+    void newDebugWindow() override { ++debugWindows; }
     void debug(const QString& l) override { debugLines << l; }
     void windowLog(const QString& w, const QString& l) override { windowLines << w + QStringLiteral(": ") + l; }
     console::ModalResult showModal(const QString& w) override
