@@ -89,6 +89,7 @@ struct Options {
     std::vector<Step> steps;
     bool record = false;
     bool tieOut = false;
+    bool verbose = false;
 };
 
 const char* const Usage =
@@ -106,6 +107,8 @@ const char* const Usage =
     "  --record    writes the run's steps, times and log to a file of the data folder\n"
     "  --tie-out   with --record: the tie-out of both databases at the end of the run too;\n"
     "              its totals are printed, and a tie-out that differs exits 3\n"
+    "  --verbose   prints the windows' memo lines of one document id each too (the deletion\n"
+    "              run's, thousands a year); else one line counts them, the record keeps them\n"
     "  --year-opening-steps  the handlers of a year opening, one a line (selected: the\n"
     "              partner balances and the selected account's open items; deletion:\n"
     "              the deletion run after a copied year's opening)\n";
@@ -221,6 +224,8 @@ Options parse(const QStringList& args)
             for (const QString& h : app::openingHandlers(y, deletion))
                 std::printf("%s\n", h.toUtf8().constData());
             std::exit(0);
+        } else if (a == QLatin1String("--verbose")) {
+            o.verbose = true;
         } else if (a == QLatin1String("--record")) {
             o.record = true;
         } else if (a == QLatin1String("--tie-out")) {
@@ -318,6 +323,7 @@ int main(int argc, char** argv)
         recorded.onLog = [&](const QString& l) { record->addLog(l); };
         recorded.onError = [&](const QString& l) { record->addLog(QStringLiteral("[PS error] ") + l); };
     }
+    out.setMemoIds(opt.verbose, record ? record->path() : QString());
 
     auto fail = [&]() {
         // The first error box ends the run; the destination's pending work is undone.
@@ -425,6 +431,11 @@ int main(int argc, char** argv)
         }
         case Step::Run: {
             const app::Command& c = *app::findCommand(step.name);
+            // The count of memo ids left out closes the step's lines.
+            const struct EndOfStep {
+                console::BatchConsole& out;
+                ~EndOfStep() { out.endOfStep(); }
+            } endOfStep{out};
             // A command that refused to run ends the run as an error would.
             auto refused = [&](console::Console& ran) {
                 if (ran.refusal().isEmpty())

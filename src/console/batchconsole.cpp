@@ -2,6 +2,7 @@
 #include "controls.h"
 #include "db/error.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <cstring>
@@ -42,8 +43,21 @@ void BatchConsole::endProgressLine()
     }
 }
 
+void BatchConsole::endOfStep()
+{
+    if (idsLeftOut_ == 0)
+        return;
+    const qint64 n = idsLeftOut_;
+    idsLeftOut_ = 0;
+    line(QStringLiteral("%1: %2 document id line(s) of its memo left out here (%3--verbose prints them)")
+             .arg(idWindow_)
+             .arg(n)
+             .arg(idsKeptIn_.isEmpty() ? QString() : QStringLiteral("the run record %1 keeps them; ").arg(idsKeptIn_)));
+}
+
 void BatchConsole::line(const QString& text)
 {
+    endOfStep();
     if (!errorsTwice_) // on a terminal a line does not run on behind the counter
         endProgressLine();
     put(out_, text);
@@ -64,7 +78,18 @@ ModalResult BatchConsole::confirm(const QString& text)
     return answer_;
 }
 void BatchConsole::debug(const QString& l) { line(QStringLiteral("debugform: ") + l); }
-void BatchConsole::windowLog(const QString& window, const QString& l) { line(window + QStringLiteral(": ") + l); }
+void BatchConsole::windowLog(const QString& window, const QString& l)
+{
+    static const QRegularExpression id(QStringLiteral("^-?[0-9]+$"));
+    if (!printIds_ && id.match(l).hasMatch()) {
+        if (idsLeftOut_ > 0 && window != idWindow_)
+            endOfStep();
+        idWindow_ = window;
+        ++idsLeftOut_;
+        return;
+    }
+    line(window + QStringLiteral(": ") + l);
+}
 
 // Every line of the box carries the mark, so none of it reads as a log line;
 // its later lines are indented, so each box starts at an unindented one.

@@ -35,7 +35,18 @@ public:
     ModalResult showModal(const QString& window) override;
     void newDebugWindow() override {}
     void debug(const QString& line) override;
+    // A window's memo line that is a bare document id (the deletion's and the
+    // clean-up's one line per document, thousands in a year) is counted, not
+    // printed, unless `printIds`: before the next printed line, and at
+    // endOfStep, one line says how many were left out and where they are
+    // (`keptIn`, the run record, when there is one).
     void windowLog(const QString& window, const QString& line) override;
+    void setMemoIds(bool printIds, const QString& keptIn = {})
+    {
+        printIds_ = printIds;
+        idsKeptIn_ = keptIn;
+    }
+    void endOfStep();
     // Where a long command lets the window repaint, a stop asked for by
     // `interrupt` ends it with an error.
     void processEvents() override;
@@ -62,6 +73,10 @@ private:
     bool closeRequested_ = false;
     std::atomic<int> interrupted_ = 0;
     QHash<QString, QString> values_;
+    bool printIds_ = true;
+    QString idsKeptIn_;
+    QString idWindow_; // the window of the ids left out so far
+    qint64 idsLeftOut_ = 0;
 };
 
 } // namespace console

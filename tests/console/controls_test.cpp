@@ -98,3 +98,38 @@ TEST(Period, ATextThatIsNoDayOrAReversedPeriodIsTheOperatorsError)
         }
     }
 }
+
+// psbatch's output of a deletion: the memo's document ids counted in one
+// line where the next line comes (or the step ends), the failures printed.
+TEST(BatchConsole, MemoIdsAreCountedUnlessAskedForAndFailuresAlwaysPrinted)
+{
+    for (const bool verbose : {false, true}) {
+        SCOPED_TRACE(verbose ? "verbose" : "counted");
+        std::FILE* f = std::tmpfile();
+        ASSERT_TRUE(f);
+        {
+            console::BatchConsole out(f, nullptr);
+            out.setMemoIds(verbose, QStringLiteral("/runs/r.txt"));
+            out.windowLog(QStringLiteral("Form4"), QStringLiteral("nema trigera> T1"));
+            for (const char* l : {"156392", "156393", "except> 156394", "156395"})
+                out.windowLog(QStringLiteral("Form4"), QLatin1String(l));
+            out.endOfStep();
+            out.log(QStringLiteral("next"));
+        }
+        std::rewind(f);
+        QByteArray text;
+        char buffer[512];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, f)) > 0;)
+            text.append(buffer, qsizetype(n));
+        std::fclose(f);
+        const QStringList counted{
+            "Form4: nema trigera> T1",
+            "Form4: 2 document id line(s) of its memo left out here (the run record /runs/r.txt keeps them; --verbose prints them)",
+            "Form4: except> 156394",
+            "Form4: 1 document id line(s) of its memo left out here (the run record /runs/r.txt keeps them; --verbose prints them)",
+            "next"};
+        const QStringList all{"Form4: nema trigera> T1", "Form4: 156392", "Form4: 156393", "Form4: except> 156394", "Form4: 156395",
+                              "next"};
+        EXPECT_EQ(QString::fromUtf8(text).split(QLatin1Char('\n'), Qt::SkipEmptyParts), verbose ? all : counted);
+    }
+}
