@@ -52,7 +52,7 @@ void fitColumn(QTableWidget* t, int column)
         }
     int fit = t->horizontalHeader()->sectionSizeHint(column);
     if (widest >= 0)
-        fit = std::max(fit, t->sizeHintForIndex(t->model()->index(widest, column)).width());
+        fit = std::max(fit, t->sizeHintForIndex(t->model()->index(widest, column)).width() + (t->showGrid() ? 1 : 0)); // as Qt's fit
     t->setColumnWidth(column, fit);
 }
 

@@ -51,15 +51,22 @@ private slots:
         auto* totals = w.findChild<QTableWidget*>(QStringLiteral("totals"));
         const int last = rows->rowCount() - 1;
         QCOMPARE(rows->item(last, 0)->text(), QStringLiteral("opening orders"));
-        for (int c : {0, 3, 4, 5}) {
-            const QString text = rows->item(last, c)->text();
-            QVERIFY2(rows->columnWidth(c) >= rows->fontMetrics().horizontalAdvance(text), qPrintable(text));
+        // What Qt's own fit gives when made to measure every row.
+        for (QTableWidget* t : {rows, totals}) {
+            t->horizontalHeader()->setResizeContentsPrecision(-1);
+            for (int c : {0, 3, 4, 5}) {
+                const int needed = static_cast<QAbstractItemView*>(t)->sizeHintForColumn(c);
+                QVERIFY2(t->columnWidth(c) >= needed, qPrintable(QStringLiteral("%1 column %2: %3 < %4")
+                                                                      .arg(t->objectName())
+                                                                      .arg(c)
+                                                                      .arg(t->columnWidth(c))
+                                                                      .arg(needed)));
+            }
         }
 
         const QString difference = format::amount(263862352.53);
         QCOMPARE(rows->item(last, 5)->text(), difference);
         QCOMPARE(totals->item(1, 5)->text(), difference);
-        QVERIFY2(totals->columnWidth(5) >= totals->fontMetrics().horizontalAdvance(difference), qPrintable(difference));
 
         const QString csv = dir_.filePath(QStringLiteral("t.csv")), pdf = dir_.filePath(QStringLiteral("t.pdf"));
         w.exportCsv(csv);
