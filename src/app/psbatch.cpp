@@ -323,7 +323,7 @@ int main(int argc, char** argv)
         recorded.onLog = [&](const QString& l) { record->addLog(l); };
         recorded.onError = [&](const QString& l) { record->addLog(QStringLiteral("[PS error] ") + l); };
     }
-    out.setMemoIds(opt.verbose, record ? record->path() : QString());
+    out.setMemoIds(opt.verbose, record.has_value());
 
     auto fail = [&]() {
         // The first error box ends the run; the destination's pending work is undone.

@@ -52,7 +52,7 @@ void BatchConsole::endOfStep()
     line(QStringLiteral("%1: %2 document id line(s) of its memo left out here (%3--verbose prints them)")
              .arg(idWindow_)
              .arg(n)
-             .arg(idsKeptIn_.isEmpty() ? QString() : QStringLiteral("the run record %1 keeps them; ").arg(idsKeptIn_)));
+             .arg(idsRecorded_ ? QStringLiteral("the run record keeps them; ") : QString()));
 }
 
 void BatchConsole::line(const QString& text)

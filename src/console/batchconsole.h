@@ -38,13 +38,13 @@ public:
     // A window's memo line that is a bare document id (the deletion's and the
     // clean-up's one line per document, thousands in a year) is counted, not
     // printed, unless `printIds`: before the next printed line, and at
-    // endOfStep, one line says how many were left out and where they are
-    // (`keptIn`, the run record, when there is one).
+    // endOfStep, one line says how many were left out and whether the run
+    // record (its path printed at the end) keeps them.
     void windowLog(const QString& window, const QString& line) override;
-    void setMemoIds(bool printIds, const QString& keptIn = {})
+    void setMemoIds(bool printIds, bool recorded = false)
     {
         printIds_ = printIds;
-        idsKeptIn_ = keptIn;
+        idsRecorded_ = recorded;
     }
     void endOfStep();
     // Where a long command lets the window repaint, a stop asked for by
@@ -74,7 +74,7 @@ private:
     std::atomic<int> interrupted_ = 0;
     QHash<QString, QString> values_;
     bool printIds_ = true;
-    QString idsKeptIn_;
+    bool idsRecorded_ = false;
     QString idWindow_; // the window of the ids left out so far
     qint64 idsLeftOut_ = 0;
 };

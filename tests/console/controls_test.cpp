@@ -109,7 +109,7 @@ TEST(BatchConsole, MemoIdsAreCountedUnlessAskedForAndFailuresAlwaysPrinted)
         ASSERT_TRUE(f);
         {
             console::BatchConsole out(f, nullptr);
-            out.setMemoIds(verbose, QStringLiteral("/runs/r.txt"));
+            out.setMemoIds(verbose, true);
             out.windowLog(QStringLiteral("Form4"), QStringLiteral("nema trigera> T1"));
             for (const char* l : {"156392", "156393", "except> 156394", "156395"})
                 out.windowLog(QStringLiteral("Form4"), QLatin1String(l));
@@ -124,9 +124,9 @@ TEST(BatchConsole, MemoIdsAreCountedUnlessAskedForAndFailuresAlwaysPrinted)
         std::fclose(f);
         const QStringList counted{
             "Form4: nema trigera> T1",
-            "Form4: 2 document id line(s) of its memo left out here (the run record /runs/r.txt keeps them; --verbose prints them)",
+            "Form4: 2 document id line(s) of its memo left out here (the run record keeps them; --verbose prints them)",
             "Form4: except> 156394",
-            "Form4: 1 document id line(s) of its memo left out here (the run record /runs/r.txt keeps them; --verbose prints them)",
+            "Form4: 1 document id line(s) of its memo left out here (the run record keeps them; --verbose prints them)",
             "next"};
         const QStringList all{"Form4: nema trigera> T1", "Form4: 156392", "Form4: 156393", "Form4: except> 156394", "Form4: 156395",
                               "next"};
