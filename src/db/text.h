@@ -21,4 +21,12 @@ inline QString trimBlanks(const QString& text)
     return text.mid(b, e - b);
 }
 
+// A code or name as the code-list transfers write it: trimmed, "?" when
+// nothing is left.
+inline QString writtenCode(const QString& text)
+{
+    const QString t = trimBlanks(text);
+    return t.isEmpty() ? QStringLiteral("?") : t;
+}
+
 } // namespace db

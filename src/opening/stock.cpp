@@ -900,7 +900,18 @@ void StockOpening::singleWarehouseVariant(const QString& warehouseCode)
     c_.progressMaximum(Bar, count);
     const SourceRow r(q);
     scope_.emplace();
+    std::set<std::pair<std::int64_t, std::int64_t>> otherWarehouses;
     while (!q.atEnd()) {
+        // The server compares the code without its trailing blanks: '01 ' is
+        // another warehouse than 01, and stays out.
+        if (r.magCode.asString() != warehouseCode) {
+            if (otherWarehouses.emplace(r.magBaza.asInteger(), r.magId.asInteger()).second)
+                c_.log(QStringLiteral("Nije izabrani magacin> '") + r.magCode.asString() + QStringLiteral("'  (izabran je '") + warehouseCode +
+                       QStringLiteral("')"));
+            q.next();
+            c_.progressStep(Bar, Counter, q.recNo(), count);
+            continue;
+        }
         // The fields first: a bad one stops the run before a good is made.
         const std::int32_t warehouse = typedWarehouse();
         scope_->emplace(r.magBaza.asInteger(), warehouse);

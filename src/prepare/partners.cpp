@@ -38,12 +38,19 @@ std::vector<PartnerMatcher::Partner> partnersOf(db::Query& q)
 
 PartnerMatcher::PartnerMatcher(const std::vector<Partner>& source, const std::vector<Partner>& destination)
 {
-    for (const Partner& p : destination)
+    for (const Partner& p : destination) {
         destinations_[p.code].push_back(p.key);
+        written_[db::writtenCode(p.code)].push_back(p.key);
+    }
+    QSet<std::uint64_t> there;
+    for (const Partner& p : destination)
+        there.insert(packed(p.key));
     for (const Partner& p : source) {
-        const QString trimmed = db::trimBlanks(p.code);
-        sourceTrimmed_.insert(packed(p.key), trimmed);
-        ++claims_[trimmed];
+        const QString written = db::writtenCode(p.code);
+        sourceWritten_.insert(packed(p.key), written);
+        // One the destination holds under its own key pair claims no other.
+        if (!there.contains(packed(p.key)))
+            ++claims_[written];
     }
 }
 
@@ -57,24 +64,29 @@ std::optional<Key> PartnerMatcher::match(const QString& code, Key source) const
                 return k;
         // A partner the transfer wrote for another source partner of this code is that one's.
         for (const Key& k : keys) {
-            const auto owner = sourceTrimmed_.constFind(packed(k));
-            if (owner == sourceTrimmed_.cend() || *owner != code)
+            const auto owner = sourceWritten_.constFind(packed(k));
+            if (owner == sourceWritten_.cend() || *owner != code)
                 return k;
         }
         return keys.front();
     }
-    const QString trimmed = db::trimBlanks(code);
-    if (trimmed == code)
-        return std::nullopt;
-    const auto found = destinations_.constFind(trimmed);
-    if (found == destinations_.cend())
-        return std::nullopt;
-    for (const Key& k : *found)
+    for (const Key& k : written_.value(db::writtenCode(code)))
         if (k == source)
             return k;
-    if (found->size() == 1 && claims_.value(trimmed) == 1)
-        return found->front();
+    const std::vector<Key> found = candidates(code);
+    if (found.size() == 1 && claims_.value(db::writtenCode(code)) == 1)
+        return found.front();
     return std::nullopt;
+}
+
+std::vector<Key> PartnerMatcher::candidates(const QString& code) const
+{
+    // A partner under a source partner's key pair is that one's.
+    std::vector<Key> out;
+    for (const Key& k : written_.value(db::writtenCode(code)))
+        if (!sourceWritten_.contains(packed(k)))
+            out.push_back(k);
+    return out;
 }
 
 PartnerMatcher readPartners(db::Session& s)

@@ -8,6 +8,7 @@
 #include "db/charset.h"
 #include "db/text.h"
 #include "prepare/keptdocuments.h"
+#include "prepare/partnermatch.h"
 
 #include <QHash>
 #include <QRegularExpression>
@@ -337,30 +338,75 @@ private:
                     .arg(quoted(it.key()), last.value(it.key()).join(QStringLiteral(", ")), it.value().join(QStringLiteral(", "))));
     }
 
-    // Codes are compared without their surrounding blanks: such a code is
-    // written trimmed, and two that differ only by them become one.
+    // The transfer writes a code trimmed ("?" for none) and takes a source
+    // partner for the destination's of that code, exact or so written, when
+    // that names one beyond doubt. Where it cannot tell, nothing is written.
     void partnerBlanks()
     {
         const QString sql = QString::fromLatin1(CodeLists[1].sql) + QStringLiteral(" order by 1, 2");
+        Rows src(src_, tr1_, sql), dst(dst_, tr2_, sql);
+        const auto named = [](const QString& raw, const KeyPair& k) { return quoted(raw) + QStringLiteral(" (") + keyText(k) + QLatin1Char(')'); };
+        std::vector<prepare::PartnerMatcher::Partner> partners[2];
+        QHash<KeyPair, QString> destinationCode;
         for (bool source : {true, false}) {
-            Rows s(source ? src_ : dst_, source ? tr1_ : tr2_, sql);
+            const Rows& s = source ? src : dst;
             const QString side = source ? QStringLiteral("source") : QStringLiteral("destination");
-            QMap<QString, QStringList> byTrimmed;
+            QMap<QString, QStringList> byWritten;
             for (int r = 0; r < s.count(); ++r) {
-                const QString raw = s.text(r, 2);
-                const QString c = db::trimBlanks(raw);
-                byTrimmed[c] << quoted(raw) + QStringLiteral(" (") + keyText(s.key(r, 0)) + QLatin1Char(')');
-                if (raw != c)
-                    add(Level::Info, "blanks", c, keyText(s.key(r, 0)),
-                        QStringLiteral("%1 partner code %2 (%3) has surrounding blanks: it is carried as %4")
-                            .arg(side, quoted(raw), keyText(s.key(r, 0)), quoted(c)));
+                const QString raw = s.text(r, 2), c = db::writtenCode(raw);
+                const KeyPair k = s.key(r, 0);
+                partners[source ? 0 : 1].push_back({raw, prepare::Key{std::int32_t(k.first), std::int32_t(k.second)}});
+                if (!source)
+                    destinationCode.insert(k, raw);
+                byWritten[c] << named(raw, k);
+                if (source && raw != c)
+                    add(Level::Info, "blanks", c, keyText(k),
+                        QStringLiteral("source partner code %1 (%2) %3: it is carried as %4")
+                            .arg(quoted(raw), keyText(k),
+                                 db::trimBlanks(raw).isEmpty() ? QStringLiteral("has no character but blanks") : QStringLiteral("has surrounding blanks"),
+                                 quoted(c)));
             }
-            for (auto it = byTrimmed.cbegin(); it != byTrimmed.cend(); ++it)
+            for (auto it = byWritten.cbegin(); it != byWritten.cend(); ++it)
                 if (it.value().size() > 1)
                     add(Level::Warn, "blanks", it.key(), QString::number(it.value().size()),
-                        QStringLiteral("%1 partner codes %2 differ only by surrounding blanks: written trimmed they share the code %3, "
-                                       "and the tie-out compares them as one partner")
-                            .arg(side, it.value().join(QStringLiteral(", ")), quoted(it.key())));
+                        source ? QStringLiteral("source partner codes %1 are written alike: they share the code %2, and the tie-out compares "
+                                                "them as one partner")
+                                     .arg(it.value().join(QStringLiteral(", ")), quoted(it.key()))
+                               : QStringLiteral("destination partner codes %1 differ only by surrounding blanks: the tie-out compares them as "
+                                                "one partner")
+                                     .arg(it.value().join(QStringLiteral(", "))));
+        }
+        const prepare::PartnerMatcher matcher(partners[0], partners[1]);
+        QMap<QString, QStringList> sourcesOf;
+        for (const auto& p : partners[0])
+            sourcesOf[db::writtenCode(p.code)] << named(p.code, {p.key.base, p.key.id});
+        for (const auto& p : partners[0]) {
+            if (matcher.holders(p.code) > 0)
+                continue;
+            const std::vector<prepare::Key> there = matcher.candidates(p.code);
+            if (there.empty())
+                continue;
+            const KeyPair k{p.key.base, p.key.id};
+            const QString c = db::writtenCode(p.code);
+            const std::optional<prepare::Key> m = matcher.match(p.code, p.key);
+            if (m && *m == p.key)
+                continue;
+            if (m) {
+                const KeyPair d{m->base, m->id};
+                add(Level::Warn, "blanks", c, keyText(k),
+                    QStringLiteral("source partner %1 is the destination's %2: the codes differ only by surrounding blanks; it is not "
+                                   "written again, and what it carries goes onto the destination's partner")
+                        .arg(named(p.code, k), named(destinationCode.value(d), d)));
+                continue;
+            }
+            QStringList held;
+            for (const prepare::Key& t : there)
+                held << named(destinationCode.value({t.base, t.id}), {t.base, t.id});
+            add(Level::Stop, "blanks", c, keyText(k),
+                QStringLiteral("source partner %1 is written as %2, which the destination holds as %3, and the source partners %4 are all "
+                               "written so: the transfer cannot tell which is the destination's, and would add another %2 beside it; "
+                               "give the partners codes of their own")
+                    .arg(named(p.code, k), quoted(c), held.join(QStringLiteral(", ")), sourcesOf.value(c).join(QStringLiteral(", "))));
         }
     }
 

@@ -2,6 +2,7 @@
 #include "db/text.h"
 #include "pattern.h"
 #include "prepare/definitions.h"
+#include "prepare/partnermatch.h"
 #include "prepare/tables.h"
 
 #include <map>
@@ -66,38 +67,29 @@ void declareJkom2(db::Query& q)
                  integer(u"JEK_KOM_ID"_s, Required)});
 }
 
-// The destination partners by their code row's key pair, for the partners
-// the transfer skips; the bank accounts the destination already holds.
-void declareKomSifre2(db::Query& q)
-{
-    q.setSelectSql(sqlLines({"select SIF_BAZA, SIF_ID, SIF_SIFRA from SIFRE", "inner join KOMITENTI on (KOM_BAZA=SIF_BAZA and KOM_ID=SIF_ID)"}));
-}
+// The bank accounts the destination already holds.
 void declareZirRacuni2(db::Query& q) { q.setSelectSql(u"select ZIR_BAZA, ZIR_ID, ZIR_KOM_BAZA, ZIR_KOM_ID, ZIR_RACUN from ZIRORACUNI"_s); }
 
 using Key = std::pair<std::int64_t, std::int64_t>;
 
 // Where the rows of a source partner go: under its own key pair when the
-// transfer wrote it, under the destination partner of its code when it was
-// skipped for that code. Nothing when that code names several destination
-// partners (or, its partner found by identifier alone, none).
+// transfer wrote it, under the destination partner it was taken for when it
+// was skipped. Nothing when its code names several destination partners.
 class PartnerTargets {
 public:
     explicit PartnerTargets(db::Session& s) : s_(s) {}
 
-    void skipped(const Key& source, const QString& code) { skipped_.emplace(source, code); }
+    // `matched` is the partner the destination holds for it, if one beyond doubt.
+    void skipped(const Key& source, const QString& code, std::optional<Key> matched) { skipped_.emplace(source, std::pair(code, matched)); }
     bool wasSkipped(const Key& source) const { return skipped_.count(source) != 0; }
-    const QString& codeOf(const Key& source) const { return skipped_.at(source); }
+    const QString& codeOf(const Key& source) const { return skipped_.at(source).first; }
 
     std::optional<Key> target(const Key& source)
     {
         const auto it = skipped_.find(source);
         if (it == skipped_.end())
             return source;
-        readDestination();
-        const auto found = byCode_.find(it->second);
-        if (found == byCode_.end() || found->second.size() != 1)
-            return std::nullopt;
-        return found->second.front();
+        return it->second.second;
     }
 
     // The target, or a log line when there is none: `left` says what is not
@@ -143,24 +135,8 @@ private:
         }
     }
 
-    void readDestination()
-    {
-        if (read_)
-            return;
-        read_ = true;
-        db::Query& q = s_.definition(QStringLiteral("KomSifre2"), db::Side::Destination, declareKomSifre2);
-        q.openWalk();
-        const db::Field base = q.field(QStringLiteral("SIF_BAZA")), id = q.field(QStringLiteral("SIF_ID")),
-                        code = q.field(QStringLiteral("SIF_SIFRA"));
-        // Codes exactly as stored, as the skip compared them.
-        for (; !q.atEnd(); q.next())
-            byCode_[code.asString()].emplace_back(base.asInteger(), id.asInteger());
-    }
-
     db::Session& s_;
-    std::map<Key, QString> skipped_;
-    bool read_ = false;
-    std::map<QString, std::vector<Key>> byCode_;
+    std::map<Key, std::pair<QString, std::optional<Key>>> skipped_;
     std::optional<std::set<std::tuple<std::int64_t, std::int64_t, QString>>> accounts_;
     std::map<Key, std::tuple<std::int64_t, std::int64_t, QString>> accountKeys_;
 };
@@ -189,6 +165,8 @@ void transferPartners(db::Session& s, console::Console& c)
     const db::Field code = kom.field(Code);
     const db::Field partnerBase = kom.field(QStringLiteral("KOM_BAZA")), partnerId = kom.field(QStringLiteral("KOM_ID"));
     PartnerTargets partners(s);
+    // Read before anything is written: the partners the new year holds.
+    const prepare::PartnerMatcher matcher = prepare::readPartners(s);
     const std::size_t partnersThere = copyRows(kom,
              {{sifre,
                {asInteger(QStringLiteral("SIF_BAZA")), asInteger(QStringLiteral("SIF_ID")), trimmed(QStringLiteral("SIF_SIFRA")),
@@ -199,11 +177,18 @@ void transferPartners(db::Session& s, console::Console& c)
                 copy(QStringLiteral("KOM_PIB")), copy(QStringLiteral("KOM_PDV")), copy(QStringLiteral("KOM_STATUS")),
                 copy(QStringLiteral("KOM_NAZIV2")), copy(QStringLiteral("KOM_STAN")), copy(QStringLiteral("KOM_SPRAT")),
                 copy(QStringLiteral("KOM_JMBG"))}}},
-             // Exact comparison with the code as read, blanks included.
+             // The code as read, else as it is written (trimmed) against the
+             // destination's codes taken so too: a partner the new year holds
+             // under a code differing only by blanks is that one.
              [&](db::Query&) {
-                 if (!codes.locate(Code, code.value()))
+                 const std::optional<prepare::Key> there = matcher.match(
+                     code.asString(), {std::int32_t(partnerBase.asInteger()), std::int32_t(partnerId.asInteger())});
+                 if (!there)
                      return true;
-                 partners.skipped({partnerBase.asInteger(), partnerId.asInteger()}, code.asString());
+                 const Key source{partnerBase.asInteger(), partnerId.asInteger()}, target{there->base, there->id};
+                 // A code the destination holds several times names none of them.
+                 partners.skipped(source, code.asString(),
+                                  matcher.holders(code.asString()) > 1 && target != source ? std::nullopt : std::optional(target));
                  return false;
              });
     sayAlreadyThere(c, QStringLiteral("Komitenti"), partnersThere);

@@ -212,8 +212,7 @@ void fill(BoundColumn& c, db::Query& source)
             c.to.setAsInteger(c.from->asInteger());
         break;
     case R::Trimmed: {
-        const QString t = db::trimBlanks(c.from->asString());
-        c.to.setAsString(t.isEmpty() ? QStringLiteral("?") : t);
+        c.to.setAsString(db::writtenCode(c.from->asString()));
         break;
     }
     case R::BlankIfEmpty: {

@@ -414,6 +414,27 @@ TEST(StockWarehouses, StockForAWarehouseTheNewYearLacksIsWrittenAndToldOncePerWa
     }
 }
 
+TEST(StockWarehouses, OneWarehouseTakesOnlyTheWarehouseOfExactlyThatCodeNotOneDifferingByTrailingBlanks)
+{
+    // The server takes 'M1 ' for M1; the opening must not.
+    StockYear y;
+    y.t.source(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (0, 14, 'M1 ', 'Druga')"));
+    y.t.source(QStringLiteral("insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (0, 14, 2)"));
+    y.good(1, QStringLiteral("G1"));
+    y.moved(1, 10, 60, "3", "null", "5");
+    y.stock(1, 10);
+    y.moved(1, 14, 60, "4", "null", "5");
+    y.stock(1, 14);
+    y.c.setText(QStringLiteral("Edit10"), QStringLiteral("M1"));
+    y.c.setText(QStringLiteral("Edit11"), QStringLiteral("10"));
+    y.maps().dodajuniz(QStringLiteral("1320"), 9081, 81);
+    y.run();
+    ASSERT_TRUE(y.c.errors.isEmpty()) << y.c.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(y.c.lines, (QStringList{QStringLiteral("Nije izabrani magacin> 'M1 '  (izabran je 'M1')"), Done, NoTotals}));
+    EXPECT_EQ(y.stockOf(1), QStringList{QStringLiteral("3")});
+    EXPECT_EQ(y.count(QStringLiteral("select count(*) from PROMENEZALIHA")), 1);
+}
+
 TEST_F(Stock, OnAYearCopiedFromLastYearLastYearsRowOfAGoodAndWarehouseTakesTheOpening)
 {
     // The copy's documents: one of last year, as the source holds it (of a

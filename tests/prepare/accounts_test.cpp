@@ -178,6 +178,9 @@ TEST_F(Preparation, APaddedCodeIsMatchedTrimmedOnlyWhenThatIsUnambiguous)
         {"two partners of the trimmed code, neither written for it", 1, 60, "P6 ", std::nullopt},
         {"the exact code of a partner the destination already had", 1, 70, "P7", prepare::Key{3, 700}},
         {"a padded code whose trimmed code another source partner has", 1, 71, "P7 ", std::nullopt},
+        {"a code the destination holds padded", 1, 80, "P8", prepare::Key{3, 800}},
+        {"blanks only, on the partner written for it as ?", 1, 90, "   ", prepare::Key{1, 90}},
+        {"an empty code, on the partner written for it as ?", 1, 91, "", prepare::Key{1, 91}},
     };
     for (const auto& k : cases) {
         t.source(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (%1, %2, '%3', 'x')")
@@ -187,7 +190,8 @@ TEST_F(Preparation, APaddedCodeIsMatchedTrimmedOnlyWhenThatIsUnambiguous)
         t.source(QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (%1, %2)").arg(k.base).arg(k.id));
     }
     // The one written for "P4 " comes first.
-    for (const auto& [base, id, code] : {std::tuple{1, 41, "P4"}, {1, 40, "P4"}, {3, 500, "P5"}, {3, 600, "P6"}, {3, 601, "P6"}, {3, 700, "P7"}}) {
+    for (const auto& [base, id, code] : {std::tuple{1, 41, "P4"}, {1, 40, "P4"}, {3, 500, "P5"}, {3, 600, "P6"}, {3, 601, "P6"}, {3, 700, "P7"},
+                                              {3, 800, " P8 "}, {1, 90, "?"}, {1, 91, "?"}}) {
         t.destination(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (%1, %2, '%3', 'x')")
                           .arg(base)
                           .arg(id)

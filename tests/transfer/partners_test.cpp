@@ -9,12 +9,13 @@ namespace {
 QString repeat(const char* s, int n) { return QString::fromUtf8(s).repeated(n); }
 } // namespace
 
-TEST(Partners, CodesAreLookedUpAsReadAndWrittenTrimmed)
+TEST(Partners, CodesAreLookedUpAsReadThenAsWrittenAndWrittenTrimmed)
 {
     TwoDatabases t;
     destination(t, {"insert into SIFRE values (5, 9001, 'D1', 'stari', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (5, 9001)",
                     "insert into SIFRE values (5, 9002, 'B2', 'stari', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (5, 9002)",
-                    "insert into SIFRE values (5, 9003, 'b3', 'stari', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (5, 9003)"});
+                    "insert into SIFRE values (5, 9003, 'b3', 'stari', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (5, 9003)",
+                    "insert into SIFRE values (5, 9004, 'P7 ', 'januar', 1, null)", "insert into KOMITENTI (KOM_BAZA, KOM_ID) values (5, 9004)"});
     struct Case {
         int id;
         const char* code; // SQL expressions
@@ -27,8 +28,13 @@ TEST(Partners, CodesAreLookedUpAsReadAndWrittenTrimmed)
         {103, "'K3'", "''", "K3|?"},
         {104, "ascii_char(9) || 'K4' || ascii_char(13) || ascii_char(10)", "ascii_char(1) || 'Naziv' || ascii_char(127)", "K4|Naziv"},
         {105, "'D1'", "'vec postoji'", nullptr},
-        // Looked up with its blank, so not found; written without it.
-        {106, "'B2 '", "'sa razmakom'", "B2|sa razmakom"},
+        // Written B2, which the destination holds: that partner is the destination's.
+        {106, "'B2 '", "'sa razmakom'", nullptr},
+        // The destination's code has the blank: the same.
+        {111, "'P7'", "'bez razmaka'", nullptr},
+        {112, "''", "'prazna'", "?|prazna"},
+        // D1 is 105's; this one cannot be told from it and is written beside (the check stops an opening first).
+        {113, "' D1'", "'drugi D1'", "D1|drugi D1"},
         {107, "'B3'", "'veliko slovo'", "B3|veliko slovo"},
         {108, "' čćšžđ '", "'Đorđe ČĆŠŽ'", "čćšžđ|Đorđe ČĆŠŽ"},
         // The codes are read before the loop: the second DUP is not seen as present.
@@ -42,7 +48,8 @@ TEST(Partners, CodesAreLookedUpAsReadAndWrittenTrimmed)
         t.source(QStringLiteral("insert into KOMITENTI (KOM_BAZA, KOM_ID) values (1, %1)").arg(c.id));
     }
     // The skipped partner's account goes to the destination's D1; one whose partner is nowhere is copied as it is.
-    source(t, {"insert into ZIRORACUNI values (1, 201, 1, 105, '160-105')", "insert into ZIRORACUNI values (2, 202, 4, 777, '160-777')"});
+    source(t, {"insert into ZIRORACUNI values (1, 201, 1, 105, '160-105')", "insert into ZIRORACUNI values (2, 202, 4, 777, '160-777')",
+               "insert into ZIRORACUNI values (1, 203, 1, 111, '160-111')"});
 
     ASSERT_TRUE(click(t, "Button7Click")) << t.out.errors.join(QLatin1Char('\n')).toStdString();
 
@@ -59,7 +66,7 @@ TEST(Partners, CodesAreLookedUpAsReadAndWrittenTrimmed)
         }
     }
     EXPECT_EQ(rows(t, "select * from ZIRORACUNI order by ZIR_ID"),
-              (QStringList{QStringLiteral("1|201|5|9001|160-105"), QStringLiteral("2|202|4|777|160-777")}));
+              (QStringList{QStringLiteral("1|201|5|9001|160-105"), QStringLiteral("2|202|4|777|160-777"), QStringLiteral("1|203|5|9004|160-111")}));
     EXPECT_EQ(t.out.messages, QStringList{QStringLiteral("Gotovi komitenti!")});
     EXPECT_TRUE(t.out.lines.isEmpty());
 }
