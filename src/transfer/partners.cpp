@@ -186,6 +186,9 @@ void transferPartners(db::Session& s, console::Console& c)
                  if (!there)
                      return true;
                  const Key source{partnerBase.asInteger(), partnerId.asInteger()}, target{there->base, there->id};
+                 // Found as written under its own key pair: an earlier run's copy, which the copy itself tells.
+                 if (target == source && matcher.holders(code.asString()) == 0)
+                     return true;
                  // A code the destination holds several times names none of them.
                  partners.skipped(source, code.asString(),
                                   matcher.holders(code.asString()) > 1 && target != source ? std::nullopt : std::optional(target));
