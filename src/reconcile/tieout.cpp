@@ -51,13 +51,13 @@ using Figures = std::map<Key, Pair>;
 
 // The text of a code column as the transfers carry it: goods, warehouses and
 // accounts keep their blanks, so codes differing by them are other rows;
-// partners are written trimmed, so theirs are compared trimmed. A row with no
-// code reads "(none)".
+// partners are written trimmed ("?" for a code of blanks only), so theirs are
+// compared so. A row with no code reads "(none)".
 QString code(const db::Value& v, bool trimmed = false)
 {
     if (v.isNull())
         return QStringLiteral("(none)");
-    return trimmed ? db::trimBlanks(v.toString()) : v.toString();
+    return trimmed ? db::writtenCode(v.toString()) : v.toString();
 }
 
 bool differs(double a, double b) { return std::fabs(a - b) >= Tolerance; }

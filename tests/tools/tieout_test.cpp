@@ -131,6 +131,19 @@ TEST(Tieout, CleanOpeningPrintsOnlyTotals)
     EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
 }
 
+// A partner code of blanks only, or none, is written "?": the same partner.
+TEST(Tieout, APartnerWithoutACodeTiesOutOnTheQuestionMarkItIsWrittenAs)
+{
+    for (const char* code : {"", "   "}) {
+        SCOPED_TRACE(code);
+        const Opening o({QStringLiteral("update SIFRE set SIF_SIFRA = '%1' where SIF_ID = 10").arg(QLatin1String(code))},
+                        {QStringLiteral("update SIFRE set SIF_SIFRA = '?' where SIF_ID = 110")});
+        const Report r = o.check();
+        EXPECT_EQ(r.status, 0) << r.out.join(QLatin1Char('\n')).toStdString() << r.err.toStdString();
+        EXPECT_TRUE(onlyTotals(r.out)) << r.out.join(QLatin1Char('\n')).toStdString();
+    }
+}
+
 // A year copied from last year and in use: last year's documents and
 // movements are still there (D1, as the source holds it: the deletion run
 // keeps its type), a January receipt of 3, a stock count of 2 (a type-0
