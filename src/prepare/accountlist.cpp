@@ -91,13 +91,10 @@ QStringList cardRowsFrom(bool perBankAccount)
     };
 }
 
-// A card's name: its number without trailing blanks (SQL's equality), then the partner's key pair.
-QString cardKey(QString konto, std::int64_t base, std::int64_t id)
+// A card's name: its number exactly ('202000 ' is another account than
+// 202000), then the partner's key pair.
+QString cardKey(const QString& konto, std::int64_t base, std::int64_t id)
 {
-    qsizetype n = konto.size();
-    while (n > 0 && konto.at(n - 1) == QLatin1Char(' '))
-        --n;
-    konto.truncate(n);
     return konto + QLatin1Char('|') + QString::number(base) + QLatin1Char('/') + QString::number(id);
 }
 
@@ -108,7 +105,9 @@ db::Query& komsalda(db::Session& s, bool perBankAccount)
             QStringList{u"select sin_konto||ana_konto KONTO, dne_sifra_baza, dne_sifra_id, sum(dne_duguje) SUM_DUGUJE, "
                         "sum(dne_potrazuje) SUM_POTRAZUJE"_s} +
             cardRowsFrom(perBankAccount) +
-            QStringList{u"where dne_obradjeno=1"_s, u"group by sin_konto||ana_konto, dne_sifra_baza, dne_sifra_id"_s}));
+            // The number's length too: SQL's equality ignores trailing blanks.
+            QStringList{u"where dne_obradjeno=1"_s,
+                        u"group by sin_konto||ana_konto, char_length(sin_konto||ana_konto), dne_sifra_baza, dne_sifra_id"_s}));
         q.addFields(optional(columns({u"KONTO", u"DNE_SIFRA_BAZA", u"DNE_SIFRA_ID"})));
         q.addFields({floating(u"SUM_DUGUJE"_s), floating(u"SUM_POTRAZUJE"_s)});
     });
@@ -122,9 +121,11 @@ db::Query& komsaldo(db::Session& s, bool perBankAccount)
         q.setSelectSql(sqlLines(
             QStringList{u"select sum(dne_duguje) SUM_DUGUJE, sum(dne_potrazuje) SUM_POTRAZUJE"_s} + cardRowsFrom(perBankAccount) +
             QStringList{
-                // The partner by its key pair: codes that differ only by trailing
-                // blanks compare equal in SQL. Only processed rows, as the openings carry.
-                u"where sin_konto||ana_konto=:konto and dne_sifra_baza=:sifbaza and dne_sifra_id=:sifid and dne_obradjeno=1"_s,
+                // The partner by its key pair, the account with its length: codes
+                // that differ only by trailing blanks compare equal in SQL. Only
+                // processed rows, as the openings carry.
+                u"where sin_konto||ana_konto=:konto and char_length(sin_konto||ana_konto)=:kontoduzina and dne_sifra_baza=:sifbaza "
+                 "and dne_sifra_id=:sifid and dne_obradjeno=1"_s,
                 QString()}));
         q.addFields({floating(u"SUM_DUGUJE"_s), floating(u"SUM_POTRAZUJE"_s), calculated(floating(u"SALDO"_s))});
         q.setCalcFields(KomsaldoCalcFields);
@@ -141,6 +142,7 @@ void openKomsaldo(db::Session& s, const console::Console& c, Key partner, const 
     q.setParam(QStringLiteral("sifbaza"), partner.base);
     q.setParam(QStringLiteral("sifid"), partner.id);
     q.setParam(QStringLiteral("konto"), konto);
+    q.setParam(QStringLiteral("kontoduzina"), db::Value(std::int64_t(konto.size())));
     if (perBankAccount)
         bindBankAccount(s, q);
     q.open();
@@ -161,7 +163,6 @@ CardBalances CardBalances::read(db::Session& s, const console::Console& c, bool 
                     id = q.field(QStringLiteral("DNE_SIFRA_ID")), debit = q.field(QStringLiteral("SUM_DUGUJE")),
                     credit = q.field(QStringLiteral("SUM_POTRAZUJE"));
     for (; !q.atEnd(); q.next()) {
-        // Numbers differing by trailing blanks are one group; were they not, they would still be one card.
         Sums& sums = b.sums_[cardKey(konto.asString(), base.asInteger(), id.asInteger())];
         sums.debit += debit.asFloat();
         sums.credit += credit.asFloat();

@@ -195,12 +195,13 @@ TEST_F(OpenItems, ACardIsCheckedOnItsProcessedRowsAndTwoCodesDifferingByABlankAr
                            QStringLiteral("KONTO: 202003  ::  SIFRA: K1 saldo kartice: 75.00 preneti saldo: 0.00 RAZLIKA: -75.00")}));
 }
 
-// A card's balance is that of every account of its number, as SQL compares
-// the number: an account of another database number with the same number,
-// and one whose number differs by a trailing blank, add their rows to it;
-// the same partner code on another key pair is another card. Also per own
-// bank account, where only that account's orders count.
-TEST_F(OpenItems, ACardsBalanceCountsEveryAccountOfItsNumber)
+// A card's balance is that of every account of its number: an account of
+// another database number with the same number adds its rows to it; one
+// whose number differs by a trailing blank is another account (SQL's
+// equality would take it), and the same partner code on another key pair is
+// another card. Also per own bank account, where only that account's orders
+// count.
+TEST_F(OpenItems, ACardsBalanceCountsEveryAccountOfItsExactNumber)
 {
     source({QStringLiteral("insert into ANALITIKA values (2, 11, 1, 100, 1, '01', 'Kupci zemlja, druga baza', 1)"),
             QStringLiteral("insert into ANALITIKA values (1, 14, 1, 100, 1, '01 ', 'Kupci zemlja s razmakom', 1)"),
@@ -232,9 +233,9 @@ TEST_F(OpenItems, ACardsBalanceCountsEveryAccountOfItsNumber)
 
     opening::transferOpenItems(s, c);
     ASSERT_EQ(c.windows.size(), 1);
-    // K1 on 2020 01: 349,75 carried; 40 on the other database number's account, -7,50 on the one with a blank, 3 on the bank account's order.
+    // K1 on 2020 01: 349,75 carried; 40 on the other database number's account, 3 on the bank account's order; not -7,50 on the one with a blank.
     EXPECT_EQ(c.windows[0],
-              (QStringList{QStringLiteral("KONTO: 202001  ::  SIFRA: K1 saldo kartice: 385,25 preneti saldo: 349,75 RAZLIKA: -35,50"),
+              (QStringList{QStringLiteral("KONTO: 202001  ::  SIFRA: K1 saldo kartice: 392,75 preneti saldo: 349,75 RAZLIKA: -43,00"),
                            QStringLiteral("KONTO: 202001  ::  SIFRA: K2 saldo kartice: 1.200,00 preneti saldo: 1.000,00 RAZLIKA: -200,00"),
                            QStringLiteral("KONTO: 202003  ::  SIFRA: K1 saldo kartice: 75,00 preneti saldo: 0,00 RAZLIKA: -75,00"),
                            QStringLiteral("KONTO: 202001  ::  SIFRA: K1 saldo kartice: 12,00 preneti saldo: 0,00 RAZLIKA: -12,00")}));

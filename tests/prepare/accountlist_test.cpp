@@ -142,12 +142,19 @@ TEST_F(AccountList, CardBalanceIsDebitLessCreditOfTheProcessedRowsInThePeriodPer
         {{1, 301}, "202005", -20},
         {{1, 300}, "202005", 0}, // no rows: both sums null
         {{1, 300}, "202002", 0}, // only in the next year
+        {{1, 300}, "202001 ", 4}, // another account, by a trailing blank
     };
+    source({"insert into ANALITIKA values (1, 16, 1, 100, 1, '01 ', 'Kupci s razmakom', 1)",
+            "insert into DNEVNIK (DNE_BAZA, DNE_ID, DNE_DNN_BAZA, DNE_DNN_ID, DNE_ANALITIKA_BAZA, DNE_ANALITIKA_ID, DNE_SIFRA_BAZA, "
+            "DNE_SIFRA_ID, DNE_DUGUJE, DNE_POTRAZUJE, DNE_OBRADJENO) values (1, 710, 1, 600, 1, 16, 1, 300, 4, null, 1)"});
+    // Read at once, the cards are the same.
+    const prepare::CardBalances all = prepare::CardBalances::read(s, out);
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.partner.base << "/" << c.partner.id << " " << c.account);
         prepare::openKomsaldo(s, out, c.partner, QString::fromUtf8(c.account));
         db::Query& q = prepare::komsaldo(s);
         ASSERT_EQ(q.recordCount(), 1);
         EXPECT_DOUBLE_EQ(q.field(QStringLiteral("SALDO")).asFloat(), c.balance);
+        EXPECT_DOUBLE_EQ(all.saldo(QString::fromUtf8(c.account), c.partner), c.balance);
     }
 }
