@@ -144,7 +144,7 @@ std::vector<Command> makeCommands()
                                "year opening.")},
         Command{QStringLiteral("PreflightCopied"), QString(), QStringLiteral("Provera pre prenosa (kopija)"), reconcile::runCopiedPreflight,
                 QStringLiteral("The same check for a database copied from last year, deleted up to the cut-off in Form4.MaskEdit1: "
-                               "a cut-off other than the new year's first day, or one that deletes no order, is a stop line. Writes "
+                               "a cut-off other than the new year's first day, or one that deletes nothing, is a stop line. Writes "
                                "nothing; before a copied year's opening.")},
         cmd("Form2.Button2", "uredi", review::splitDocuments,
             "Splits last year's documents that carry several partner lines on one order into documents of their own. OK commits it on the source; a repair before the journal openings."),

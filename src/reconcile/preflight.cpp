@@ -602,7 +602,8 @@ private:
 
     // A copy of last year is deleted up to the new year's first day: a later
     // cut-off deletes the new year's own work, an earlier one keeps last
-    // year's beside the opening, and one that deletes no order is no copy.
+    // year's beside the opening, and one that deletes nothing is no copy. A
+    // year kept without a journal (stock only) is a copy by its documents.
     void cutOff()
     {
         if (!copied())
@@ -635,13 +636,14 @@ private:
         // With the opening in place, an empty past is a deletion run done already.
         Rows before(dst_, tr2_,
                     QStringLiteral("select (select count(*) from NALOZI where NAL_DATUM < :DO), "
-                                   "(select count(*) from NALOZI where NAL_TIP_NALOGA = 0 and NAL_DATUM >= :DO and NAL_DATUM < :POSLE) "
+                                   "(select count(*) from NALOZI where NAL_TIP_NALOGA = 0 and NAL_DATUM >= :DO and NAL_DATUM < :POSLE), "
+                                   "(select count(*) from DOKUMENTI where DOK_DATUM < :DO) "
                                    "from RDB$DATABASE"),
                     {{QStringLiteral("DO"), cut}, {QStringLiteral("POSLE"), db::DateTime::fromTicks(cut.ticks() + db::DateTime::TicksPerDay)}});
-        if (before.cell(0, 0).toInt() == 0 && before.cell(0, 1).toInt() == 0)
+        if (before.cell(0, 0).toInt() == 0 && before.cell(0, 1).toInt() == 0 && before.cell(0, 2).toInt() == 0)
             add(Level::Stop, "cut-off", cutText, QStringLiteral("0"),
-                QStringLiteral("the cut-off %1 deletes no order: the destination holds none dated before it, so it is no copy of last "
-                               "year; a new year is opened without the deletion run")
+                QStringLiteral("the cut-off %1 deletes nothing: the destination holds no order and no document (nor stock movement) "
+                               "dated before it, so it is no copy of last year; a new year is opened without the deletion run")
                     .arg(cutText));
     }
 

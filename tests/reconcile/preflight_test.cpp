@@ -261,6 +261,19 @@ const Case Cases[] = {
      {order(21, 1, "2022-01-10")},
      {line(Level::Stop, "cut-off", "01.01.2022", "0")},
      copied(2022, 1, 1)},
+    // A year kept without a journal is a copy by its documents; those of the
+    // new year alone (dated on or after the cut-off) make none.
+    {"a copy of last year holding no journal, only its documents and stock",
+     {},
+     {lateReceipt(50, false)},
+     {},
+     copied(2022, 1, 1)},
+    {"a new year whose documents are all of the new year",
+     {},
+     {QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
+                     "values (0, 50, 0, 7, 'K50', '2022-01-01', 1)")},
+     {line(Level::Stop, "cut-off", "01.01.2022", "0")},
+     copied(2022, 1, 1)},
     {"receipts of 28.12 on a January order of a copy: only the one last year's database lacks is named",
      {QStringLiteral("insert into DOKUMENTI (DOK_BAZA, DOK_ID, DOK_TIP_BAZA, DOK_TIP_ID, DOK_BROJ, DOK_DATUM, DOK_ZAKLJUCEN) "
                      "values (0, 50, 0, 7, 'K50', '2021-12-28', 1)")},
