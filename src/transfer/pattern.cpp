@@ -177,9 +177,20 @@ bool sameRowThere(const db::DbError& e, db::Query& d, const std::vector<BoundCol
             return false;
         using K = db::Value::Kind;
         const auto number = [](const db::Value& v) { return v.kind() == K::Integer || v.kind() == K::Float; };
+        // A reference pair the destination holds half set (a copy of last
+        // year keeps it as it was) is taken as this transfer writes it.
+        const auto heldAsWritten = [&](int k) {
+            const db::Value& held = there.cell(0, k);
+            if (columns[k].def->rule != Column::Rule::IntegerIfSet)
+                return held;
+            for (int g = 0; g < int(columns.size()); ++g)
+                if (columns[g].def->from.compare(columns[k].def->guard, Qt::CaseInsensitive) == 0)
+                    return there.cell(0, g).isNull() ? db::Value() : held.isNull() ? db::Value(std::int64_t(0)) : held;
+            return held;
+        };
         for (int k = 0; k < int(columns.size()); ++k) {
             const db::Value written = columns[k].to.value();
-            const db::Value& held = there.cell(0, k);
+            const db::Value held = heldAsWritten(k);
             // Exact; a number only as a number (an integer column read as a double).
             if (!(written == held) && !(number(written) && number(held) && written.toDouble() == held.toDouble()))
                 return false;

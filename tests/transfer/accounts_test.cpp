@@ -25,17 +25,18 @@ void chart(TwoDatabases& t)
                "insert into ANALITIKA values (1, 21, 7, 999, 0, '1 ', 'Bez sintetike', null)"});
 }
 
-void definitions(TwoDatabases& t)
-{
-    source(t, {"insert into STATUSKONTA values (1, 30, 'Aktivan')", "insert into STATUSKONTA values (1, 31, ' Pasivan ')",
-               "insert into TIPOVIDOKUMENATA values (1, 40, 0, 'Ulazna faktura đ')",
-               "insert into TIPOVIDOKUMENATA values (0, 41, 1, 'Sistemski')",
-               "insert into KONTODEF values (1, 50, 1, 20, 1, 1, 40, 'Bez veza', null, null, null, null, null)",
-               "insert into KONTODEF values (1, 51, 1, 20, 2, 1, 40, 'RJ bez baze', null, 5, 1, null, 3)",
-               "insert into KONTODEF values (1, 52, 1, 20, 1, 1, 40, 'RJ bez id', 3, null, null, 31, null)",
-               // Its analytic account is missing: copied all the same.
-               "insert into KONTODEF values (1, 53, 1, 999, 2, 1, 40, 'Sve veze', 3, 5, 1, 31, 7)"});
-}
+// Last year's definitions with reference pairs set, half set and not set.
+const std::initializer_list<const char*> Definitions = {
+    "insert into STATUSKONTA values (1, 30, 'Aktivan')", "insert into STATUSKONTA values (1, 31, ' Pasivan ')",
+    "insert into TIPOVIDOKUMENATA values (1, 40, 0, 'Ulazna faktura đ')",
+    "insert into TIPOVIDOKUMENATA values (0, 41, 1, 'Sistemski')",
+    "insert into KONTODEF values (1, 50, 1, 20, 1, 1, 40, 'Bez veza', null, null, null, null, null)",
+    "insert into KONTODEF values (1, 51, 1, 20, 2, 1, 40, 'RJ bez baze', null, 5, 1, null, 3)",
+    "insert into KONTODEF values (1, 52, 1, 20, 1, 1, 40, 'RJ bez id', 3, null, null, 31, null)",
+    // Its analytic account is missing: copied all the same.
+    "insert into KONTODEF values (1, 53, 1, 999, 2, 1, 40, 'Sve veze', 3, 5, 1, 31, 7)"};
+
+void definitions(TwoDatabases& t) { source(t, Definitions); }
 
 QStringList written(TwoDatabases& t)
 {
@@ -154,6 +155,20 @@ TEST(AccountsTransfer, ASecondRunFindsItsOwnCopyAndWritesNothing)
         EXPECT_EQ(written(t), once);
         EXPECT_TRUE(t.out.lines.filter(QStringLiteral("vec u novoj godini (preneto ranije)")).size() == 1) << t.out.lines.join(QLatin1Char('\n')).toStdString();
     }
+}
+
+// A copy of last year holds the definitions as they were, reference pairs
+// half set: the rows this transfer would write, not a clash.
+TEST(AccountDefinitionsTransfer, ACopyOfLastYearHoldsTheRowsItWouldWrite)
+{
+    TwoDatabases t;
+    definitions(t);
+    destination(t, Definitions);
+    const QStringList held = written(t);
+
+    ASSERT_TRUE(run(t, transfer::transferAccountDefinitions)) << t.out.errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(written(t), held);
+    EXPECT_EQ(t.out.lines, QStringList{QStringLiteral("Definicije konta vec u novoj godini (preneto ranije), ostavljeno kako jeste> 7")});
 }
 
 TEST(AccountsTransfer, AfterCommitTheNextIdentifierLiesAboveEveryCopiedOne)
