@@ -133,6 +133,31 @@ db::Query& iosWithoutPartner(db::Session& s, bool perBankAccount)
     });
 }
 
+// Every card of the run's accounts and orders with its balance over the
+// processed rows, as the partner balances carry it; by the account's key
+// pair, since numbers that differ only by trailing blanks compare equal.
+db::Query& iosCardBalances(db::Session& s, bool perBankAccount)
+{
+    return s.definition(perBankAccount ? u"IOSsalda_nzr"_s : u"IOSsalda"_s, Side::Source, [perBankAccount](db::Query& q) {
+        q.setSelectSql(sqlLines(
+            {u"select sin_konto||ana_konto konto, ana_opis, sif_sifra, dne_sifra_baza, dne_sifra_id, "
+                            "sum(iif(dne_obradjeno=1, coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0), 0)) saldo"_s,
+             u"from dnevnik"_s,
+             u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"_s,
+             u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
+             u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
+             orderJoin(perBankAccount),
+             u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
+             u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
+             u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
+             u"where ana_subanalitika=1"_s,
+             u"group by ana_baza, ana_id, sin_konto, ana_konto, ana_opis, sif_sifra, dne_sifra_baza, dne_sifra_id"_s,
+             u"order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s}));
+        q.addFields(optional(prepare::columns({u"KONTO", u"ANA_OPIS", u"SIF_SIFRA", u"DNE_SIFRA_BAZA", u"DNE_SIFRA_ID"})));
+        q.addFields({floating(u"SALDO"_s)});
+    });
+}
+
 // The destination's accounts by their full number, each with its key pair.
 db::Query& konta(db::Session& s)
 {
@@ -314,6 +339,90 @@ void carryRowsWithoutPartner(db::Session& s, console::Console& c, const Run& run
     }
 }
 
+// What a card holds beyond its open items: balances booked by documents
+// without a remaining amount (vouchers: corrections, write-offs,
+// compensations), or remainders that do not add up to the card. Each card's
+// rest goes as one line of its partner, as the partner balances write it,
+// told in the log, so that the order carries every card's balance.
+void carryCardRests(db::Session& s, console::Console& c, const Run& run, db::Query& accounts, const prepare::PartnerMatcher& partners,
+                    const QSet<QString>& cardsWithItems, const QHash<QString, double>& carriedByCard, Missing<QString>& missingAccounts,
+                    Missing<std::uint64_t>& missingPartners)
+{
+    db::Query& src = iosCardBalances(s, run.perBankAccount);
+    const auto [d1, d2] = console::period(c);
+    bindRun(s, src, d1, d2, run.selected, run.par, run.perBankAccount);
+    src.openAll();
+    const db::Field konto = src.field(QStringLiteral("KONTO")), opis = src.field(QStringLiteral("ANA_OPIS")),
+                    sifra = src.field(QStringLiteral("SIF_SIFRA")), sifraBaza = src.field(QStringLiteral("DNE_SIFRA_BAZA")),
+                    sifraId = src.field(QStringLiteral("DNE_SIFRA_ID")), saldo = src.field(QStringLiteral("SALDO"));
+    // A card by its exact number and partner key pair: two source accounts of
+    // one number go onto one destination account, as their items do.
+    struct Card {
+        QString account, text, code;
+        prepare::Key key;
+        double balance = 0;
+    };
+    QList<Card> cards;
+    QHash<QString, qsizetype> index;
+    for (src.first(); !src.atEnd(); src.next()) {
+        const QString name = cardName(konto.asString(), sifraBaza.asInteger(), sifraId.asInteger());
+        auto it = index.constFind(name);
+        if (it == index.cend()) {
+            it = index.insert(name, cards.size());
+            cards.append({konto.asString(), opis.asString(), sifra.asString(),
+                          {std::int32_t(sifraBaza.asInteger()), std::int32_t(sifraId.asInteger())}});
+        }
+        cards[*it].balance += saldo.asFloat();
+    }
+    // Read before the first line is written, as the partner balances read them.
+    std::optional<db::DateTime> documentDate;
+    const QString documentText = openingDescription(c);
+    db::Query& dok = psdok(s);
+    db::Query& dne = dne2(s);
+    db::Query& dnn = dnn2(s);
+    LinkFields link(dnn);
+    JournalRowFields row(dne);
+    const db::Field accountId = accounts.field(QStringLiteral("ANA_ID")), accountBase = accounts.field(QStringLiteral("ANA_BAZA"));
+    for (const Card& card : cards) {
+        const QString name = cardName(card.account, card.key.base, card.key.id);
+        const double carried = carriedByCard.value(name);
+        if (cents(card.balance) == cents(carried))
+            continue;
+        const double rest = card.balance - carried;
+        const bool hadItems = cardsWithItems.contains(name); // an item of it told already what the destination lacks
+        if (!accounts.locate(QStringLiteral("KONTO"), db::Value(card.account))) {
+            if (!hadItems)
+                missingAccounts.add(card.account, card.account, card.account);
+            continue;
+        }
+        const std::optional<prepare::Key> partner = partners.match(card.code, card.key);
+        const QString partnerName = QStringLiteral("%1 (%2/%3)").arg(db::trimBlanks(card.code)).arg(card.key.base).arg(card.key.id);
+        if (!partner && !hadItems)
+            missingPartners.add(prepare::rowKey(card.key.base, card.key.id), card.code, partnerName);
+        if (!documentDate)
+            documentDate = format::parseDateTime(openingDate(c));
+        postBalanceDocument(dok, dnn, *documentDate, documentText, rest, run.orderId, 0);
+        dne.append();
+        row.baza.setAsInteger(0);
+        row.dnnBaza.setAsInteger(0);
+        row.dnnId.setAsInteger(link.id.asInteger());
+        row.anaBaza.setValue(accountBase.value());
+        row.anaId.setValue(accountId.value());
+        if (partner)
+            row.sifId.setAsInteger(partner->id);
+        row.sifBaza.setAsInteger(partner ? partner->base : 0);
+        row.text.setAsString(firstCharacters(QStringLiteral("PS: ") + card.text, 64));
+        row.done.setAsInteger(0);
+        if (rest > 0)
+            row.debit.setAsFloat(rest);
+        else
+            row.credit.setAsFloat(-rest);
+        dne.post();
+        c.log(QStringLiteral("IOS: KONTO> %1 KOMITENT> %2 IZNOS> %3 SALDO KARTICE VAN OTVORENIH STAVKI")
+                  .arg(db::trimBlanks(card.account), partnerName, format::amount(rest)));
+    }
+}
+
 } // namespace
 
 void transferOpenItems(db::Session& s, console::Console& c)
@@ -379,6 +488,8 @@ void transferOpenItems(db::Session& s, console::Console& c)
     Missing<std::uint64_t> missingPartners;
     // The cards the open items reach; every other card with a balance is checked after them.
     QSet<QString> cardsWithItems;
+    // What the items carried, per card: the card's rest goes after them.
+    QHash<QString, double> carriedByCard;
     // The card being carried: one account and one partner, and the sum of its journal rows.
     // The partner by its key pair: two partners whose codes differ only by blanks have two cards.
     const auto partnerKey = [&] { return prepare::Key{std::int32_t(sifraBaza.asInteger()), std::int32_t(sifraId.asInteger())}; };
@@ -448,6 +559,7 @@ void transferOpenItems(db::Session& s, console::Console& c)
                 else
                     row.credit.setAsFloat(std::fabs(remaining));
                 carried = carried + row.debit.asFloat() - row.credit.asFloat();
+                carriedByCard[cardName(number, sifraBaza.asInteger(), sifraId.asInteger())] += row.debit.asFloat() - row.credit.asFloat();
                 dne.post();
             }
 
@@ -465,6 +577,7 @@ void transferOpenItems(db::Session& s, console::Console& c)
         }
     });
     carryRowsWithoutPartner(s, c, {orderId, perBankAccount, selected, par}, accounts, missingAccounts);
+    carryCardRests(s, c, {orderId, perBankAccount, selected, par}, accounts, partners, cardsWithItems, carriedByCard, missingAccounts, missingPartners);
     checkCardsWithoutItems(s, c, balances, cardsWithItems, d1, d2, selected, par, perBankAccount);
     reportMissing(c, QStringLiteral("fali sifra"), QStringLiteral("stavki bez partnera"), missingPartners);
     reportMissing(c, QStringLiteral("fali konto"), QStringLiteral("neprenetih stavki"), missingAccounts);

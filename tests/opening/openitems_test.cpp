@@ -78,6 +78,7 @@ struct OpenItems : ::testing::Test, opentest::Databases {
                      QStringLiteral("set generator IDGEN to 2000")});
         c.setText(QStringLiteral("Edit5"), QStringLiteral("0"));
         c.setText(QStringLiteral("Edit6"), QStringLiteral("20"));
+        c.setText(opening::dokform::Date, QStringLiteral("01.01.2022"));
     }
     void document(int id, const char* status, const char* remaining, const char* due, const QString& text, int order = 500)
     {
@@ -137,6 +138,8 @@ TEST_F(OpenItems, CopiesEachOpenItemAndReportsTheCardsThatDoNotAgree)
                                   QStringLiteral("uplata"), none, QStringLiteral("150.25")),
                              item(402, QStringLiteral("Racun 402"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("01.04.2021"), 111,
                                   QStringLiteral("1300"), QStringLiteral("r402"), none, QStringLiteral("0")),
+                             // K2's card holds 200.00 beyond its open item: a line of its own.
+                             QStringLiteral("0|0|0|00|01.01.2022|1|PS|-|200|01.01.2022|0|0|20|0|0|0|0|111|0|-|PS: Kupci zemlja|0|200|-|-|-"),
                              item(406, r406, QStringLiteral("0"), QStringLiteral("500"), {}, 111, QStringLiteral("1300"), QStringLiteral("r406"),
                                   QStringLiteral("500"), none),
                              item(408, QStringLiteral("nov kupac"), QStringLiteral("0"), QStringLiteral("1000"), {}, 111, none,
@@ -151,7 +154,8 @@ TEST_F(OpenItems, CopiesEachOpenItemAndReportsTheCardsThatDoNotAgree)
     EXPECT_EQ(c.windows[0],
               (QStringList{QStringLiteral("KONTO: 202001  ::  SIFRA: K2 saldo kartice: 1.200,00 preneti saldo: 1.000,00 RAZLIKA: -200,00"),
                            QStringLiteral("KONTO: 202003  ::  SIFRA: K1 saldo kartice: 75,00 preneti saldo: 0,00 RAZLIKA: -75,00")}));
-    EXPECT_EQ(c.lines, (QStringList{QStringLiteral("fali sifra K2 (1/301), stavki bez partnera: 1"),
+    EXPECT_EQ(c.lines, (QStringList{QStringLiteral("IOS: KONTO> 202001 KOMITENT> K2 (1/301) IZNOS> 200,00 SALDO KARTICE VAN OTVORENIH STAVKI"),
+                                    QStringLiteral("fali sifra K2 (1/301), stavki bez partnera: 1"),
                                     QStringLiteral("fali konto 202003, neprenetih stavki: 1"), QStringLiteral("Gotovo: IOS kartice.")}));
     ASSERT_FALSE(c.progress.isEmpty());
     EXPECT_EQ(c.progress.first(), QStringLiteral("ProgressBar2 reset"));
@@ -162,7 +166,7 @@ TEST_F(OpenItems, EachRunCopiesAgainIntoADebugWindowOfItsOwn)
 {
     opening::transferOpenItems(s, c);
     const std::int64_t once = documents();
-    EXPECT_EQ(once, 5);
+    EXPECT_EQ(once, 6);
     opening::transferOpenItems(s, c);
     EXPECT_EQ(documents(), 2 * once);
     ASSERT_EQ(c.windows.size(), 2);
@@ -277,8 +281,9 @@ TEST_F(OpenItems, RowsWithoutAKnownPartnerGoAsALineWithoutAPartnerAndAreTold)
                                   "DNN_NALOG_ID, DOK_BROJ, DOK_DATUM, DOK_PREOSTALO from DNEVNIK "
                                   "inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID) "
                                   "inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID) "
-                                  "where DOK_BROJ = '00' order by DNE_ANALITIKA_ID")),
+                                  "where DOK_BROJ = '00' order by DNE_ANALITIKA_ID, DOK_PREOSTALO")),
               (QStringList{QStringLiteral("111|-|-|69.996|-|PS: Kupci zemlja|0|20|00|01.01.2022|69.996"),
+                           QStringLiteral("111|0|-|200|-|PS: Kupci zemlja|0|20|00|01.01.2022|200"),
                            QStringLiteral("112|-|-|-|300|PS: Kupci ino|0|20|00|01.01.2022|-300")}));
     EXPECT_TRUE(c.lines.contains(QStringLiteral("IOS: KONTO> 202001 KOMITENT> nije naveden IZNOS> 70.00 PRENETO BEZ KOMITENTA")))
         << c.lines.join(QLatin1Char('\n')).toStdString();
@@ -295,7 +300,7 @@ TEST_F(OpenItems, UnderIosForTheSelectedOnlyTheSelectedAccountIsCopied)
     const struct {
         bool listOpened;
         std::int64_t documents;
-    } cases[] = {{false, 0}, {true, 4}};
+    } cases[] = {{false, 0}, {true, 5}};
     c.setText(QStringLiteral("RadioButton2"), QStringLiteral("1"));
     for (const auto& k : cases) {
         SCOPED_TRACE(k.listOpened);
@@ -528,6 +533,59 @@ TEST_F(OpenItems, EveryCardWithABalanceIsChecked)
     EXPECT_EQ(cardLines(), QStringList{expected.first()});
 }
 
+// A voucher (a correction, a write-off, a compensation) books a card without
+// a remaining amount, so no open item carries it: what each card holds beyond
+// its open items goes as a line of its partner, told in the log, and every
+// card of the run carries its balance.
+TEST_F(SharedItems, WhatACardHoldsBeyondItsOpenItemsGoesAsALineOfItsPartner)
+{
+    document(417, "null", "null", "null", "temeljnica");
+    journal(417, 11, 300, "640", "null", "korekcija");
+    journal(417, 12, 300, "null", "80", "korekcija");
+    journal(417, 11, 302, "300", "null", "kompenzacija"); // K3 has no open item at all
+    const auto rest = [](const char* account, const char* partner, const char* amount) {
+        return QStringLiteral("IOS: KONTO> %1 KOMITENT> %2 IZNOS> %3 SALDO KARTICE VAN OTVORENIH STAVKI")
+            .arg(QLatin1String(account), QLatin1String(partner), QLatin1String(amount));
+    };
+    const struct {
+        const char* what;
+        bool allAccounts;
+        QStringList cards; // account, partner, balance carried
+        QStringList rests;
+    } cases[] = {
+        {"IOS za sva",
+         true,
+         {QStringLiteral("111|-|1200"), QStringLiteral("111|1300|989.75"), QStringLiteral("111|1302|300"), QStringLiteral("112|1300|420")},
+         {rest("202001", "K1 (1/300)", "640.00"), rest("202001", "K2 (1/301)", "200.00"), rest("202001", "K3 (1/302)", "300.00"),
+          rest("202002", "K1 (1/300)", "-80.00")}},
+        {"IOS za odabrani, 2020 01",
+         false,
+         {QStringLiteral("111|-|1200"), QStringLiteral("111|1300|989.75"), QStringLiteral("111|1302|300")},
+         {rest("202001", "K1 (1/300)", "640.00"), rest("202001", "K2 (1/301)", "200.00"), rest("202001", "K3 (1/302)", "300.00")}},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        s.tr2.rollbackRetaining();
+        c.lines.clear();
+        c.setText(QStringLiteral("RadioButton1"), k.allAccounts ? QStringLiteral("1") : QStringLiteral("0"));
+        c.setText(QStringLiteral("RadioButton2"), k.allAccounts ? QStringLiteral("0") : QStringLiteral("1"));
+        if (!k.allAccounts)
+            prepare::openSubana(s, c); // stands on 2020 01
+
+        opening::transferOpenItems(s, c);
+
+        EXPECT_EQ(rows(QStringLiteral("select DNE_ANALITIKA_ID, DNE_SIFRA_ID, sum(coalesce(DNE_DUGUJE, 0) - coalesce(DNE_POTRAZUJE, 0)) "
+                                      "from DNEVNIK group by 1, 2 order by 1, 2")),
+                  k.cards);
+        EXPECT_EQ(c.lines.filter(QStringLiteral("SALDO KARTICE VAN OTVORENIH STAVKI")), k.rests);
+        // The rests go as the partner balances write theirs.
+        EXPECT_EQ(count(QStringLiteral("select count(*) from DNEVNIK inner join DOKUMENTINANALOGU on (DNN_BAZA=DNE_DNN_BAZA and DNN_ID=DNE_DNN_ID) "
+                                       "inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID) "
+                                       "where DOK_BROJ='00' and DOK_TIP_ID=0 and DNN_NALOG_ID=20 and DNE_OPIS starting with 'PS: Kupci'")),
+                  k.rests.size());
+    }
+}
+
 // With CheckBox7 a run carries only the orders of the selected own bank
 // account; the orders without one are carried by no such run, and it says so.
 TEST_F(SharedItems, PerOwnBankAccountOnlyThatAccountsOrdersAreCarried)
@@ -550,9 +608,10 @@ TEST_F(SharedItems, PerOwnBankAccountOnlyThatAccountsOrdersAreCarried)
         QStringList carried;
         QStringList lines;
     } cases[] = {
-        {"every order", false, 900, {QStringLiteral("R401"), QStringLiteral("R402"), QStringLiteral("R406"), QStringLiteral("R406"),
+        {"every order", false, 900, {QStringLiteral("00"), QStringLiteral("R401"), QStringLiteral("R402"), QStringLiteral("R406"), QStringLiteral("R406"),
                                      QStringLiteral("R408"), QStringLiteral("R415"), QStringLiteral("R416")},
-         {QStringLiteral("fali sifra K2 (1/301), stavki bez partnera: 1"), QStringLiteral("fali konto 202003, neprenetih stavki: 1"),
+         {QStringLiteral("IOS: KONTO> 202001 KOMITENT> K2 (1/301) IZNOS> 200.00 SALDO KARTICE VAN OTVORENIH STAVKI"),
+          QStringLiteral("fali sifra K2 (1/301), stavki bez partnera: 1"), QStringLiteral("fali konto 202003, neprenetih stavki: 1"),
           QStringLiteral("Gotovo: IOS kartice.")}},
         {"160-1", true, 900, {QStringLiteral("R415")},
          {QStringLiteral("IOS po racunima: nalozi bez racuna se ne prenose, naloga: 1"), QStringLiteral("Gotovo: IOS kartice.")}},
@@ -602,11 +661,12 @@ TEST_F(OpenItems, ManyMissingAccountsAreToldInOneBoxAndEachInTheLog)
         first20 << QStringLiteral("2020%1").arg(i);
     EXPECT_EQ(c.messages, (QStringList{QStringLiteral("fali sifra K2"),
                                        QStringLiteral("fali konto ") + first20.join(QStringLiteral(", ")) + QStringLiteral(" ... i jos 6")}));
-    ASSERT_EQ(c.lines.size(), 28);
-    EXPECT_EQ(c.lines[0], QStringLiteral("fali sifra K2 (1/301), stavki bez partnera: 1"));
-    EXPECT_EQ(c.lines[1], QStringLiteral("fali konto 202003, neprenetih stavki: 1"));
-    EXPECT_EQ(c.lines[2], QStringLiteral("fali konto 202020, neprenetih stavki: 2"));
-    EXPECT_EQ(c.lines[26], QStringLiteral("fali konto 202044, neprenetih stavki: 1"));
+    // After the line of K2's card, which holds more than its open item.
+    ASSERT_EQ(c.lines.size(), 29);
+    EXPECT_EQ(c.lines[1], QStringLiteral("fali sifra K2 (1/301), stavki bez partnera: 1"));
+    EXPECT_EQ(c.lines[2], QStringLiteral("fali konto 202003, neprenetih stavki: 1"));
+    EXPECT_EQ(c.lines[3], QStringLiteral("fali konto 202020, neprenetih stavki: 2"));
+    EXPECT_EQ(c.lines[27], QStringLiteral("fali konto 202044, neprenetih stavki: 1"));
     EXPECT_EQ(c.lines.last(), QStringLiteral("Gotovo: IOS kartice."));
 }
 
@@ -643,12 +703,13 @@ TEST_F(OpenItems, ManyMissingPartnerCodesAreToldInOneBoxAndEachInTheLogByTheirKe
         first20 << QStringLiteral("K%1").arg(i);
     EXPECT_EQ(c.messages, (QStringList{QStringLiteral("fali sifra ") + first20.join(QStringLiteral(", ")) + QStringLiteral(" ... i jos 7"),
                                        QStringLiteral("fali konto 202003")}));
-    ASSERT_EQ(c.lines.size(), 29);
-    EXPECT_EQ(c.lines[0], QStringLiteral("fali sifra K2 (1/301), stavki bez partnera: 1"));
-    EXPECT_EQ(c.lines[1], QStringLiteral("fali sifra K20 (1/320), stavki bez partnera: 2"));
-    EXPECT_EQ(c.lines[2], QStringLiteral("fali sifra K20 (2/320), stavki bez partnera: 1"));
-    EXPECT_EQ(c.lines[26], QStringLiteral("fali sifra K44 (1/344), stavki bez partnera: 1"));
-    EXPECT_EQ(c.lines[27], QStringLiteral("fali konto 202003, neprenetih stavki: 1"));
-    // Their items are carried all the same, without a partner.
-    EXPECT_EQ(count(QStringLiteral("select count(*) from DNEVNIK where DNE_SIFRA_ID is null")), 28);
+    // After the line of K2's card, which holds more than its open item.
+    ASSERT_EQ(c.lines.size(), 30);
+    EXPECT_EQ(c.lines[1], QStringLiteral("fali sifra K2 (1/301), stavki bez partnera: 1"));
+    EXPECT_EQ(c.lines[2], QStringLiteral("fali sifra K20 (1/320), stavki bez partnera: 2"));
+    EXPECT_EQ(c.lines[3], QStringLiteral("fali sifra K20 (2/320), stavki bez partnera: 1"));
+    EXPECT_EQ(c.lines[27], QStringLiteral("fali sifra K44 (1/344), stavki bez partnera: 1"));
+    EXPECT_EQ(c.lines[28], QStringLiteral("fali konto 202003, neprenetih stavki: 1"));
+    // Their items are carried all the same, without a partner, and K2's rest as well.
+    EXPECT_EQ(count(QStringLiteral("select count(*) from DNEVNIK where DNE_SIFRA_ID is null")), 29);
 }
