@@ -82,27 +82,32 @@ db::Query& iosWithoutBankAccount(db::Session& s)
     });
 }
 
+// The journal rows of the run's cards: on the run's subanalytic accounts, in
+// its orders, naming a partner the code list holds.
+QStringList cardRows(bool perBankAccount)
+{
+    return {u"from dnevnik"_s,
+            u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"_s,
+            u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
+            u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
+            orderJoin(perBankAccount),
+            u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
+            u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
+            u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
+            u"where ana_subanalitika=1"_s};
+}
+
 // Every card of the run's accounts and orders whose balance over the period
 // is not zero (over all rows or over the processed ones), with the partner's
 // key pair: the cards the open items leave out must be checked as well.
 db::Query& iosCards(db::Session& s, bool perBankAccount)
 {
     return s.definition(perBankAccount ? u"IOSkartice_nzr"_s : u"IOSkartice"_s, Side::Source, [perBankAccount](db::Query& q) {
-        q.setSelectSql(sqlLines(
-            {u"select sin_konto||ana_konto konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s,
-             u"from dnevnik"_s,
-             u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"_s,
-             u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
-             u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
-             orderJoin(perBankAccount),
-             u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
-             u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
-             u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
-             u"where ana_subanalitika=1"_s,
-             u"group by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s,
-             u"having abs(sum(coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0)))>=0.005"_s,
-             u"  or abs(sum(iif(dne_obradjeno=1, coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0), 0)))>=0.005"_s,
-             u"order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s}));
+        q.setSelectSql(sqlLines(QStringList{u"select sin_konto||ana_konto konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s} + cardRows(perBankAccount)
+                                + QStringList{u"group by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s,
+                                              u"having abs(sum(coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0)))>=0.005"_s,
+                                              u"  or abs(sum(iif(dne_obradjeno=1, coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0), 0)))>=0.005"_s,
+                                              u"order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s}));
         q.addFields(optional(prepare::columns({u"KONTO", u"SIF_SIFRA", u"DNE_SIFRA_BAZA", u"DNE_SIFRA_ID"})));
     });
 }
@@ -139,20 +144,11 @@ db::Query& iosWithoutPartner(db::Session& s, bool perBankAccount)
 db::Query& iosCardBalances(db::Session& s, bool perBankAccount)
 {
     return s.definition(perBankAccount ? u"IOSsalda_nzr"_s : u"IOSsalda"_s, Side::Source, [perBankAccount](db::Query& q) {
-        q.setSelectSql(sqlLines(
-            {u"select sin_konto||ana_konto konto, ana_opis, sif_sifra, dne_sifra_baza, dne_sifra_id, "
-                            "sum(iif(dne_obradjeno=1, coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0), 0)) saldo"_s,
-             u"from dnevnik"_s,
-             u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"_s,
-             u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
-             u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
-             orderJoin(perBankAccount),
-             u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
-             u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
-             u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
-             u"where ana_subanalitika=1"_s,
-             u"group by ana_baza, ana_id, sin_konto, ana_konto, ana_opis, sif_sifra, dne_sifra_baza, dne_sifra_id"_s,
-             u"order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s}));
+        q.setSelectSql(sqlLines(QStringList{u"select sin_konto||ana_konto konto, ana_opis, sif_sifra, dne_sifra_baza, dne_sifra_id, "
+                                            "sum(iif(dne_obradjeno=1, coalesce(dne_duguje,0)-coalesce(dne_potrazuje,0), 0)) saldo"_s}
+                                + cardRows(perBankAccount)
+                                + QStringList{u"group by ana_baza, ana_id, sin_konto, ana_konto, ana_opis, sif_sifra, dne_sifra_baza, dne_sifra_id"_s,
+                                              u"order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s}));
         q.addFields(optional(prepare::columns({u"KONTO", u"ANA_OPIS", u"SIF_SIFRA", u"DNE_SIFRA_BAZA", u"DNE_SIFRA_ID"})));
         q.addFields({floating(u"SALDO"_s)});
     });
