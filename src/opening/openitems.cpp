@@ -36,6 +36,21 @@ QString orderJoin(bool perBankAccount)
                           : QStringLiteral("inner join nalozi on (nal_id=dnn_nalog_id and nal_baza=dnn_nalog_baza and nal_datum between :d1 and :d2)");
 }
 
+// The journal rows of the run's cards: on the run's subanalytic accounts, in
+// its orders, naming a partner the code list holds.
+QStringList cardRows(bool perBankAccount)
+{
+    return {u"from dnevnik"_s,
+            u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"_s,
+            u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
+            u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
+            orderJoin(perBankAccount),
+            u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
+            u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
+            u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
+            u"where ana_subanalitika=1"_s};
+}
+
 // The open items' journal rows: one per row on a subanalytic account whose
 // document is open (a status never set is not closed), with the row's and
 // the partner's key pairs.
@@ -43,19 +58,12 @@ db::Query& ios(db::Session& s, bool perBankAccount)
 {
     return s.definition(perBankAccount ? u"IOS_nzr"_s : u"IOS"_s, Side::Source, [perBankAccount](db::Query& q) {
         q.setSelectSql(sqlLines(
-            {u"select dok_datum, dok_tip_id, dok_broj, dok_valuta, dok_opis, dok_status, dok_preostalo, sin_konto||ana_konto konto, "
-                            "dne_sifra_id, dne_opis, sif_sifra, dne_sifra_baza, dne_baza, dne_id"_s,
-             u"from dnevnik"_s,
-             u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"_s,
-             u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
-             u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
-             orderJoin(perBankAccount),
-             u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
-             u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
-             u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
-             u"where ana_subanalitika=1 and dok_status is distinct from 1 and dok_preostalo is not null"_s,
-             // A card's rows together even where codes compare equal (trailing blanks).
-             u"order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s}));
+            QStringList{u"select dok_datum, dok_tip_id, dok_broj, dok_valuta, dok_opis, dok_status, dok_preostalo, sin_konto||ana_konto konto, "
+                        "dne_sifra_id, dne_opis, sif_sifra, dne_sifra_baza, dne_baza, dne_id"_s}
+            + cardRows(perBankAccount)
+            + QStringList{u"  and dok_status is distinct from 1 and dok_preostalo is not null"_s,
+                          // A card's rows together even where codes compare equal (trailing blanks).
+                          u"order by sin_konto, ana_konto, sif_sifra, dne_sifra_baza, dne_sifra_id"_s}));
         q.addFields(optional(prepare::columns({u"DOK_DATUM", u"DOK_TIP_ID", u"DOK_BROJ", u"DOK_VALUTA", u"DOK_OPIS", u"DOK_STATUS",
                                                u"DOK_PREOSTALO", u"KONTO", u"DNE_SIFRA_ID", u"DNE_OPIS", u"SIF_SIFRA", u"DNE_SIFRA_BAZA",
                                                u"DNE_BAZA", u"DNE_ID"})));
@@ -80,21 +88,6 @@ db::Query& iosWithoutBankAccount(db::Session& s)
              u"where ana_subanalitika=1 and dok_status is distinct from 1 and dok_preostalo is not null) o"_s}));
         q.addField(integer(u"NALOGA"_s));
     });
-}
-
-// The journal rows of the run's cards: on the run's subanalytic accounts, in
-// its orders, naming a partner the code list holds.
-QStringList cardRows(bool perBankAccount)
-{
-    return {u"from dnevnik"_s,
-            u"inner join analitika on (dne_analitika_id=ana_id and dne_analitika_baza=ana_baza and ((ana_baza=:anabaza and ana_id=:anaid) or 1=:par))"_s,
-            u"inner join sintetika on (ana_sintetika_id=sin_id and ana_sintetika_baza=sin_baza)"_s,
-            u"inner join dokumentinanalogu on (dne_dnn_id=dnn_id and dne_dnn_baza=dnn_baza)"_s,
-            orderJoin(perBankAccount),
-            u"inner join dokumenti on (dok_id=dnn_dokument_id and dok_baza=dnn_dokument_baza)"_s,
-            u"inner join sifre on (dne_sifra_id=sif_id and dne_sifra_baza=sif_baza)"_s,
-            u"inner join komitenti on (kom_id=sif_id and kom_baza=sif_baza)"_s,
-            u"where ana_subanalitika=1"_s};
 }
 
 // Every card of the run's accounts and orders whose balance over the period
@@ -280,6 +273,37 @@ struct Run {
     int par;
 };
 
+// One balance line as the partner balances write theirs: a balance
+// document, its link into the opening order and a journal row on the
+// account (and the partner, when there is one), "PS: " and the account's
+// description.
+void postBalanceLine(db::Session& s, const db::DateTime& date, const QString& text, std::int32_t orderId, db::Query& account,
+                     std::optional<prepare::Key> partner, const QString& accountText, double balance)
+{
+    db::Query& dne = dne2(s);
+    db::Query& dnn = dnn2(s);
+    postBalanceDocument(psdok(s), dnn, date, text, balance, orderId, 0);
+    const LinkFields link(dnn);
+    JournalRowFields row(dne);
+    dne.append();
+    row.baza.setAsInteger(0);
+    row.dnnBaza.setAsInteger(0);
+    row.dnnId.setAsInteger(link.id.asInteger());
+    row.anaBaza.setValue(account.field(QStringLiteral("ANA_BAZA")).value());
+    row.anaId.setValue(account.field(QStringLiteral("ANA_ID")).value());
+    if (partner) {
+        row.sifBaza.setAsInteger(partner->base);
+        row.sifId.setAsInteger(partner->id);
+    }
+    row.text.setAsString(firstCharacters(QStringLiteral("PS: ") + accountText, 64));
+    row.done.setAsInteger(0);
+    if (balance > 0)
+        row.debit.setAsFloat(balance);
+    else
+        row.credit.setAsFloat(-balance);
+    dne.post();
+}
+
 // The rows no open item carries (no partner, or one the code list lacks):
 // each balance as one line without a partner on its account, told in the
 // log, and checked as a card of its own.
@@ -295,15 +319,9 @@ void carryRowsWithoutPartner(db::Session& s, console::Console& c, const Run& run
     const db::DateTime documentDate = format::parseDateTime(openingDate(c));
     const QString documentText = openingDescription(c);
 
-    db::Query& dok = psdok(s);
-    db::Query& dne = dne2(s);
-    db::Query& dnn = dnn2(s);
-    LinkFields link(dnn);
-    JournalRowFields row(dne);
     const db::Field konto = src.field(QStringLiteral("KONTO")), opis = src.field(QStringLiteral("ANA_OPIS")),
                     sifraBaza = src.field(QStringLiteral("DNE_SIFRA_BAZA")), sifraId = src.field(QStringLiteral("DNE_SIFRA_ID")),
                     saldo = src.field(QStringLiteral("SALDO"));
-    const db::Field accountId = accounts.field(QStringLiteral("ANA_ID")), accountBase = accounts.field(QStringLiteral("ANA_BAZA"));
     for (src.first(); !src.atEnd(); src.next()) {
         const QString number = konto.asString();
         const double b = saldo.asFloat();
@@ -312,21 +330,7 @@ void carryRowsWithoutPartner(db::Session& s, console::Console& c, const Run& run
         if (!accounts.locate(QStringLiteral("KONTO"), db::Value(number))) {
             missingAccounts.add(number, number, number);
         } else {
-            postBalanceDocument(dok, dnn, documentDate, documentText, b, run.orderId, 0);
-
-            dne.append();
-            row.baza.setAsInteger(0);
-            row.dnnBaza.setAsInteger(0);
-            row.dnnId.setAsInteger(link.id.asInteger());
-            row.anaBaza.setValue(accountBase.value());
-            row.anaId.setValue(accountId.value());
-            row.text.setAsString(firstCharacters(QStringLiteral("PS: ") + opis.asString(), 64));
-            row.done.setAsInteger(0);
-            if (b > 0)
-                row.debit.setAsFloat(b);
-            else
-                row.credit.setAsFloat(-b);
-            dne.post();
+            postBalanceLine(s, documentDate, documentText, run.orderId, accounts, std::nullopt, opis.asString(), b);
             carried = b;
             c.log(QStringLiteral("IOS: KONTO> %1 KOMITENT> %2 IZNOS> %3 PRENETO BEZ KOMITENTA")
                       .arg(db::trimBlanks(number), partner, format::amount(b)));
@@ -373,12 +377,6 @@ void carryCardRests(db::Session& s, console::Console& c, const Run& run, db::Que
     // Read before the first line is written, as the partner balances read them.
     std::optional<db::DateTime> documentDate;
     const QString documentText = openingDescription(c);
-    db::Query& dok = psdok(s);
-    db::Query& dne = dne2(s);
-    db::Query& dnn = dnn2(s);
-    LinkFields link(dnn);
-    JournalRowFields row(dne);
-    const db::Field accountId = accounts.field(QStringLiteral("ANA_ID")), accountBase = accounts.field(QStringLiteral("ANA_BAZA"));
     for (const Card& card : cards) {
         const QString name = cardName(card.account, card.key.base, card.key.id);
         const double carried = carriedByCard.value(name);
@@ -397,23 +395,7 @@ void carryCardRests(db::Session& s, console::Console& c, const Run& run, db::Que
             missingPartners.add(prepare::rowKey(card.key.base, card.key.id), card.code, partnerName);
         if (!documentDate)
             documentDate = format::parseDateTime(openingDate(c));
-        postBalanceDocument(dok, dnn, *documentDate, documentText, rest, run.orderId, 0);
-        dne.append();
-        row.baza.setAsInteger(0);
-        row.dnnBaza.setAsInteger(0);
-        row.dnnId.setAsInteger(link.id.asInteger());
-        row.anaBaza.setValue(accountBase.value());
-        row.anaId.setValue(accountId.value());
-        if (partner)
-            row.sifId.setAsInteger(partner->id);
-        row.sifBaza.setAsInteger(partner ? partner->base : 0);
-        row.text.setAsString(firstCharacters(QStringLiteral("PS: ") + card.text, 64));
-        row.done.setAsInteger(0);
-        if (rest > 0)
-            row.debit.setAsFloat(rest);
-        else
-            row.credit.setAsFloat(-rest);
-        dne.post();
+        postBalanceLine(s, *documentDate, documentText, run.orderId, accounts, partner, card.text, rest);
         c.log(QStringLiteral("IOS: KONTO> %1 KOMITENT> %2 IZNOS> %3 SALDO KARTICE VAN OTVORENIH STAVKI")
                   .arg(db::trimBlanks(card.account), partnerName, format::amount(rest)));
     }

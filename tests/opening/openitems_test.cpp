@@ -139,7 +139,7 @@ TEST_F(OpenItems, CopiesEachOpenItemAndReportsTheCardsThatDoNotAgree)
                              item(402, QStringLiteral("Racun 402"), QStringLiteral("2"), QStringLiteral("0"), QStringLiteral("01.04.2021"), 111,
                                   QStringLiteral("1300"), QStringLiteral("r402"), none, QStringLiteral("0")),
                              // K2's card holds 200.00 beyond its open item: a line of its own.
-                             QStringLiteral("0|0|0|00|01.01.2022|1|PS|-|200|01.01.2022|0|0|20|0|0|0|0|111|0|-|PS: Kupci zemlja|0|200|-|-|-"),
+                             QStringLiteral("0|0|0|00|01.01.2022|1|PS|-|200|01.01.2022|0|0|20|0|0|0|0|111|-|-|PS: Kupci zemlja|0|200|-|-|-"),
                              item(406, r406, QStringLiteral("0"), QStringLiteral("500"), {}, 111, QStringLiteral("1300"), QStringLiteral("r406"),
                                   QStringLiteral("500"), none),
                              item(408, QStringLiteral("nov kupac"), QStringLiteral("0"), QStringLiteral("1000"), {}, 111, none,
@@ -283,7 +283,7 @@ TEST_F(OpenItems, RowsWithoutAKnownPartnerGoAsALineWithoutAPartnerAndAreTold)
                                   "inner join DOKUMENTI on (DOK_BAZA=DNN_DOKUMENT_BAZA and DOK_ID=DNN_DOKUMENT_ID) "
                                   "where DOK_BROJ = '00' order by DNE_ANALITIKA_ID, DOK_PREOSTALO")),
               (QStringList{QStringLiteral("111|-|-|69.996|-|PS: Kupci zemlja|0|20|00|01.01.2022|69.996"),
-                           QStringLiteral("111|0|-|200|-|PS: Kupci zemlja|0|20|00|01.01.2022|200"),
+                           QStringLiteral("111|-|-|200|-|PS: Kupci zemlja|0|20|00|01.01.2022|200"),
                            QStringLiteral("112|-|-|-|300|PS: Kupci ino|0|20|00|01.01.2022|-300")}));
     EXPECT_TRUE(c.lines.contains(QStringLiteral("IOS: KONTO> 202001 KOMITENT> nije naveden IZNOS> 70.00 PRENETO BEZ KOMITENTA")))
         << c.lines.join(QLatin1Char('\n')).toStdString();
