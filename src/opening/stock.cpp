@@ -1,8 +1,8 @@
 // "ZAL": the stock opening. For every source stock row the quantity and price
 // on the period's last day come from the source's procedures (zalihenadan,
-// cenanadan, and tarifanadan for VAT); the good and the stock account go
-// through the identifier maps; a movement on the opening document and a
-// stock row go into the destination.
+// cenanadan, and tarifanadan for VAT), asked in the select that brings the
+// rows; the good and the stock account go through the identifier maps; a
+// movement on the opening document and a stock row go into the destination.
 #include "console/controls.h"
 #include "console/format.h"
 #include "db/error.h"
@@ -32,17 +32,62 @@ using namespace Qt::StringLiterals;
 
 const QString Bar = QStringLiteral("ProgressBar1");
 const QString Counter = QStringLiteral("Label11");
-// Parameter names as the statements keep them (upper case), so binding them
-// row by row converts nothing.
-const QString ParamRobBaza = QStringLiteral("ROB_BAZA"), ParamRobId = QStringLiteral("ROB_ID"), ParamMagBaza = QStringLiteral("MAG_BAZA"),
-              ParamMagId = QStringLiteral("MAG_ID"),
-              ParamNadan = QStringLiteral("NADAN"), ParamRobbaza = QStringLiteral("ROBBAZA"), ParamRobid = QStringLiteral("ROBID"),
-              ParamMagbaza = QStringLiteral("MAGBAZA"), ParamMagid = QStringLiteral("MAGID");
 
 // The length of a warehouse code, SIF_SIFRA.
 const int CodeLength = prepare::columns({u"SIF_SIFRA"}).front().size;
 
-// The ZAL_ columns of a source stock row, as `zal` and `ZalMag` both bring them.
+// The stock rows of the full variant: every one, with its warehouse's code row and type.
+const QStringList ZalFrom{u"from ZALIHE"_s, u"inner join sifre on (sif_id=zal_mag_id and sif_baza=zal_mag_baza)"_s,
+                          u"inner join magacini on (sif_id=mag_id and sif_baza=mag_baza)"_s};
+// The stock rows of the one warehouse whose code is :msifra, with their good,
+// its code row (the second join of SIFRE) and its type's mark.
+const QStringList ZalMagFrom{u"from ZALIHE"_s,
+                             u"inner join sifre m on (m.sif_id=zal_mag_id and m.sif_baza=zal_mag_baza and m.sif_sifra=:msifra)"_s,
+                             u"inner join magacini on (sif_id=mag_id and sif_baza=mag_baza)"_s,
+                             u"inner join roba on (zal_roba_id=rob_id and zal_roba_baza=rob_baza)"_s,
+                             u"inner join sifre r on (rob_baza=r.sif_baza and rob_id=r.sif_id)"_s,
+                             u"left outer join vrstarobe on (rob_vro_baza=vro_baza and rob_vro_id=vro_id)"_s};
+// Every column of those joins, as "select *" brings them.
+const QString ZalColumns = u"ZALIHE.*, SIFRE.*, MAGACINI.*"_s;
+const QString ZalMagColumns = u"ZALIHE.*, m.*, MAGACINI.*, ROBA.*, r.*, VRSTAROBE.*"_s;
+
+// What the source's procedures answer for a stock row on the last day is
+// asked in the select that brings the rows, one select for the whole run in
+// place of one per procedure and row (each a round trip through a server). A
+// subquery of the select list takes the row's columns as the procedure's
+// inputs and, by "first 1", the first row it gives, as a call of its own
+// read it; no row is null, read as 0 where a quantity or a rate is meant.
+// LAGER: the quantity; CENA: the price, always the source warehouse's, also
+// where the stock goes to another one; STOPA (with VAT): the tax rate, asked
+// in wholesale warehouses only; LAGER_n: the quantity the n-th of
+// `otherBases` holds in a warehouse of the row's id (zalihenadan reads a
+// warehouse base 0 as any base); SALDO (with the stock check): the value of
+// the period's movements of the good and warehouse, each sum 0 without rows
+// to add, so a good only received in the period (its issues null) still has
+// the value of its receipts.
+QString onTheDay(const QString& columns, const QStringList& from, bool vat, bool check, std::size_t otherBases)
+{
+    QStringList items{columns,
+                      u"(select first 1 LAGER from zalihenadan(ZAL_ROBA_BAZA, ZAL_ROBA_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, :NADAN)) LAGER"_s,
+                      u"(select first 1 CENA from cenanadan(ZAL_ROBA_BAZA, ZAL_ROBA_ID, ZAL_MAG_BAZA, ZAL_MAG_ID, :NADAN)) CENA"_s};
+    if (vat)
+        items << u"case when MAG_TIP = 1 then (select first 1 STOPA from tarifanadan(ZAL_ROBA_BAZA, ZAL_ROBA_ID, :NADAN)) end STOPA"_s;
+    for (std::size_t n = 1; n <= otherBases; ++n)
+        items << QStringLiteral("case when ZAL_MAG_BAZA = 0 and exists (select 1 from MAGACINI O where O.MAG_BAZA = :BAZA%1 and "
+                                "O.MAG_ID = ZAL_MAG_ID)\n"
+                                "    then (select first 1 LAGER from zalihenadan(ZAL_ROBA_BAZA, ZAL_ROBA_ID, :BAZA%1, ZAL_MAG_ID, :NADAN)) end LAGER_%1")
+                     .arg(n);
+    if (check)
+        items << sqlLines({u"(select coalesce(sum(abs(pzl_ulaz*pzl_cena)*sign(pzl_ulaz*pzl_cena)), 0)- "
+                           "coalesce(sum(abs(pzl_izlaz*pzl_cena)*sign(pzl_izlaz*pzl_cena)), 0) from"_s,
+                           u"    promenezaliha"_s,
+                           u"    inner join dokumenti on (pzl_dok_id=dok_id and pzl_dok_baza=dok_baza and dok_datum between :D1 and :D2)"_s,
+                           u"    where pzl_mag_baza=ZAL_MAG_BAZA and pzl_mag_id=ZAL_MAG_ID and pzl_roba_baza=ZAL_ROBA_BAZA and "
+                           "pzl_roba_id=ZAL_ROBA_ID) SALDO"_s});
+    return sqlLines(QStringList{u"select "_s + items.join(u",\n  "_s)} + from);
+}
+
+// The ZAL_ columns of a source stock row, as every select of them brings them.
 void addStockColumns(Query& q)
 {
     q.addFields(prepare::columns({u"ZAL_BAZA", u"ZAL_ID"}));
@@ -50,12 +95,22 @@ void addStockColumns(Query& q)
                                            u"ZAL_CENA", u"ZAL_ANA_BAZA", u"ZAL_ANA_ID", u"ZAL_NAB_CENA", u"MAG_TIP", u"SIF_SIFRA"})));
 }
 
+// The good of a row of one warehouse, without its id, then its type's mark and its code row.
+void addGoodColumns(Query& q)
+{
+    q.addFields(optional(without(prepare::tables::roba(), {u"ROB_ID"})));
+    q.addFields(optional(prepare::columns({u"VRO_OZNAKA", u"SIF_BAZA1", u"SIF_ID1", u"SIF_SIFRA1", u"SIF_NAZIV1", u"SIF_AKTIVNA1"})));
+}
+
+// The answers of onTheDay every select has; the others come as it names them.
+void addAnswerColumns(Query& q) { q.addFields({floating(u"LAGER"_s), floating(u"CENA"_s)}); }
+
+// The stock rows alone: how many there are, and on a database of NONE texts
+// whether every text decodes, before the procedures are asked anything.
 Query& zal(db::Session& s)
 {
     return s.definition(u"zal"_s, Side::Source, [](Query& q) {
-        q.setSelectSql(sqlLines({u"select *"_s, u"from ZALIHE"_s,
-                              u"inner join sifre on (sif_id=zal_mag_id and sif_baza=zal_mag_baza)"_s,
-                              u"inner join magacini on (sif_id=mag_id and sif_baza=mag_baza)"_s}));
+        q.setSelectSql(sqlLines(QStringList{u"select *"_s} + ZalFrom));
         addStockColumns(q);
     });
 }
@@ -63,58 +118,28 @@ Query& zal(db::Session& s)
 Query& zalMag(db::Session& s)
 {
     return s.definition(u"ZalMag"_s, Side::Source, [](Query& q) {
-        q.setSelectSql(sqlLines(
-            {u"select *"_s, u"from ZALIHE"_s,
-             u"inner join sifre m on (m.sif_id=zal_mag_id and m.sif_baza=zal_mag_baza and m.sif_sifra=:msifra)"_s,
-             u"inner join magacini on (sif_id=mag_id and sif_baza=mag_baza)"_s,
-             u"inner join roba on (zal_roba_id=rob_id and zal_roba_baza=rob_baza)"_s,
-             u"inner join sifre r on (rob_baza=r.sif_baza and rob_id=r.sif_id)"_s,
-             u"left outer join vrstarobe on (rob_vro_baza=vro_baza and rob_vro_id=vro_id)"_s}));
+        q.setSelectSql(sqlLines(QStringList{u"select *"_s} + ZalMagFrom));
         addStockColumns(q);
-        // The good without its id, then its type's mark and its code row, the second join of SIFRE.
-        q.addFields(optional(without(prepare::tables::roba(), {u"ROB_ID"})));
-        q.addFields(optional(prepare::columns({u"VRO_OZNAKA", u"SIF_BAZA1", u"SIF_ID1", u"SIF_SIFRA1", u"SIF_NAZIV1", u"SIF_AKTIVNA1"})));
+        addGoodColumns(q);
     });
 }
 
-Query& zalihenaDan(db::Session& s)
+// The same rows with the answers on the last day; the select text is set by
+// each run, as its options ask.
+Query& zalNaDan(db::Session& s)
 {
-    return s.definition(u"ZalihenaDan"_s, Side::Source, [](Query& q) {
-        // The warehouse's own base: several database numbers give out the same ids.
-        q.setSelectSql(u"select * from zalihenadan(:rob_baza, :rob_id, :mag_baza, :mag_id, :nadan)"_s);
-        q.addFields({floating(u"ULAZ"_s), floating(u"IZLAZ"_s), floating(u"LAGER"_s)});
+    return s.definition(u"ZalNaDan"_s, Side::Source, [](Query& q) {
+        addStockColumns(q);
+        addAnswerColumns(q);
     });
 }
 
-Query& cenaNaDan(db::Session& s)
+Query& zalMagNaDan(db::Session& s)
 {
-    return s.definition(u"CenaNaDan"_s, Side::Source, [](Query& q) {
-        q.setSelectSql(u"select * from cenanadan(:robbaza, :robid, :magbaza, :magid, :nadan) "_s);
-        q.addField(floating(u"CENA"_s));
-    });
-}
-
-Query& stopaNaDan(db::Session& s)
-{
-    return s.definition(u"StopaNaDan"_s, Side::Source, [](Query& q) {
-        q.setSelectSql(u"select * from tarifanadan(:robbaza, :robid, :nadan) "_s);
-        q.addField(floating(u"STOPA"_s));
-    });
-}
-
-Query& pzlSaldoCheck(db::Session& s)
-{
-    return s.definition(u"PZlSaldoCheck"_s, Side::Source, [](Query& q) {
-        // Each sum counts as 0 without rows to add: a good only received in
-        // the period (its issues null) still has the value of its receipts.
-        q.setSelectSql(sqlLines({u"select coalesce(sum(abs(pzl_ulaz*pzl_cena)*sign(pzl_ulaz*pzl_cena)), 0)- "
-                                             "coalesce(sum(abs(pzl_izlaz*pzl_cena)*sign(pzl_izlaz*pzl_cena)), 0) SALDO from"_s,
-                              u"promenezaliha"_s,
-                              u"inner join dokumenti on (pzl_dok_id=dok_id and pzl_dok_baza=dok_baza and "
-                                             "dok_datum between :d1 and :d2)"_s,
-                              u"where pzl_mag_baza=:magbaza and pzl_mag_id=:magid and pzl_roba_baza=:robbaza and "
-                                             "pzl_roba_id=:robid"_s}));
-        q.addField(floating(u"SALDO"_s));
+    return s.definition(u"ZalMagNaDan"_s, Side::Source, [](Query& q) {
+        addStockColumns(q);
+        addGoodColumns(q);
+        addAnswerColumns(q);
     });
 }
 
@@ -300,10 +325,8 @@ class StockOpening {
 public:
     StockOpening(db::Session& s, console::Console& c, std::int32_t documentBase, std::int32_t documentId)
         : s_(s), c_(c), maps_(prepare::maps(s)), documentBase_(documentBase), documentId_(documentId),
-          zeroToo_(c.checked(QStringLiteral("CheckBox1"))), vat_(c.checked(QStringLiteral("CheckBox4"))),
-          quantityQuery_(zalihenaDan(s)), priceQuery_(cenaNaDan(s)), rateQuery_(stopaNaDan(s)),
-          lager_(quantityQuery_.field(QStringLiteral("LAGER"))), cena_(priceQuery_.field(QStringLiteral("CENA"))),
-          stopa_(rateQuery_.field(QStringLiteral("STOPA"))), zal2_(zal2(s)), pzl2_(pzl2(s)), movement_(pzl2_), stock_(zal2_)
+          zeroToo_(c.checked(QStringLiteral("CheckBox1"))), vat_(c.checked(QStringLiteral("CheckBox4"))), zal2_(zal2(s)), pzl2_(pzl2(s)),
+          movement_(pzl2_), stock_(zal2_)
     {
     }
 
@@ -339,9 +362,10 @@ private:
         return *typedWarehouse_;
     }
 
+    int countRows(Query& rows);
+    void openOnTheDay(Query& q, const QString& columns, const QStringList& from, bool check, const QString& warehouseCode = {});
     double quantity(const SourceRow& r);
-    double lager(const SourceRow& r, const Value& magBaza);
-    Value price(const SourceRow& r);
+    Value price() const { return answers_->cena.value(); }
     double vatFactor(const SourceRow& r);
     void carry(const SourceRow& r, std::int32_t warehouse, double q, bool check);
     void carryZero(const SourceRow& r, std::int32_t warehouse, double q);
@@ -386,68 +410,89 @@ private:
     int replaced_ = 0, settled_ = 0;
     std::optional<std::set<std::pair<std::int64_t, std::int64_t>>> warehouses_;
     std::set<std::pair<std::int64_t, std::int64_t>> reportedWarehouses_;
-    // Source warehouse id -> the bases other than 0 that give it out, read when first needed.
-    std::optional<std::multimap<std::int64_t, std::int64_t>> sharedWarehouseIds_;
+    // Source warehouse id -> the bases other than 0 that give out a
+    // warehouse of that id beside base 0, in the order MAGACINI holds them.
+    std::multimap<std::int64_t, std::int64_t> sharedWarehouseIds_;
 
-    // The procedures' one-row answers, each with the one field read from it.
-    Query &quantityQuery_, &priceQuery_, &rateQuery_;
-    Field lager_, cena_, stopa_;
+    // The current source row's answers on the last day (onTheDay), once its walk is open.
+    struct Answers {
+        Field lager, cena;
+        std::optional<Field> stopa, saldo; // where asked
+        std::map<std::int64_t, Field> others; // LAGER_n by base
+    };
+    std::optional<Answers> answers_;
     // The rows written, each kind through its definition.
     Query &zal2_, &pzl2_;
     MovementRow movement_;
     StockRow stock_;
 };
 
-double StockOpening::lager(const SourceRow& r, const Value& magBaza)
+// The rows a walk of `rows` (its parameters set) will give; on a database
+// of NONE texts the walk's first pass has found every text decodable.
+int StockOpening::countRows(Query& rows)
 {
-    quantityQuery_.close();
-    quantityQuery_.setParam(ParamRobBaza, r.robaBaza.value());
-    quantityQuery_.setParam(ParamRobId, r.robaId.value());
-    quantityQuery_.setParam(ParamMagBaza, magBaza);
-    quantityQuery_.setParam(ParamMagId, r.magId.value());
-    quantityQuery_.setParam(ParamNadan, lastDay());
-    quantityQuery_.open();
-    quantityQuery_.first();
-    return lager_.asFloat();
+    rows.close();
+    rows.openWalk();
+    const int count = rows.recordCount();
+    rows.close();
+    return count;
+}
+
+// Opens the walk of the stock rows of `from` with their answers on the last
+// day. The period's fields are read here, before the first row.
+void StockOpening::openOnTheDay(Query& q, const QString& columns, const QStringList& from, bool check, const QString& warehouseCode)
+{
+    Query& m = mag(s_);
+    m.close();
+    m.open();
+    m.fetchAll();
+    const Field base = m.field(QStringLiteral("MAG_BAZA")), id = m.field(QStringLiteral("MAG_ID"));
+    std::set<std::int64_t> ofBase0;
+    for (m.first(); !m.atEnd(); m.next())
+        if (base.asInteger() == 0)
+            ofBase0.insert(id.asInteger());
+    std::set<std::int64_t> bases;
+    for (m.first(); !m.atEnd(); m.next())
+        if (base.asInteger() != 0 && ofBase0.count(id.asInteger())) {
+            sharedWarehouseIds_.emplace(id.asInteger(), base.asInteger());
+            bases.insert(base.asInteger());
+        }
+    m.close();
+
+    q.setSelectSql(onTheDay(columns, from, vat_, check, bases.size()));
+    q.setParam(QStringLiteral("NADAN"), lastDay());
+    if (check) {
+        q.setParam(QStringLiteral("D1"), period().first);
+        q.setParam(QStringLiteral("D2"), period().second);
+    }
+    int n = 0;
+    for (const std::int64_t b : bases)
+        q.setParam(QStringLiteral("BAZA%1").arg(++n), Value(b));
+    if (!warehouseCode.isNull())
+        q.setParam(QStringLiteral("msifra"), warehouseCode);
+    q.openWalk();
+    answers_.emplace(Answers{q.field(QStringLiteral("LAGER")), q.field(QStringLiteral("CENA")), {}, {}, {}});
+    if (vat_)
+        answers_->stopa.emplace(q.field(QStringLiteral("STOPA")));
+    if (check)
+        answers_->saldo.emplace(q.field(QStringLiteral("SALDO")));
+    n = 0;
+    for (const std::int64_t b : bases)
+        answers_->others.emplace(b, q.field(QStringLiteral("LAGER_%1").arg(++n)));
 }
 
 // zalihenadan reads warehouse base 0 as any base: a base-0 warehouse whose id
-// another base gives out too has the others' stock taken back out.
+// another base gives out too has the others' stock taken back out, one by one.
 double StockOpening::quantity(const SourceRow& r)
 {
+    double q = answers_->lager.asFloat();
     const Value magBaza = r.magBaza.value();
-    double q = lager(r, magBaza);
     if (magBaza.isNull() || magBaza.toInt() != 0)
         return q;
-    if (!sharedWarehouseIds_) {
-        Query& m = mag(s_);
-        m.close();
-        m.open();
-        m.fetchAll();
-        sharedWarehouseIds_.emplace();
-        const Field base = m.field(QStringLiteral("MAG_BAZA")), id = m.field(QStringLiteral("MAG_ID"));
-        for (m.first(); !m.atEnd(); m.next())
-            if (base.asInteger() != 0)
-                sharedWarehouseIds_->emplace(id.asInteger(), base.asInteger());
-    }
-    const auto [from, to] = sharedWarehouseIds_->equal_range(r.magId.asInteger());
+    const auto [from, to] = sharedWarehouseIds_.equal_range(r.magId.asInteger());
     for (auto it = from; it != to; ++it)
-        q -= lager(r, Value(it->second));
+        q -= answers_->others.at(it->second).asFloat();
     return q;
-}
-
-Value StockOpening::price(const SourceRow& r)
-{
-    // Always the source warehouse's price, also where the stock goes to another one.
-    priceQuery_.close();
-    priceQuery_.setParam(ParamRobbaza, r.robaBaza.value());
-    priceQuery_.setParam(ParamRobid, r.robaId.value());
-    priceQuery_.setParam(ParamMagbaza, r.magBaza.value());
-    priceQuery_.setParam(ParamMagid, r.magId.value());
-    priceQuery_.setParam(ParamNadan, lastDay());
-    priceQuery_.open();
-    priceQuery_.first();
-    return cena_.value();
 }
 
 double StockOpening::vatFactor(const SourceRow& r)
@@ -455,13 +500,7 @@ double StockOpening::vatFactor(const SourceRow& r)
     // VAT is added in wholesale warehouses only.
     if (!vat_ || r.magTip.asInteger() != 1)
         return 1;
-    rateQuery_.close();
-    rateQuery_.setParam(ParamRobbaza, r.robaBaza.value());
-    rateQuery_.setParam(ParamRobid, r.robaId.value());
-    rateQuery_.setParam(ParamNadan, lastDay());
-    rateQuery_.open();
-    rateQuery_.first();
-    return stopa_.asFloat() / 100 + 1;
+    return answers_->stopa->asFloat() / 100 + 1;
 }
 
 // A quantity that shows as whole hundredths (halves to even) is carried with
@@ -493,7 +532,7 @@ void StockOpening::carry(const SourceRow& r, std::int32_t warehouse, double q, b
         c_.message(QStringLiteral("greska!!!"));
         throw;
     }
-    const Value c = price(r);
+    const Value c = price();
     const double f = vatFactor(r);
     if (q > 0)
         movement_.ulaz.setAsFloat(q);
@@ -516,7 +555,7 @@ void StockOpening::carryZero(const SourceRow& r, std::int32_t warehouse, double 
         return;
     }
     readFoundRows();
-    Value c = price(r);
+    Value c = price();
     // A good first received after the last day has no price on it yet: its
     // row is carried at 0 all the same, and the operator is told.
     if (c.isNull() && r.nabCena.isNull()) {
@@ -721,7 +760,7 @@ void StockOpening::reportNegative(const SourceRow& r, double q)
     code.open();
     const QString good = code.isEmpty() ? r.good() : code.field(QStringLiteral("SIF_SIFRA")).asString();
     code.close();
-    const Value c = price(r);
+    const Value c = price();
     c_.log(QStringLiteral("NEGATIVNA ZALIHA NA DAN> ") + c_.text(QStringLiteral("MaskEdit2")) + QStringLiteral("  ROBA> ") + good +
            QStringLiteral("  U MAGACINU> ") + r.magCode.asString() + QStringLiteral("  KOLICINA> ") + format::general(q) +
            QStringLiteral("  VREDNOST> ") + (c.isNull() ? QStringLiteral("BEZ CENE") : format::general(q * c.toDouble())) +
@@ -750,16 +789,7 @@ void StockOpening::checkWarehouse(std::int64_t base, std::int64_t id, const QStr
 
 void StockOpening::checkStock(const SourceRow& r)
 {
-    Query& q = pzlSaldoCheck(s_);
-    q.close();
-    q.setParam(ParamRobbaza, r.robaBaza.value());
-    q.setParam(ParamRobid, r.robaId.value());
-    q.setParam(ParamMagbaza, r.magBaza.value());
-    q.setParam(ParamMagid, r.magId.value());
-    q.setParam(QStringLiteral("d1"), period().first);
-    q.setParam(QStringLiteral("d2"), period().second);
-    q.open();
-    const double v1 = q.field(QStringLiteral("SALDO")).asFloat();
+    const double v1 = answers_->saldo->asFloat();
     const double v2 = movement_.ulaz.asFloat() * movement_.cena.asFloat();
     s1_ += v1;
     s2_ += v2;
@@ -888,18 +918,32 @@ void StockOpening::ensureGood(Query& source)
 
 void StockOpening::singleWarehouseVariant(const QString& warehouseCode)
 {
-    Query& q = zalMag(s_);
-    q.close();
-    q.setParam(QStringLiteral("msifra"), warehouseCode);
+    Query& rows = zalMag(s_);
+    rows.close();
+    rows.setParam(QStringLiteral("msifra"), warehouseCode);
     // A code longer than a code can be names no warehouse; the server would
     // refuse it as the parameter compared with the code.
-    if (db::fitsChars(warehouseCode, CodeLength)) {
-        q.openWalk();
-    }
-    const int count = q.recordCount();
+    const int count = db::fitsChars(warehouseCode, CodeLength) ? countRows(rows) : 0;
     c_.progressMaximum(Bar, count);
-    const SourceRow r(q);
     scope_.emplace();
+    if (count == 0)
+        return;
+    // The answers need the last day. Fields that do not convert stop the run
+    // at the first row of the warehouse, as ever; the rows of the warehouses
+    // it leaves out before that need no answers.
+    bool fieldsConvert = true;
+    try {
+        typedWarehouse();
+        lastDay();
+    } catch (const db::AppError&) {
+        fieldsConvert = false;
+    }
+    Query& q = fieldsConvert ? zalMagNaDan(s_) : rows;
+    if (fieldsConvert)
+        openOnTheDay(q, ZalMagColumns, ZalMagFrom, false, warehouseCode);
+    else
+        q.openWalk();
+    const SourceRow r(q);
     std::set<std::pair<std::int64_t, std::int64_t>> otherWarehouses;
     while (!q.atEnd()) {
         // The server compares the code without its trailing blanks: '01 ' is
@@ -927,22 +971,20 @@ void StockOpening::singleWarehouseVariant(const QString& warehouseCode)
 void StockOpening::fullVariant()
 {
     c_.log(QStringLiteral("Prenos PS - kompletne zalihe"));
-    Query& q = zal(s_);
-    q.close();
-    q.openWalk();
+    const int count = countRows(zal(s_));
     s1_ = s2_ = 0;
-    const int count = q.recordCount();
     c_.progressMaximum(Bar, count);
+    if (count == 0)
+        return;
     const bool check = c_.checked(QStringLiteral("CheckBox6"));
+    Query& q = zalNaDan(s_);
+    openOnTheDay(q, ZalColumns, ZalFrom, check);
     const SourceRow r(q);
     while (!q.atEnd()) {
         const auto warehouse = std::int32_t(r.magId.asInteger());
         const double qty = quantity(r);
         // Only stock above zero goes into the new year here.
         if (qty > 0) {
-            // Read before the first row is written, even one the check does not look at.
-            if (check)
-                period();
             carryRow(r, warehouse, qty, check);
         } else if (format::roundCents(qty) != 0) {
             reportNegative(r, qty);

@@ -6,6 +6,8 @@
 #include "prepare/definitions.h"
 #include "prepare/preparation.h"
 
+#include <tuple>
+
 namespace {
 const QString Movements = QStringLiteral(
     "select PZL_BAZA, PZL_MAG_BAZA, PZL_MAG_ID, PZL_DOK_BAZA, PZL_DOK_ID, PZL_ROBA_BAZA, PZL_ROBA_ID, PZL_ULAZ, PZL_IZLAZ, PZL_CENA, "
@@ -815,4 +817,70 @@ TEST_F(Stock, WarehousesAndGoodsOfTwoBasesSharingAnIdKeepTheirOwnStock)
     EXPECT_EQ(rows(QStringLiteral("select ZAL_MAG_BAZA, ZAL_ROBA_BAZA, ZAL_KOLICINA from ZALIHE order by ZAL_MAG_BAZA, ZAL_ROBA_BAZA")),
               (QStringList{QStringLiteral("0|0|10"), QStringLiteral("0|3|2"), QStringLiteral("3|0|7"), QStringLiteral("3|3|4")}));
     EXPECT_EQ(c.lines, (QStringList{Full, Done, QStringLiteral("UK SALDO1> 103   UK SALDO2> 103")}));
+}
+
+TEST_F(Stock, AWarehouseIdOfThreeBasesKeepsEachOnesStock)
+{
+    // 0/10 "M1" beside 3/10 and 5/10; 0/11 "M2" beside 5/11 only.
+    for (const auto& [base, id, code] : {std::tuple{3, 10, "31"}, std::tuple{5, 10, "51"}, std::tuple{5, 11, "52"}}) {
+        t.source(QStringLiteral("insert into SIFRE (SIF_BAZA, SIF_ID, SIF_SIFRA, SIF_NAZIV) values (%1, %2, '%3', 'Druga baza')")
+                     .arg(base)
+                     .arg(id)
+                     .arg(QString::fromLatin1(code)));
+        t.source(QStringLiteral("insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (%1, %2, 2)").arg(base).arg(id));
+        t.destination(QStringLiteral("insert into MAGACINI (MAG_BAZA, MAG_ID, MAG_TIP) values (%1, %2, 2)").arg(base).arg(id));
+    }
+    good(1, QStringLiteral("G1"));
+    // warehouse base, warehouse id, quantity, price
+    const std::array<std::array<int, 4>, 5> movements = {{{0, 10, 10, 5}, {3, 10, 7, 3}, {5, 10, 2, 4}, {0, 11, 6, 2}, {5, 11, 1, 9}}};
+    int row = 3000;
+    for (const auto& [base, id, qty, price] : movements) {
+        ++row;
+        t.source(QStringLiteral("insert into PROMENEZALIHA values (0, %1, %2, %3, 0, 60, 0, 1, %4, null, %5, null)")
+                     .arg(row)
+                     .arg(base)
+                     .arg(id)
+                     .arg(qty)
+                     .arg(price));
+        t.source(QStringLiteral("insert into ZALIHE values (0, %1, %2, %3, 0, 1, 999, 1, 1, 0, 58, null, null, null)").arg(row).arg(base).arg(id));
+    }
+
+    run();
+    ASSERT_TRUE(c.errors.isEmpty()) << c.errors.join(QLatin1Char('\n')).toStdString();
+    // A base-0 warehouse's own stock: the others' taken out, each where it shares the id.
+    EXPECT_EQ(rows(QStringLiteral("select PZL_MAG_BAZA, PZL_MAG_ID, PZL_ULAZ, PZL_CENA from PROMENEZALIHA order by PZL_MAG_BAZA, PZL_MAG_ID")),
+              (QStringList{QStringLiteral("0|10|10|5"), QStringLiteral("0|11|6|2"), QStringLiteral("3|10|7|3"), QStringLiteral("5|10|2|4"),
+                           QStringLiteral("5|11|1|9")}));
+    EXPECT_EQ(c.lines, (QStringList{Full, Done, NoTotals}));
+}
+
+TEST_F(Stock, AProceduresFirstRowIsItsAnswerAndNoRowIsNone)
+{
+    // Procedures of another make: a second row after the answer, and none for some goods.
+    source({QStringLiteral("create or alter procedure ZALIHENADAN (ROBBAZA integer, ROBID integer, MAGBAZA integer, MAGID integer, "
+                           "NADAN timestamp) returns (ULAZ double precision, IZLAZ double precision, LAGER double precision) as begin "
+                           "if (ROBID = 4) then exit; LAGER = iif(ROBID = 3, 0.004, ROBID); suspend; LAGER = 1000; suspend; end"),
+            QStringLiteral("create or alter procedure CENANADAN (ROBBAZA integer, ROBID integer, MAGBAZA integer, MAGID integer, "
+                           "NADAN timestamp) returns (CENA double precision) as begin "
+                           "if (ROBID = 3) then exit; CENA = 10 * ROBID; suspend; CENA = 1; suspend; end"),
+            QStringLiteral("create or alter procedure TARIFANADAN (ROBBAZA integer, ROBID integer, NADAN timestamp) "
+                           "returns (STOPA double precision) as begin "
+                           "if (ROBID = 2) then exit; STOPA = 20; suspend; STOPA = 50; suspend; end")});
+    for (int id : {1, 2, 3, 4}) {
+        good(id, QStringLiteral("P%1").arg(id));
+        stock(id, 10, "null, null");
+    }
+    c.setText(QStringLiteral("CheckBox1"), QStringLiteral("1"));
+    c.setText(QStringLiteral("CheckBox4"), QStringLiteral("1"));
+    c.setText(QStringLiteral("MaskEdit2"), QStringLiteral("31.12.2021"));
+
+    run();
+    ASSERT_TRUE(c.errors.isEmpty()) << c.errors.join(QLatin1Char('\n')).toStdString();
+    // P1 at 10 and 20% VAT; P2 without a rate; P3 without a price; P4 without a quantity.
+    EXPECT_EQ(rows(QStringLiteral("select PZL_ROBA_ID, PZL_ULAZ, PZL_CENA from PROMENEZALIHA order by PZL_ROBA_ID")),
+              (QStringList{QStringLiteral("5001|1|12"), QStringLiteral("5002|2|20")}));
+    EXPECT_EQ(rows(QStringLiteral("select ZAL_ROBA_ID, ZAL_KOLICINA, ZAL_CENA from ZALIHE order by ZAL_ROBA_ID")),
+              (QStringList{QStringLiteral("5001|1|12"), QStringLiteral("5002|2|20"), QStringLiteral("5003|0|0")}));
+    EXPECT_EQ(c.lines, (QStringList{Full, QStringLiteral("NEMA CENE NA DAN> 31.12.2021  ROBA> ID>3  U MAGACINU> M1  ZALIHA 0 PO CENI 0"), Done,
+                                    NoTotals}));
 }
