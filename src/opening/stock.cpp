@@ -47,9 +47,11 @@ const QStringList ZalMagFrom{u"from ZALIHE"_s,
                              u"inner join roba on (zal_roba_id=rob_id and zal_roba_baza=rob_baza)"_s,
                              u"inner join sifre r on (rob_baza=r.sif_baza and rob_id=r.sif_id)"_s,
                              u"left outer join vrstarobe on (rob_vro_baza=vro_baza and rob_vro_id=vro_id)"_s};
-// Every column of those joins, as "select *" brings them.
-const QString ZalColumns = u"ZALIHE.*, SIFRE.*, MAGACINI.*"_s;
-const QString ZalMagColumns = u"ZALIHE.*, m.*, MAGACINI.*, ROBA.*, r.*, VRSTAROBE.*"_s;
+// The columns of those joins a run reads, named as "select *" names them:
+// each row holds no more than the run needs.
+const QString ZalColumns = u"ZALIHE.*, SIFRE.SIF_SIFRA, MAGACINI.MAG_TIP"_s;
+const QString ZalMagColumns = u"ZALIHE.*, m.SIF_SIFRA, MAGACINI.MAG_TIP, ROBA.*, r.SIF_BAZA SIF_BAZA1, r.SIF_ID SIF_ID1, "
+                              "r.SIF_SIFRA SIF_SIFRA1, r.SIF_NAZIV SIF_NAZIV1, r.SIF_AKTIVNA SIF_AKTIVNA1, VRSTAROBE.VRO_OZNAKA"_s;
 
 // What the source's procedures answer for a stock row on the last day is
 // asked in the select that brings the rows, one select for the whole run in
