@@ -27,6 +27,7 @@
 #include "utilities/maintenance.h"
 #include "console/controls.h"
 
+#include <malloc.h>
 #include <QHash>
 #include <exception>
 
@@ -270,6 +271,9 @@ bool runCommand(const Command& c, db::Session& s, console::Console& out, const s
                 return true;
         return false;
     });
+    // What the command freed goes back to the system, so that the next
+    // command's peak does not stand on this one's.
+    malloc_trim(0);
     return ok;
 }
 
