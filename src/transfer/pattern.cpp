@@ -4,6 +4,7 @@
 #include "console/console.h"
 #include "db/text.h"
 
+#include <variant>
 #include <QRegularExpression>
 #include <map>
 #include <tuple>
@@ -288,12 +289,35 @@ std::size_t copyRows(db::Query& source, const std::vector<Target>& targets, cons
     // a row refused for a pair posted before it meets a row of this run (two
     // source rows under one pair), never an earlier copy. A held post left
     // out as an earlier copy is taken off again.
-    using Key = std::tuple<std::size_t, QString, QString>;
-    std::map<Key, std::vector<std::uint64_t>> posted;
+    // A large year posts hundreds of thousands of rows: a key pair is kept as
+    // its numbers (text only where a column is no number), and a pair's
+    // first post inline, so that an entry costs no allocations of its own.
+    using Part = std::variant<std::int64_t, QString>;
+    using Key = std::tuple<std::size_t, Part, Part>;
+    struct Posts {
+        std::uint64_t first = 0; // posts are numbered from 1
+        std::vector<std::uint64_t> later;
+        void add(std::uint64_t n) { first ? later.push_back(n) : void(first = n); }
+        void remove(std::uint64_t n)
+        {
+            if (first != n) {
+                std::erase(later, n);
+            } else if (later.empty()) {
+                first = 0;
+            } else {
+                first = later.front();
+                later.erase(later.begin());
+            }
+        }
+    };
+    std::map<Key, Posts> posted;
     std::uint64_t seq = 0, group = 0;
-    const auto keyOf = [](std::size_t target, const BoundTarget& t) {
-        return t.columns.size() < 2 ? Key(target, QString(), QString())
-                                    : Key(target, t.columns[0].to.value().toString(), t.columns[1].to.value().toString());
+    const auto part = [](const db::Value& v) {
+        return v.kind() == db::Value::Kind::Integer ? Part(v.toInt()) : Part(v.toString());
+    };
+    const auto keyOf = [&part](std::size_t target, const BoundTarget& t) {
+        return t.columns.size() < 2 ? Key(target, Part(), Part())
+                                    : Key(target, part(t.columns[0].to.value()), part(t.columns[1].to.value()));
     };
     // A target after another one writing: refused, it is no earlier copy (a
     // work unit row left without its code row), as that one went in.
@@ -342,7 +366,7 @@ std::size_t copyRows(db::Query& source, const std::vector<Target>& targets, cons
         if (!dbe || i == bound.size())
             return false;
         const auto p = posted.find(keyOf(i, bound[i]));
-        if (!earlierCopy(*dbe, i, p != posted.end() && p->second.front() < step.seq))
+        if (!earlierCopy(*dbe, i, p != posted.end() && p->second.first < step.seq))
             return false;
         ++there;
         return true;
@@ -354,8 +378,8 @@ std::size_t copyRows(db::Query& source, const std::vector<Target>& targets, cons
         const auto p = posted.find(keyOf(i, bound[i]));
         if (p == posted.end())
             return;
-        std::erase(p->second, step.seq);
-        if (p->second.empty())
+        p->second.remove(step.seq);
+        if (!p->second.first)
             posted.erase(p);
     };
 
@@ -390,7 +414,7 @@ std::size_t copyRows(db::Query& source, const std::vector<Target>& targets, cons
                 ++there;
                 break;
             }
-            posted[key].push_back(seq);
+            posted[key].add(seq);
         }
     };
     const auto cancelAll = [&] {
