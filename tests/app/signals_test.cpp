@@ -3,8 +3,10 @@
 #include "support/testdb.h"
 
 #include <QProcess>
+#include <QThread>
 #include <csignal>
 #include <gtest/gtest.h>
+#include <memory>
 
 using testdb::Session;
 using testdb::TempDb;
@@ -37,8 +39,19 @@ TEST(Signals, EndPsAsClosingDoesCommittingThePendingWork)
             ps.waitForFinished();
         }
         // Through the server that wrote it: it may hold the file a moment
-        // after the last detach, and an in-process open then fails.
-        Session check(c.server ? dst.serverName() : dst.path());
-        EXPECT_EQ(check.scalar(QStringLiteral("select count(*) from SIFRE where SIF_ID = 77")).toInt(), 1);
+        // after the last detach, and an in-process open then fails. On a
+        // loaded machine the file's lock may also outlive ps by a moment:
+        // the open is tried again for a few seconds before it counts.
+        std::unique_ptr<Session> check;
+        for (int attempt = 0; !check; ++attempt) {
+            try {
+                check = std::make_unique<Session>(c.server ? dst.serverName() : dst.path());
+            } catch (const std::exception&) {
+                if (attempt == 50)
+                    throw;
+                QThread::msleep(100);
+            }
+        }
+        EXPECT_EQ(check->scalar(QStringLiteral("select count(*) from SIFRE where SIF_ID = 77")).toInt(), 1);
     }
 }
