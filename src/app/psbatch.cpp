@@ -431,6 +431,7 @@ int main(int argc, char** argv)
         }
         case Step::Run: {
             const app::Command& c = *app::findCommand(step.name);
+            out.stepStarted(c.caption.isEmpty() ? c.handler : c.handler + QLatin1Char(' ') + app::shownCaption(c.caption));
             // The count of memo ids left out closes the step's lines.
             const struct EndOfStep {
                 console::BatchConsole& out;

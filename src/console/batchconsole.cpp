@@ -134,6 +134,15 @@ void BatchConsole::progressStep(const QString& bar, const QString&, int row, int
     std::fflush(err_);
 }
 
+void BatchConsole::stepStarted(const QString& what)
+{
+    if (!progressShown_)
+        return;
+    endProgressLine();
+    std::fprintf(err_, "%s ...\n", what.toUtf8().constData());
+    std::fflush(err_);
+}
+
 QString BatchConsole::text(const QString& control) const
 {
     const auto it = values_.constFind(control);

@@ -47,6 +47,10 @@ public:
         idsRecorded_ = recorded;
     }
     void endOfStep();
+    // On a terminal, which step runs now: a long one that logs nothing for
+    // minutes (a transfer of a large year, the stock opening) is not taken
+    // for a hang. Standard error, as the progress counters.
+    void stepStarted(const QString& what);
     // Where a long command lets the window repaint, a stop asked for by
     // `interrupt` ends it with an error.
     void processEvents() override;

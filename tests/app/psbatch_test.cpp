@@ -198,6 +198,22 @@ TEST(Psbatch, EndingCommitsAndRollbackUndoes)
     EXPECT_EQ(generator(dst.path()), 7000);
 }
 
+// On a terminal each step says on standard error that it starts (a transfer of
+// a large year logs nothing for minutes); off one (above) nothing is added.
+TEST(Psbatch, OnATerminalEachStepSaysItStarts)
+{
+    TempDb dst;
+    QProcess term; // script(1) gives psbatch a terminal
+    term.start(QStringLiteral("script"), {QStringLiteral("-qec"),
+                                          QStringLiteral("'%1' --destination '%2' BitBtn3Click Button10Click").arg(QStringLiteral(PSBATCH), dst.path()),
+                                          QStringLiteral("/dev/null")});
+    ASSERT_TRUE(term.waitForFinished(60000));
+    const QString out = QString::fromUtf8(term.readAllStandardOutput());
+    EXPECT_TRUE(out.contains(QStringLiteral("BitBtn3Click commit ...\r\n"))) << out.toStdString();
+    EXPECT_TRUE(out.contains(QStringLiteral("Button10Click ANA & SIN ...\r\n"))) << out.toStdString();
+    EXPECT_LT(out.indexOf(QStringLiteral("BitBtn3Click")), out.indexOf(QStringLiteral("Button10Click")));
+}
+
 TEST(Psbatch, EveryLineOfAnErrorIsMarkedAndGoesToStandardErrorToo)
 {
     TempDb src, dst;
