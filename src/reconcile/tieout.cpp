@@ -84,15 +84,20 @@ void read(db::Connection& c, db::Transaction& t, const QString& sql, int keys, c
     q.close();
 }
 
-// One row per key, in key order, and the kind's totals.
-void compare(Kind kind, const Figures& f, TieOut& into)
+// One row per key, in key order, and the kind's totals; `names` gives an
+// account row its name.
+void compare(Kind kind, const Figures& f, TieOut& into, const std::map<Key, QString>& names = {})
 {
     Total total{kind};
     for (const auto& [k, p] : f) {
         Row row{kind};
         row.key = k;
         switch (kind) {
-        case Kind::Account: row.code = k[0] + k[1]; break;
+        case Kind::Account:
+            row.code = k[0] + k[1];
+            if (const auto n = names.find(k); n != names.end())
+                row.name = n->second;
+            break;
         case Kind::Partner:
             row.code = k[2];
             row.name = QStringLiteral("on account %1").arg(k[0] + k[1]);
@@ -377,6 +382,18 @@ TieOut tieOut(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db
     Figures accounts;
     read(src, tr1, accountsSql(SourceJournal), 2, inPeriod, accounts, true);
     read(dst, tr2, accountsSql(OpeningJournal), 2, none, accounts, false);
+    // An account row is named as last year's chart names it (the new year's
+    // where last year lacks the account), under the same exact codes.
+    std::map<Key, QString> accountNames;
+    for (auto* side : {&src, &dst}) {
+        db::Query q(QStringLiteral("tieout"), *side, side == &src ? tr1 : tr2);
+        q.setSelectSql(QStringLiteral("select SIN_KONTO, ANA_KONTO, ANA_OPIS from ANALITIKA "
+                                      "inner join SINTETIKA on (SIN_BAZA = ANA_SINTETIKA_BAZA and SIN_ID = ANA_SINTETIKA_ID) "
+                                      "order by ANA_BAZA, ANA_ID"));
+        q.openAll();
+        for (int r = 0; r < q.recordCount(); ++r)
+            accountNames.emplace(Key{code(q.cell(r, 0)), code(q.cell(r, 1))}, db::trimBlanks(q.cell(r, 2).toString()));
+    }
     Figures partners;
     {
         // A source account whose flag was never set is carried per partner
@@ -411,7 +428,7 @@ TieOut tieOut(db::Connection& src, db::Transaction& tr1, db::Connection& dst, db
     value = byGood(value);
 
     TieOut t;
-    compare(Kind::Account, accounts, t);
+    compare(Kind::Account, accounts, t, accountNames);
     compare(Kind::Partner, partners, t);
     compare(Kind::Stock, stock, t);
     compare(Kind::StockValue, value, t);

@@ -85,7 +85,7 @@ TEST(Report, CsvAndPdfHoldTheTieOutAndTheCheck)
     const QStringList rows = readAll(csv).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_FALSE(rows.isEmpty());
     EXPECT_EQ(rows.first(), QStringLiteral("kind;code;name;source;destination;difference"));
-    for (const char* row : {"accounts;204001;;100.00;60.00;-40.00", "partners;K001;on account 204001;100.00;60.00;-40.00",
+    for (const char* row : {"accounts;204001;Kupci u zemlji;100.00;60.00;-40.00", "partners;K001;on account 204001;100.00;60.00;-40.00",
                             "opening orders;00;0/120;60.00;60.00;0.00", "code lists;K002;partner, source id 11;1.00;0.00;-1.00",
                             "accounts;total;2 compared, 2 differ;0.00;0.00;0.00",
                             "code lists;total;4 compared, 1 not in the destination;0.00;0.00;-1.00"})
